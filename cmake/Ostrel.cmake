@@ -1,0 +1,204 @@
+# Build conventions shared by every deliverable.
+#
+# Three builds come from one tree:
+#   native  Linux g++: only the portable sources and their tests (OSTREL_NATIVE)
+#   win64   x86_64-w64-mingw32: every Windows target; its tests run under wine64 (OSTREL_WINDOWS)
+#   win32   i686-w64-mingw32: the shipped product; warnings are errors; static checks only
+#
+# Portable sources include no Windows header and are compiled into both kinds of build.
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+if(WIN32)
+  set(OSTREL_WINDOWS ON)
+  set(OSTREL_NATIVE OFF)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(OSTREL_ARCH i686)
+    set(OSTREL_RUNS_TESTS OFF)
+  else()
+    set(OSTREL_ARCH x86_64)
+    set(OSTREL_RUNS_TESTS ON)
+  endif()
+else()
+  set(OSTREL_WINDOWS OFF)
+  set(OSTREL_NATIVE ON)
+  set(OSTREL_ARCH native)
+  set(OSTREL_RUNS_TESTS ON)
+endif()
+
+option(OSTREL_SANITIZE "Build native code with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(OSTREL_BENCHMARKS "Build the native benchmarks (needs their reference libraries)" OFF)
+option(OSTREL_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+option(OSTREL_WERROR "Treat warnings as errors" ${WIN32})
+
+# Everything an executable needs at run time sits beside it: Wine finds DLLs there.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+add_compile_options(-Wall -Wextra)
+if(OSTREL_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(OSTREL_WINDOWS)
+  # Windows 7 is the oldest system the product runs on; text is UTF-16 throughout.
+  add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+  # Each module carries its own runtime, so no MinGW DLL has to sit beside it.
+  set(OSTREL_STATIC_RUNTIME "-static -static-libgcc -static-libstdc++")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " ${OSTREL_STATIC_RUNTIME}")
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${OSTREL_STATIC_RUNTIME}")
+  string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${OSTREL_STATIC_RUNTIME}")
+  # No "lib" prefix: the deliverables are hidctl.dll, mosaic8ds.dll, ...
+  set(CMAKE_SHARED_LIBRARY_PREFIX "")
+  set(CMAKE_SHARED_MODULE_PREFIX "")
+  set(CMAKE_IMPORT_LIBRARY_PREFIX "")
+elseif(OSTREL_FUZZ)
+  # The fuzz build (clang): everything instrumented for coverage, only fuzz targets built.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+elseif(OSTREL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# --- Google Test -------------------------------------------------------------------------
+# Native builds use Debian's libgtest-dev; the mingw builds compile Debian's googletest sources.
+if(OSTREL_RUNS_TESTS OR OSTREL_BENCHMARKS)
+  if(OSTREL_NATIVE)
+    find_package(GTest REQUIRED)
+  else()
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    foreach(t gtest gtest_main gmock gmock_main)
+      if(NOT TARGET GTest::${t})
+        add_library(GTest::${t} ALIAS ${t})
+      endif()
+    endforeach()
+  endif()
+endif()
+include(GoogleTest)
+
+# --- FFmpeg ------------------------------------------------------------------------------
+# Native: Debian's 5.1 -dev packages. mingw: the cross-build that scripts/build-ffmpeg-mingw.sh
+# caches outside the clone; its DLLs are copied beside the programs.
+function(ostrel_find_ffmpeg)
+  if(TARGET Ostrel::FFmpeg)
+    return()
+  endif()
+  add_library(Ostrel::FFmpeg INTERFACE IMPORTED GLOBAL)
+  if(OSTREL_NATIVE)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(OSTREL_AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
+    target_link_libraries(Ostrel::FFmpeg INTERFACE PkgConfig::OSTREL_AV)
+  else()
+    set(OSTREL_FFMPEG_ROOT "" CACHE PATH "FFmpeg cross-built for this architecture")
+    if(NOT EXISTS "${OSTREL_FFMPEG_ROOT}/include/libavcodec/avcodec.h")
+      message(FATAL_ERROR "FFmpeg for ${OSTREL_ARCH} not found at '${OSTREL_FFMPEG_ROOT}': run scripts/build-ffmpeg-mingw.sh ${OSTREL_ARCH}")
+    endif()
+    target_include_directories(Ostrel::FFmpeg SYSTEM INTERFACE ${OSTREL_FFMPEG_ROOT}/include)
+    target_link_libraries(Ostrel::FFmpeg INTERFACE
+      ${OSTREL_FFMPEG_ROOT}/lib/libavformat.dll.a
+      ${OSTREL_FFMPEG_ROOT}/lib/libavcodec.dll.a
+      ${OSTREL_FFMPEG_ROOT}/lib/libavutil.dll.a)
+    file(GLOB dlls ${OSTREL_FFMPEG_ROOT}/bin/*.dll)
+    file(COPY ${dlls} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  endif()
+endfunction()
+
+# --- Tests ---------------------------------------------------------------------------------
+# ostrel_test(name SOURCES ... [LIBS ...] [WINDOWS|PORTABLE] [RUN_SERIAL] [TIMEOUT s] [LABELS ...])
+#   PORTABLE (default): built and run natively, and under wine64 in the win64 build.
+#   WINDOWS: only in the Windows builds (run under wine64 from win64).
+# Each test executable is one CTest test; Google Test's own output lists the cases.
+function(ostrel_test name)
+  cmake_parse_arguments(T "WINDOWS;PORTABLE;RUN_SERIAL;NO_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
+  if(NOT OSTREL_RUNS_TESTS OR OSTREL_FUZZ)
+    return()
+  endif()
+  if(T_WINDOWS AND NOT OSTREL_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  if(T_NO_MAIN)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
+  add_test(NAME ${OSTREL_ARCH}.${name} COMMAND ${name} --gtest_brief=1 ${T_ARGS})
+  if(NOT T_TIMEOUT)
+    if(OSTREL_WINDOWS)
+      set(T_TIMEOUT 180)
+    else()
+      set(T_TIMEOUT 300)
+    endif()
+  endif()
+  set(labels ${OSTREL_ARCH} ${T_LABELS})
+  if(OSTREL_WINDOWS)
+    list(APPEND labels wine)
+  endif()
+  set_tests_properties(${OSTREL_ARCH}.${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}")
+  if(T_RUN_SERIAL)
+    set_tests_properties(${OSTREL_ARCH}.${name} PROPERTIES RUN_SERIAL ON)
+  endif()
+endfunction()
+
+# --- Export checks -------------------------------------------------------------------------
+# ostrel_check_exports(target EXPECTED file): compares the built PE's export table (names and
+# ordinals) and the imports the file names with the list kept in the repo. Runs in both Windows
+# builds: it only reads the file with objdump.
+if(EXISTS /usr/bin/python3 AND NOT Python3_EXECUTABLE)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+find_package(Python3 COMPONENTS Interpreter)
+function(ostrel_check_exports target)
+  cmake_parse_arguments(E "" "EXPECTED" "" ${ARGN})
+  if(NOT OSTREL_WINDOWS)
+    return()
+  endif()
+  add_test(NAME ${OSTREL_ARCH}.exports.${target}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/exports/check_exports.py
+            --objdump ${OSTREL_MINGW_TRIPLET}-objdump --arch ${OSTREL_ARCH}
+            --expected ${E_EXPECTED} $<TARGET_FILE:${target}>)
+  set_tests_properties(${OSTREL_ARCH}.exports.${target} PROPERTIES LABELS "${OSTREL_ARCH};exports" TIMEOUT 60)
+  # A command that is not a target of this build never goes through the Wine emulator.
+endfunction()
+
+# --- Fuzzing and benchmarks (native only) ------------------------------------------------------
+# ostrel_fuzz_target(name SOURCES ... [LIBS ...] [CORPUS dir]): a libFuzzer target of the fuzz
+# build (clang, -DOSTREL_FUZZ=ON). Its test is a short smoke run seeded with the corpus.
+function(ostrel_fuzz_target name)
+  cmake_parse_arguments(F "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT OSTREL_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT F_RUNS)
+    set(F_RUNS 20000)
+  endif()
+  set(corpus_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  add_test(NAME fuzz.${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            $<TARGET_FILE:${name}> -runs=${F_RUNS} -max_total_time=60 ${corpus_dir} ${F_CORPUS})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS "fuzz" TIMEOUT 180)
+  file(MAKE_DIRECTORY ${corpus_dir})
+endfunction()
+
+# ostrel_benchmark(name SOURCES ... [LIBS ...]): a Google Benchmark program of the native build
+# with -DOSTREL_BENCHMARKS=ON; not part of the test run (scripts/bench.sh runs them).
+function(ostrel_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT OSTREL_BENCHMARKS OR NOT OSTREL_NATIVE)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,27 @@
+// The trace helper every library carries (each module links its own copy).
+//
+// TraceMessage(level, format, ...): level 0 does nothing at all; any other level formats the
+// text by wide printf rules, cut at 2046 characters and always terminated, and hands it to the
+// debugger output. Each call formats into a buffer of its own, so it may be called from several
+// threads at once. Portable code passes wide strings as %ls, which both C runtimes read alike.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+
+extern "C" void TraceMessage(int level, const wchar_t* format, ...);
+
+namespace ostrel {
+
+constexpr size_t kTraceBufferChars = 2047;  // 2046 characters of text and the terminating NUL
+
+// Formats into out[capacity] (capacity >= 1), cutting what does not fit; always terminated.
+// Returns the number of characters written.
+size_t FormatWide(wchar_t* out, size_t capacity, const wchar_t* format, va_list args);
+
+// Where formatted trace text goes: the debugger output on Windows, nowhere natively unless a
+// sink is set. Tests set one to see the text.
+typedef void (*TraceSink)(const wchar_t* text);
+void SetTraceSink(TraceSink sink);
+
+}  // namespace ostrel

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Cross-builds a minimal FFmpeg (Debian's source package, the 5.1 line) for one mingw architecture
+# and caches it outside the clone, keyed by version and architecture, so later runs reuse it.
+# Usage: build-ffmpeg-mingw.sh i686|x86_64      Prints the install prefix on its last line.
+set -euo pipefail
+arch=${1:?usage: build-ffmpeg-mingw.sh i686|x86_64}
+case "$arch" in i686|x86_64) ;; *) echo "unknown architecture $arch" >&2; exit 2 ;; esac
+cache=${OSTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel}
+jobs=${OSTREL_JOBS:-$(nproc)}
+
+version=$(apt-cache showsrc ffmpeg 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1)
+[ -n "$version" ] || { echo "build-ffmpeg-mingw: no ffmpeg source package known to apt (deb-src missing?)" >&2; exit 1; }
+tag=${version//:/_}
+prefix="$cache/ffmpeg-$tag-$arch"
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$cache"
+exec 8>"$cache/ffmpeg-source.lock"
+flock 8
+src_root="$cache/ffmpeg-src-$tag"
+if [ ! -f "$src_root/.unpacked" ]; then
+  rm -rf "$src_root"; mkdir -p "$src_root"
+  (cd "$src_root" && apt-get source -qq --download-only ffmpeg="$version" >/dev/null && dpkg-source -x --skip-patches ffmpeg_*.dsc src >/dev/null)
+  touch "$src_root/.unpacked"
+fi
+flock -u 8
+
+work="$cache/ffmpeg-build-$tag-$arch"
+rm -rf "$work" "$prefix"; mkdir -p "$work"
+cd "$work"
+"$src_root/src/configure" \
+  --prefix="$prefix" --enable-cross-compile --target-os=mingw32 --arch="$arch" \
+  --cross-prefix="$arch-w64-mingw32-" --cc="$arch-w64-mingw32-gcc-posix" --cxx="$arch-w64-mingw32-g++-posix" \
+  --enable-shared --disable-static --disable-programs --disable-doc --disable-debug \
+  --disable-everything --disable-autodetect --disable-network \
+  --disable-avdevice --disable-swresample --disable-swscale --disable-postproc --disable-avfilter \
+  --enable-decoder=h264,mjpeg --enable-parser=h264 --enable-muxer=avi --enable-protocol=file \
+  --extra-ldflags="-static-libgcc" >configure.log 2>&1 || { tail -n 30 configure.log >&2; exit 1; }
+make -j"$jobs" >make.log 2>&1 || { tail -n 40 make.log >&2; exit 1; }
+make install >install.log 2>&1
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the three builds (native with sanitizers, win64, win32) and the
+# fuzz smoke build, and runs every test in one CTest run whose summary ends the output.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=${OSTREL_JOBS:-$(nproc)}
+log() { echo "== $*"; }
+
+log "packages"
+bash scripts/setup.sh
+
+log "FFmpeg for mingw (cached outside the clone)"
+half=$(( jobs > 1 ? jobs / 2 : 1 ))
+OSTREL_JOBS=$half bash scripts/build-ffmpeg-mingw.sh i686 >build-ffmpeg-i686.log 2>&1 &
+p32=$!
+OSTREL_JOBS=$half bash scripts/build-ffmpeg-mingw.sh x86_64 >build-ffmpeg-x86_64.log 2>&1 &
+p64=$!
+wait $p32 || { cat build-ffmpeg-i686.log; exit 1; }
+wait $p64 || { cat build-ffmpeg-x86_64.log; exit 1; }
+ff32=$(tail -n 1 build-ffmpeg-i686.log); ff64=$(tail -n 1 build-ffmpeg-x86_64.log)
+rm -f build-ffmpeg-i686.log build-ffmpeg-x86_64.log
+
+configure() {  # dir, cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"build/$dir.configure.log" 2>&1 ||
+    { cat "build/$dir.configure.log"; exit 1; }
+}
+mkdir -p build
+log "configure"
+configure native -DOSTREL_SANITIZE=ON
+configure win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake -DOSTREL_FFMPEG_ROOT="$ff64"
+configure win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake -DOSTREL_FFMPEG_ROOT="$ff32"
+configure fuzz -DOSTREL_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+for dir in native win64 win32 fuzz; do
+  log "build $dir"
+  cmake --build "build/$dir" -j "$jobs" >"build/$dir.build.log" 2>&1 || { tail -n 60 "build/$dir.build.log"; exit 1; }
+done
+
+log "Wine prefix and server"
+. testing/wine/wine-env.sh
+ostrel_wine_ensure
+
+# One CTest run over every build, so one summary closes the output.
+cat > build/CTestTestfile.cmake <<'CT'
+subdirs("native" "win64" "win32" "fuzz")
+CT
+log "tests"
+cd build
+exec ctest -j "$jobs" --output-on-failure --timeout 600 --no-label-summary

@@ -1,0 +1,55 @@
+# Sourced by the Wine test scripts: one prefix of the project's own (never ~/.wine), one
+# persistent wineserver for a whole test run, and an Xvfb display for windows.
+OSTREL_CACHE=${OSTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel}
+# Tests that change the prefix (registered filters, a virtual camera) set OSTREL_WINEPREFIX to a
+# throwaway prefix of their own; it starts as a copy of the base prefix.
+OSTREL_BASE_PREFIX=$OSTREL_CACHE/wine64-prefix
+export WINEPREFIX=${OSTREL_WINEPREFIX:-$OSTREL_BASE_PREFIX}
+export WINEARCH=win64
+export WINEDEBUG=${OSTREL_WINEDEBUG:--all}
+# A crashing test exits at once instead of waiting in the crash debugger.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winedbg.exe=d;mscoree=d;mshtml=d}
+export DISPLAY=${OSTREL_TEST_DISPLAY:-:87}
+export WINESERVER=/usr/lib/wine/wineserver
+OSTREL_WINE64=/usr/lib/wine/wine64
+
+ostrel_display_up() { xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; }
+
+# Brings up Xvfb, the prefix and the server when they are not there yet. Idempotent and safe to
+# call from parallel tests (one flock). Every process it starts gets /dev/null as stdio: Wine's
+# helpers inherit the first Wine process's pipes and would keep CTest waiting for ever.
+ostrel_wine_ensure() {
+  mkdir -p "$OSTREL_CACHE"
+  (
+    flock 9
+    if ! ostrel_display_up; then
+      setsid Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
+      for _ in $(seq 1 50); do ostrel_display_up && break; sleep 0.1; done
+    fi
+    if [ ! -f "$WINEPREFIX/.ostrel-ready" ] && [ "$WINEPREFIX" != "$OSTREL_BASE_PREFIX" ] &&
+       [ -f "$OSTREL_BASE_PREFIX/.ostrel-ready" ]; then
+      # A throwaway prefix (a test that registers filters of its own): copying the booted base
+      # prefix takes a few seconds where a new boot takes a quarter of a minute.
+      rm -rf "$WINEPREFIX"
+      cp -a "$OSTREL_BASE_PREFIX" "$WINEPREFIX"
+    fi
+    if [ ! -f "$WINEPREFIX/.ostrel-ready" ]; then
+      "$WINESERVER" -k >/dev/null 2>&1 || true
+      rm -rf "$WINEPREFIX"
+      "$OSTREL_WINE64" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      # A virtual desktop spares every window close the 2 s stall it has without a window manager.
+      "$OSTREL_WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1 9>&-
+      "$OSTREL_WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1 9>&-
+      "$WINESERVER" -w </dev/null >/dev/null 2>&1
+      touch "$WINEPREFIX/.ostrel-ready"
+    fi
+    # wineserver -p daemonises and answers 0 when it started, 2 when one already serves the prefix.
+    if "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&-; then
+      "$OSTREL_WINE64" wineboot </dev/null >/dev/null 2>&1 9>&-
+    fi
+  ) 9>"$OSTREL_CACHE/wine.lock"
+}
+
+ostrel_wine_stop() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+}
