@@ -3,11 +3,11 @@
 
 #include <windows.h>
 #include <unknwn.h>
+#include <ks.h>  // KSTOPOLOGY_CONNECTION
 
 // Kernel-streaming topology of a filter (ks.h/vidcap.h in the SDK).
 #ifndef __IKsTopologyInfo_INTERFACE_DEFINED__
 #define __IKsTopologyInfo_INTERFACE_DEFINED__
-struct KSTOPOLOGY_CONNECTION;
 // {720D4AC0-7533-11D0-A5D6-28DB04C10000}
 MIDL_INTERFACE("720D4AC0-7533-11D0-A5D6-28DB04C10000")
 IKsTopologyInfo : public IUnknown {
