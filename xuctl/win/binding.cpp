@@ -132,7 +132,8 @@ int BindFamily(const BindingFamily& family, wchar_t* devicePath) {
         const WalkStatus status = WalkVideoInputDevices(
             [&](WalkedDevice& device) {
                 TraceMessageAlways(L"Printing device path with InstanceID\r\n");
-                if (RunDeviceTest(family.test, device.path)) {
+                // A path cut to fit the buffer is not the device's path: it cannot match.
+                if (RunDeviceTest(family.test, device.path) && device.pathComplete) {
                     UpperCaseInPlace(devicePath, kMaxDevicePath);
                     if (wcsncmp(devicePath, device.path, kMaxDevicePath) == 0) {
                         result = KSTopologyInitialize(device.moniker);

@@ -5,14 +5,17 @@
 
 namespace xuctl {
 
-bool ReadTextProperty(IPropertyBag* bag, const wchar_t* name, wchar_t* destination, size_t capacity) {
+bool ReadTextProperty(IPropertyBag* bag, const wchar_t* name, wchar_t* destination, size_t capacity,
+                      bool* complete) {
     if (capacity != 0) destination[0] = L'\0';
+    if (complete != nullptr) *complete = false;
     VARIANT value;
     VariantInit(&value);
     const HRESULT hr = bag->Read(name, &value, nullptr);
     bool ok = false;
     if (SUCCEEDED(hr) && value.vt == VT_BSTR && value.bstrVal != nullptr) {
-        CopyBounded(destination, capacity, value.bstrVal);
+        const bool fitted = CopyBounded(destination, capacity, value.bstrVal);
+        if (complete != nullptr) *complete = fitted;
         ok = true;
     }
     VariantClear(&value);
@@ -42,7 +45,7 @@ WalkStatus WalkVideoInputDevices(const std::function<void(WalkedDevice&)>& visit
         WalkedDevice device;
         device.moniker = moniker.Get();
         device.bag = bag.Get();
-        ReadTextProperty(bag.Get(), L"DevicePath", device.path, kMaxDevicePath);
+        ReadTextProperty(bag.Get(), L"DevicePath", device.path, kMaxDevicePath, &device.pathComplete);
         visit(device);
     }
     return WalkStatus::Completed;

@@ -21,6 +21,7 @@ struct WalkedDevice {
     IMoniker* moniker;
     IPropertyBag* bag;
     wchar_t path[kMaxDevicePath];  // "DevicePath", cut to fit; empty when the device has none
+    bool pathComplete;             // false when the path did not fit and was cut
 };
 
 // Visits each device; the moniker and property bag are released after each visit.
@@ -28,6 +29,8 @@ struct WalkedDevice {
 WalkStatus WalkVideoInputDevices(const std::function<void(WalkedDevice&)>& visit, HRESULT* createResult = nullptr);
 
 // Reads a text property of the bag into destination[capacity] (cut to fit); false when absent.
-bool ReadTextProperty(IPropertyBag* bag, const wchar_t* name, wchar_t* destination, size_t capacity);
+// `complete` (optional) tells whether the whole text fitted.
+bool ReadTextProperty(IPropertyBag* bag, const wchar_t* name, wchar_t* destination, size_t capacity,
+                      bool* complete = nullptr);
 
 }  // namespace xuctl
