@@ -183,7 +183,11 @@ extern "C" int __cdecl InitExtensionUnitPrehnite(wchar_t* devicePath) { return B
 extern "C" int __cdecl InitExtensionUnitRhyolite(wchar_t* devicePath) { return BindFamily(kRhyolite, devicePath); }
 
 extern "C" int __cdecl IsRhyolite_USBDeviceAvail(wchar_t* devicePath) {
-    return RunDeviceTest(DeviceTest::Rhyolite, devicePath) ? 1 : 0;
+    try {
+        return RunDeviceTest(DeviceTest::Rhyolite, devicePath) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 extern "C" int __cdecl DeinitExtUnit(void) {

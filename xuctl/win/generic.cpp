@@ -1,4 +1,5 @@
 // The generic requests of the Soreth and Rutile units: value, range and default.
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -8,6 +9,12 @@
 
 namespace xuctl {
 namespace {
+
+// The byte offsets the portable layout reads are those of the system's description records.
+static_assert(sizeof(KSPROPERTY_DESCRIPTION) == kDescriptionProbeSize, "description header");
+static_assert(offsetof(KSPROPERTY_DESCRIPTION, DescriptionSize) == kDescriptionSizeOffset, "description size field");
+static_assert(sizeof(KSPROPERTY_DESCRIPTION) + sizeof(KSPROPERTY_MEMBERSHEADER) == kDescriptionMembersOffset,
+              "members follow the description and one members header");
 
 // Reads the property description of a range (BASICSUPPORT) or default (DEFAULTVALUES) query:
 // first its fixed header to learn the size, then the whole description. The caller checks that
