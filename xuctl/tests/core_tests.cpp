@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device_ids.h"
+#include "fakes/fake_clock.h"
 #include "focus_poll.h"
 #include "layout.h"
 
@@ -249,19 +250,10 @@ TEST(CopyBounded, CutsAndTerminates) {
     EXPECT_STREQ(out, L"");
 }
 
-class StepClock : public Clock {
-public:
-    uint64_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override {
-        now += ms;
-        sleeps.push_back(ms);
-    }
-    uint64_t now = 0;
-    std::vector<uint32_t> sleeps;
-};
+using xuctl_test::FakeClock;
 
 TEST(FocusPoll, ReadsUntilTheRegisterSettles) {
-    StepClock clock;
+    FakeClock clock;
     std::vector<uint8_t> readings = {0, 0, 0x10};
     size_t next = 0;
     uint8_t state = 0xEE;
@@ -278,7 +270,7 @@ TEST(FocusPoll, ReadsUntilTheRegisterSettles) {
 }
 
 TEST(FocusPoll, FocusFailurePausesAndAnswersZero) {
-    StepClock clock;
+    FakeClock clock;
     uint8_t state = 0xEE;
     EXPECT_EQ(PollFocusStatus([](uint8_t* v) { *v = 0x40; return true; }, clock, 0, &state),
               FocusPollResult::Settled);
@@ -287,7 +279,7 @@ TEST(FocusPoll, FocusFailurePausesAndAnswersZero) {
 }
 
 TEST(FocusPoll, AFailedReadEndsThePollWithoutAState) {
-    StepClock clock;
+    FakeClock clock;
     int reads = 0;
     uint8_t state = 0xEE;
     EXPECT_EQ(PollFocusStatus(
@@ -303,15 +295,15 @@ TEST(FocusPoll, AFailedReadEndsThePollWithoutAState) {
 
 TEST(FocusPoll, ARegisterStuckAtZeroGivesUpAfterTheLimit) {
     // With pauses (Cinnabar) the limit is reached through the clock's sleeps.
-    StepClock clock;
+    FakeClock clock;
     uint8_t state = 0;
     EXPECT_EQ(PollFocusStatus([](uint8_t* v) { *v = 0; return true; }, clock, 500, &state),
               FocusPollResult::StillRunning);
     EXPECT_EQ(state, 5);
-    EXPECT_EQ(clock.now, kFocusPollLimitMs);
+    EXPECT_EQ(clock.now - 1000, kFocusPollLimitMs);
 
     // Without pauses (Marcasite) the time the reads themselves take counts.
-    StepClock busy;
+    FakeClock busy;
     int reads = 0;
     EXPECT_EQ(PollFocusStatus(
                   [&](uint8_t* v) {
