@@ -55,16 +55,20 @@ size_t FormatWide(wchar_t* out, size_t capacity, const wchar_t* format, va_list 
 
 void SetTraceSink(TraceSink sink) { g_sink = sink; }
 
+void TraceV(const wchar_t* format, va_list args) {
+    TraceSink sink = g_sink;
+    if (sink == nullptr) return;
+    wchar_t buffer[kTraceBufferChars];
+    FormatWide(buffer, kTraceBufferChars, format, args);
+    sink(buffer);
+}
+
 }  // namespace ostrel
 
 extern "C" void TraceMessage(int level, const wchar_t* format, ...) {
     if (level == 0) return;
-    ostrel::TraceSink sink = ostrel::g_sink;
-    if (sink == nullptr) return;
-    wchar_t buffer[ostrel::kTraceBufferChars];
     va_list args;
     va_start(args, format);
-    ostrel::FormatWide(buffer, ostrel::kTraceBufferChars, format, args);
+    ostrel::TraceV(format, args);
     va_end(args);
-    sink(buffer);
 }

@@ -7,12 +7,10 @@
 
 extern "C" void DebugMessage(int level, const wchar_t* format, ...) {
     if (level == 0) return;
-    wchar_t buffer[ostrel::kTraceBufferChars];
     va_list args;
     va_start(args, format);
-    ostrel::FormatWide(buffer, ostrel::kTraceBufferChars, format, args);
+    ostrel::TraceV(format, args);
     va_end(args);
-    OutputDebugStringW(buffer);
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -9,12 +9,10 @@ IKsControl* g_pKsControl = nullptr;
 IUnknown* g_pUnkOuter = nullptr;
 
 void TraceMessageAlways(const wchar_t* format, ...) {
-    wchar_t buffer[ostrel::kTraceBufferChars];
     va_list args;
     va_start(args, format);
-    ostrel::FormatWide(buffer, ostrel::kTraceBufferChars, format, args);
+    ostrel::TraceV(format, args);
     va_end(args);
-    OutputDebugStringW(buffer);
 }
 
 namespace xuctl {

@@ -19,6 +19,10 @@ constexpr size_t kTraceBufferChars = 2047;  // 2046 characters of text and the t
 // Returns the number of characters written.
 size_t FormatWide(wchar_t* out, size_t capacity, const wchar_t* format, va_list args);
 
+// Formats one line into a buffer of its own and hands it to the trace sink, whatever the level:
+// the body of TraceMessage and of the other libraries' trace helpers.
+void TraceV(const wchar_t* format, va_list args);
+
 // Where formatted trace text goes: the debugger output on Windows, nowhere natively unless a
 // sink is set. Tests set one to see the text.
 typedef void (*TraceSink)(const wchar_t* text);
