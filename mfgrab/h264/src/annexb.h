@@ -16,6 +16,23 @@ inline size_t StartCodeLength(const uint8_t* p, const uint8_t* end) {
     return static_cast<size_t>(q - p) + 1;
 }
 
+// The header byte of the first unit whose start code begins at or after `from`, and in
+// *prefix the length of that start code (4 with its leading zero byte, else 3); null if none.
+inline const uint8_t* NextUnitHeader(const uint8_t* from, const uint8_t* end, size_t* prefix) {
+    const uint8_t* p = from + 2;
+    while (p < end) {
+        const void* hit = std::memchr(p, 1, static_cast<size_t>(end - p));
+        if (hit == nullptr) return nullptr;
+        const uint8_t* one = static_cast<const uint8_t*>(hit);
+        if (one[-1] == 0 && one[-2] == 0) {
+            *prefix = one - 3 >= from && one[-3] == 0 ? 4 : 3;
+            return one + 1;
+        }
+        p = one + 1;
+    }
+    return nullptr;
+}
+
 // End of the NAL unit whose payload starts at `payload`: where the next 00 00 01 begins, or the
 // end of the data, with the zero bytes before that point left out (a unit never ends in 00).
 inline const uint8_t* NalUnitEnd(const uint8_t* payload, const uint8_t* end) {

@@ -344,40 +344,37 @@ H264Result H264StreamParser::ParseNextNalUnit(CMFBuffer& buffer, uint32_t* unitS
         buffer.Empty();
         return kH264False;
     }
-    const uint8_t* const unit = buffer.Current();
-    const uint8_t* const end = unit + remaining;
-    const size_t prefix = h264::StartCodeLength(unit, end);
-    if (prefix == 0 || prefix >= remaining) {  // no unit starts here
+    const uint8_t* const from = buffer.Current();
+    const uint8_t* const end = from + remaining;
+    size_t prefix = 0;
+    const uint8_t* const header = h264::NextUnitHeader(from, end, &prefix);
+    if (header == nullptr || header >= end) {  // no further unit
         buffer.Empty();
         return kH264False;
     }
-    const uint8_t* const header = unit + prefix;
-    const uint8_t* const nalEnd = h264::NalUnitEnd(header + 1, end);
-    const uint32_t size = static_cast<uint32_t>(nalEnd - unit);
+    // The read offset rests just after the header byte: the decoder steps back from there to the
+    // slice's start code, and the next call searches on from there.
+    const uint32_t moved = static_cast<uint32_t>(header + 1 - from);
+    const H264Result advanced = buffer.Advance(moved);
+    if (H264Failed(advanced)) return advanced;
     uint8_t refIdc = 0;
     uint32_t unitType = 0;
-    if (!ReadNalHeader(*header, &refIdc, &unitType)) {
-        buffer.Advance(size);  // cannot pass 2^32 - 1: it stays within the remaining bytes
-        return kH264False;
-    }
+    if (!ReadNalHeader(*header, &refIdc, &unitType)) return kH264False;
     m_nalRefIdc = refIdc;
     m_nalUnitType = unitType;
     m_nalPrefixSize = static_cast<uint32_t>(prefix);
 
-    // The read offset stays just after the header byte: the decoder steps back from there to
-    // the slice's start code.
-    const H264Result moved = buffer.Advance(static_cast<uint32_t>(prefix) + 1);
-    if (H264Failed(moved)) return moved;
     if (unitType == 1 || unitType == 5) {
         try {
-            m_reader.Init(header + 1, nalEnd);
+            // Bounded by the sample; the reader itself stops at the next start code.
+            m_reader.Init(header + 1, end);
             const H264Result result = ParseSliceHeader();
             if (H264Failed(result)) return result;
         } catch (const H264BitstreamError& error) {
             return error.result();
         }
     }
-    *unitSize = size;
+    *unitSize = moved;
     return kH264Ok;
 }
 

@@ -67,7 +67,7 @@ TEST(H264BitReader, ErrorCodes) {
         H264BitstreamCode code;
     };
     const std::vector<Case> cases = {
-        {"32 leading zeros", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, [](H264BitReader& r) { r.ReadUE(); },
+        {"32 leading zeros", Escape({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), [](H264BitReader& r) { r.ReadUE(); },
          kH264ReadTooWide},
         {"9 bits of 8", {0xFF}, [](H264BitReader& r) { r.ReadBits(9); }, kH264ReadPastEnd},
         {"a code cut by the end", {0x00, 0x01}, [](H264BitReader& r) { r.ReadUE(); }, kH264ReadPastEnd},
@@ -98,6 +98,31 @@ TEST(H264BitReader, SkipsEmulationPreventionBytesWithoutChangingThem) {
     EXPECT_EQ(r.ReadBits(24), 0x000303u);
 }
 
+// The unit ends where the next start code (or three zero bytes) begins, even when the reader
+// was given the rest of the sample; zero bytes before it are trailing zeros, not data.
+TEST(H264BitReader, StopsAtTheNextStartCode) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        unsigned bits;  // readable bits
+    };
+    const std::vector<Case> cases = {
+        {{0xAA, 0x00, 0x00, 0x01, 0x65, 0x88}, 8},
+        {{0xAA, 0x00, 0x00, 0x00, 0x01, 0x65}, 8},
+        {{0xAA, 0x00, 0x00, 0x02, 0xFF}, 8},
+        {{0xAA, 0x00, 0x00, 0x00, 0x00, 0x00}, 8},
+        {{0xAA, 0x00, 0x00}, 8},
+        {{0xAA, 0x00, 0xBB, 0x00, 0x00, 0x03, 0x00, 0x00, 0x01}, 40},
+        {{0xAA, 0x00, 0x00, 0x03, 0xFF, 0x00, 0x00, 0x01}, 32},
+    };
+    for (const Case& c : cases) {
+        const ExactBytes bytes(c.bytes);
+        H264BitReader r;
+        r.Init(bytes.begin(), bytes.end());
+        for (unsigned i = 0; i < c.bits; ++i) r.ReadBits(1);
+        EXPECT_EQ(ThrownCode([&] { r.ReadBits(1); }), kH264ReadPastEnd) << c.bits << " bits of " << c.bytes.size() << " bytes";
+    }
+}
+
 TEST(H264BitReader, MoreRbspDataStopsAtTheTrailingBits) {
     struct Case {
         std::vector<uint8_t> bytes;
@@ -114,6 +139,7 @@ TEST(H264BitReader, MoreRbspDataStopsAtTheTrailingBits) {
         {{0x00, 0x00, 0x03, 0x80}, 0, true},  // sixteen zero bits across emulation prevention
         {{0x00, 0x00, 0x03, 0x80}, 16, false},
         {{0x00}, 0, false},               // no stop bit at all
+        {{0x80, 0x00, 0x00, 0x01, 0xFF}, 0, false},  // the next unit is not data of this one
         {{}, 0, false},
     };
     for (const Case& c : cases) {

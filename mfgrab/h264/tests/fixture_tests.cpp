@@ -343,9 +343,13 @@ TEST_P(FixtureTest, EveryKeptValueMatchesTraceHeaders) {
             ASSERT_EQ(parser.ParseNextNalUnit(buffer, &unitSize), kH264Ok);
             EXPECT_EQ(parser.NalUnitType(), unit.Get("nal_unit_type"));
             EXPECT_EQ(parser.NalRefIdc(), unit.Get("nal_ref_idc"));
-            // The read offset rests just after the NAL header byte.
-            EXPECT_EQ(buffer.ReadOffset(), unitStart + parser.NalPrefixSize() + 1);
+            // The read offset rests just after the NAL header byte; the first unit after the
+            // parameter sets starts right at the offset.
+            EXPECT_EQ(buffer.ReadOffset(), unitStart + unitSize);
             EXPECT_EQ(bytes[buffer.ReadOffset() - 2], 1);
+            if (unitStart == offset) {
+                EXPECT_EQ(unitSize, parser.NalPrefixSize() + 1);
+            }
 
             if (unit.Get("first_mb_in_slice") == 0) {
                 first = ExpectedSlice(unit, parser.Sps(), parser.Pps());
@@ -370,7 +374,6 @@ TEST_P(FixtureTest, EveryKeptValueMatchesTraceHeaders) {
                 ExpectSlice(kept, parser.SliceHeader());
             }
             ++slices;
-            ASSERT_EQ(buffer.Advance(unitSize - parser.NalPrefixSize() - 1), kH264Ok);
         }
         uint32_t unitSize = 1;
         EXPECT_EQ(parser.ParseNextNalUnit(buffer, &unitSize), kH264False);

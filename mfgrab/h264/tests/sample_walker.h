@@ -31,7 +31,5 @@ inline void WalkSample(H264StreamParser& parser, const uint8_t* data, uint32_t s
         }
         ++counts.units;
         if (parser.NalUnitType() == 1 || parser.NalUnitType() == 5) ++counts.slices;
-        // On to the next unit: the read offset rests after this unit's header byte.
-        buffer.Advance(unitSize - parser.NalPrefixSize() - 1);
     }
 }

@@ -316,19 +316,19 @@ TEST(ParseNextNalUnit, EmptyShortAndForeignBuffers) {
     CMFBuffer buffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
     EXPECT_EQ(parser.ParseNextNalUnit(buffer, nullptr), kH264False);
     uint32_t unitSize = 99;
-    // An access unit delimiter: one unit of six bytes, then a 3-byte start code.
+    // Two access unit delimiters, with a 4-byte and a 3-byte start code.
     ASSERT_EQ(parser.ParseNextNalUnit(buffer, &unitSize), kH264Ok);
-    EXPECT_EQ(unitSize, 6u);
+    EXPECT_EQ(unitSize, 5u);
     EXPECT_EQ(parser.NalUnitType(), 9u);
     EXPECT_EQ(parser.NalPrefixSize(), 4u);
     EXPECT_EQ(buffer.ReadOffset(), 5u);
-    buffer.Advance(unitSize - 5);
     ASSERT_EQ(parser.ParseNextNalUnit(buffer, &unitSize), kH264Ok);
-    EXPECT_EQ(unitSize, 5u);
+    EXPECT_EQ(unitSize, 5u);  // the 0xF0 of the first unit, the start code and the header
     EXPECT_EQ(parser.NalPrefixSize(), 3u);
-    buffer.Advance(unitSize - 4);
+    EXPECT_EQ(buffer.ReadOffset(), 10u);
     EXPECT_EQ(parser.ParseNextNalUnit(buffer, &unitSize), kH264False);  // nothing left
     EXPECT_EQ(unitSize, 0u);
+    EXPECT_EQ(buffer.Remaining(), 0u);
 
     struct Case {
         const char* what;
@@ -339,7 +339,7 @@ TEST(ParseNextNalUnit, EmptyShortAndForeignBuffers) {
         {"four bytes", {0, 0, 0, 1}, 0},
         {"no start code", {0, 0, 2, 1, 0x65, 0x88}, 0},
         {"only zeros", {0, 0, 0, 0, 0, 0}, 0},
-        {"forbidden bit: the unit is skipped", {0, 0, 0, 1, 0xE5, 0x88, 0x80, 0, 0, 1, 0x65}, 7},
+        {"forbidden bit: the unit is skipped", {0, 0, 0, 1, 0xE5, 0x88, 0x80, 0, 0, 1, 0x65}, 5},
     };
     for (const Case& c : cases) {
         CMFBuffer b(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));

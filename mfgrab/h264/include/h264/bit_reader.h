@@ -1,9 +1,11 @@
 // Most-significant-bit-first reader over the RBSP of one NAL unit.
 //
-// The reader is given the unit's payload as it sits in the sample, [begin, end), and skips the
-// emulation-prevention byte of every 00 00 03 as it loads bytes: the sample itself is never
-// changed, because the accelerator needs those bytes kept in the bitstream. It never touches a
-// byte outside [begin, end); a read that would go past `end` throws H264BitstreamError.
+// The reader is given the unit's payload as it sits in the sample, from `begin` to at most
+// `end`, and skips the emulation-prevention byte of every 00 00 03 as it loads bytes: the sample
+// itself is never changed, because the accelerator needs those bytes kept in the bitstream. The
+// unit ends at `end` or where the next start code begins, whichever comes first (trailing zero
+// bytes excluded), so `end` may be the end of the sample. The reader never touches a byte at or
+// past `end`; a read beyond the unit throws H264BitstreamError.
 #pragma once
 
 #include "h264/results.h"
@@ -43,6 +45,6 @@ private:
     uint64_t m_cache = 0;       // unread bits, left-aligned; the bits below them are zero
     unsigned m_cacheBits = 0;
     const uint8_t* m_next = nullptr;  // next byte of the unit to load
-    const uint8_t* m_end = nullptr;
-    unsigned m_zeros = 0;       // zero bytes loaded in a row, to spot emulation prevention
+    const uint8_t* m_end = nullptr;  // end of the unit once its end is known
+    unsigned m_zeros = 0;       // zero bytes read but not yet cached (at most two)
 };

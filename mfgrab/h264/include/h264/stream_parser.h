@@ -27,11 +27,13 @@ public:
     // camera's stream). On failure the records in force are left as they were.
     H264Result ParseParameterSets(const uint8_t* data, uint32_t size, uint32_t* offset);
 
-    // Takes the NAL unit at the buffer's read offset. S_OK after one unit: *unitSize is its
-    // length from the read offset (start code included) and the read offset is left just after
-    // its NAL header byte; slices (types 1 and 5) have their header parsed. S_FALSE when the
-    // buffer holds no further unit (it is emptied) or the unit's forbidden bit is set (it is
-    // skipped). The failure of a slice header parse is returned as it is.
+    // Takes the next NAL unit from the buffer's read offset on: the first start code there (for
+    // the camera's samples, right at the offset). S_OK after one unit: the read offset is left
+    // just after its NAL header byte and *unitSize is how far it moved (5 for a unit with a
+    // 4-byte start code right at the offset); slices (types 1 and 5) have their header parsed.
+    // The next call goes on to the unit after it. S_FALSE when the buffer holds no further unit
+    // (it is emptied) or the unit's forbidden bit is set (the offset moves past its header).
+    // The failure of a slice header parse is returned as it is.
     H264Result ParseNextNalUnit(CMFBuffer& buffer, uint32_t* unitSize);
 
     const SpsRecord& Sps() const { return m_sps; }
