@@ -25,7 +25,7 @@ inline const uint8_t* NextUnitHeader(const uint8_t* from, const uint8_t* end, si
         if (hit == nullptr) return nullptr;
         const uint8_t* one = static_cast<const uint8_t*>(hit);
         if (one[-1] == 0 && one[-2] == 0) {
-            *prefix = one - 3 >= from && one[-3] == 0 ? 4 : 3;
+            *prefix = one - from >= 3 && one[-3] == 0 ? 4 : 3;
             return one + 1;
         }
         p = one + 1;

@@ -3,6 +3,7 @@
 #include "h264/stream_parser.h"
 
 #include "bitstream_writer.h"
+#include "ostrel/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -130,13 +131,27 @@ H264Result ParseSample(H264StreamParser& parser, const std::vector<uint8_t>& byt
     return result;
 }
 
+// One field changed from a valid set, and the result that change must give.
+template <typename Fields>
+struct Rule {
+    const char* what;
+    std::function<void(Fields&)> change;
+    H264Result result;
+};
+
+template <typename Fields>
+void ExpectRules(const std::vector<Rule<Fields>>& rules,
+                 const std::function<std::vector<uint8_t>(const Fields&)>& sample) {
+    for (const Rule<Fields>& rule : rules) {
+        Fields fields;
+        rule.change(fields);
+        H264StreamParser parser;
+        EXPECT_EQ(ParseSets(parser, sample(fields)), rule.result) << rule.what;
+    }
+}
+
 TEST(ParseParameterSets, SequenceParameterSetRules) {
-    struct Case {
-        const char* what;
-        std::function<void(SpsFields&)> change;
-        H264Result result;
-    };
-    const std::vector<Case> cases = {
+    ExpectRules<SpsFields>({
         {"valid", [](SpsFields&) {}, kH264Ok},
         {"reserved_zero_2bits = 1", [](SpsFields& f) { f.reserved_zero_2bits = 1; }, H264Result(kH264ReservedBitsSet)},
         {"seq_parameter_set_id 32", [](SpsFields& f) { f.seq_parameter_set_id = 32; }, kH264Fail},
@@ -153,13 +168,7 @@ TEST(ParseParameterSets, SequenceParameterSetRules) {
         {"width beyond 32 bits", [](SpsFields& f) { f.pic_width_in_mbs_minus1 = 0x10000000; }, kH264Fail},
         {"VUI with HRD and extended SAR", [](SpsFields& f) { f.vui = true; }, kH264Ok},
         {"scaling matrix", [](SpsFields& f) { f.scaling_matrix = true; }, kH264Ok},
-    };
-    for (const Case& c : cases) {
-        SpsFields fields;
-        c.change(fields);
-        H264StreamParser parser;
-        EXPECT_EQ(ParseSets(parser, Concat({Sps(fields), Pps({})})), c.result) << c.what;
-    }
+    }, [](const SpsFields& f) { return Concat({Sps(f), Pps({})}); });
 }
 
 TEST(ParseParameterSets, FullHdPictureAndItsVui) {
@@ -209,12 +218,7 @@ TEST(ParseParameterSets, ScalingListsFollowTheirFallBackRules) {
 }
 
 TEST(ParseParameterSets, PictureParameterSetRules) {
-    struct Case {
-        const char* what;
-        std::function<void(PpsFields&)> change;
-        H264Result result;
-    };
-    const std::vector<Case> cases = {
+    ExpectRules<PpsFields>({
         {"valid", [](PpsFields&) {}, kH264Ok},
         {"pic_parameter_set_id 255", [](PpsFields& f) { f.pic_parameter_set_id = 255; }, kH264Ok},
         {"pic_parameter_set_id 256", [](PpsFields& f) { f.pic_parameter_set_id = 256; }, kH264Fail},
@@ -224,13 +228,7 @@ TEST(ParseParameterSets, PictureParameterSetRules) {
         {"num_ref_idx_l0_default_active_minus1 17", [](PpsFields& f) { f.l0 = 17; }, kH264Fail},
         {"num_ref_idx_l1_default_active_minus1 17", [](PpsFields& f) { f.l1 = 17; }, kH264Fail},
         {"redundant_pic_cnt_present_flag", [](PpsFields& f) { f.redundant_pic_cnt_present_flag = 1; }, kH264Fail},
-    };
-    for (const Case& c : cases) {
-        PpsFields fields;
-        c.change(fields);
-        H264StreamParser parser;
-        EXPECT_EQ(ParseSets(parser, Concat({Sps({}), Pps(fields)})), c.result) << c.what;
-    }
+    }, [](const PpsFields& f) { return Concat({Sps({}), Pps(f)}); });
 }
 
 // A Baseline or Main set ends after redundant_pic_cnt_present_flag: its stop bit, and the slice
@@ -484,10 +482,18 @@ TEST(ComputePictureOrder, TypeTwoCountsFramesAcrossFrameNumWraps) {
                            {0x41, 0, 32, 0}, {0x01, 1, 33, 0}, {0x65, 0, 0, 0}, {0x41, 1, 2, 0}});
 }
 
+std::wstring g_traced;
+void RecordTrace(const wchar_t* text) { g_traced += text; }
+
 TEST(CMFBuffer, OffsetsAndOverflow) {
     const uint8_t bytes[8] = {};
     CMFBuffer buffer(bytes, sizeof bytes);
     EXPECT_EQ(buffer.Remaining(), 8u);
+    buffer.Advance(6);
+    buffer.MoveBack(5);  // the decoder's step back to a slice's start code
+    EXPECT_EQ(buffer.ReadOffset(), 1u);
+    buffer.MoveBack(5);
+    EXPECT_EQ(buffer.ReadOffset(), 0u);
     EXPECT_EQ(buffer.Advance(10), kH264Ok);
     EXPECT_EQ(buffer.Remaining(), 0u);  // the end lies below the read offset
     EXPECT_EQ(buffer.Advance(UINT32_MAX - 10), kH264Ok);
@@ -497,6 +503,14 @@ TEST(CMFBuffer, OffsetsAndOverflow) {
     EXPECT_EQ(buffer.ReadOffset(), 0u);
     EXPECT_EQ(buffer.EndOffset(), 0u);
     EXPECT_EQ(buffer.Capacity(), 8u);
+}
+
+TEST(CMFBuffer, DestructorTracesItsLine) {
+    g_traced.clear();
+    ostrel::SetTraceSink(RecordTrace);
+    { CMFBuffer buffer; }
+    ostrel::SetTraceSink(nullptr);
+    EXPECT_EQ(g_traced, L"~CMFBuffer..\r\n");
 }
 
 }  // namespace
