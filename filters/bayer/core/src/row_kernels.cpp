@@ -1,0 +1,148 @@
+#include "row_kernels.h"
+
+#include <cstdlib>
+
+namespace ostrel::bayer::detail {
+
+namespace {
+inline uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+inline uint8_t ClampByte64(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+inline uint8_t Mean2(uint32_t a, uint32_t b) { return static_cast<uint8_t>((a + b) >> 1); }
+inline uint8_t Mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return static_cast<uint8_t>((a + b + c + d) >> 2);
+}
+}  // namespace
+
+BayerPattern PatternFromOrder(int32_t pixelOrder) {
+    switch (pixelOrder) {
+    case 0x20: return {0, 0};  // R G / G B
+    case 0x30: return {1, 1};  // B G / G R
+    case 0x40: return {1, 0};  // G B / R G
+    default: return {0, 1};    // G R / B G
+    }
+}
+
+void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out) {
+    const uint32_t top = y & ~1u;
+    const int rx = pattern.redColumn;
+    const int bx = 1 - rx;
+    const uint8_t* redRow = in.Row(top + pattern.redRow);
+    const uint8_t* blueRow = in.Row(top + 1 - pattern.redRow);
+    const uint8_t* topRow = in.Row(top);
+    const uint8_t* ownRow = in.Row(y);
+    // Green for the colour sites comes from the green of the block's top row.
+    const int topGreen = pattern.redRow == 0 ? bx : rx;
+    const bool redRowNow = static_cast<int>(y & 1u) == pattern.redRow;
+    const int colourColumn = redRowNow ? rx : bx;  // the R or B site of this row
+    for (uint32_t x0 = 0; x0 < in.width; x0 += 2) {
+        const uint8_t red = redRow[x0 + rx];
+        const uint8_t blue = blueRow[x0 + bx];
+        out.r[x0] = out.r[x0 + 1] = red;
+        out.b[x0] = out.b[x0 + 1] = blue;
+        out.g[x0 + colourColumn] = topRow[x0 + topGreen];
+        out.g[x0 + 1 - colourColumn] = ownRow[x0 + 1 - colourColumn];
+    }
+}
+
+void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out) {
+    const uint32_t top = y & ~1u;
+    const int rx = pattern.redColumn;
+    const int bx = 1 - rx;
+    const bool redRowNow = static_cast<int>(y & 1u) == pattern.redRow;
+    const uint8_t* own = in.Row(y);
+    const uint8_t* other = in.Row((y & 1u) != 0 ? top : top + 1);  // the block's other row
+    const uint8_t* redRow = redRowNow ? own : other;
+    const uint8_t* blueRow = redRowNow ? other : own;
+    // In this row: the colour site (R in a red row, B in a blue row) and the green site.
+    const int cc = redRowNow ? rx : bx;
+    const int gc = 1 - cc;
+    uint8_t* ownPlane = redRowNow ? out.r : out.b;    // the colour of this row's colour site
+    uint8_t* crossPlane = redRowNow ? out.b : out.r;  // the other colour
+
+    auto borderBlock = [&](uint32_t x0) {
+        const uint8_t red = redRow[x0 + rx];
+        const uint8_t blue = blueRow[x0 + bx];
+        out.r[x0] = out.r[x0 + 1] = red;
+        out.b[x0] = out.b[x0 + 1] = blue;
+        out.g[x0 + gc] = own[x0 + gc];
+        out.g[x0 + cc] = Mean2(own[x0 + gc], other[x0 + cc]);
+    };
+
+    const bool borderRow = top == 0 || top + 2 >= in.height;
+    if (borderRow || in.width <= 4) {
+        for (uint32_t x0 = 0; x0 < in.width; x0 += 2) borderBlock(x0);
+        return;
+    }
+    const uint8_t* up = in.Row(y - 1);
+    const uint8_t* down = in.Row(y + 1);
+    borderBlock(0);
+    const uint32_t last = in.width - 2;
+    for (uint32_t x0 = 2; x0 < last; x0 += 2) {
+        const uint32_t xc = x0 + cc;  // colour site
+        const uint32_t xg = x0 + gc;  // green site
+        ownPlane[xc] = own[xc];
+        crossPlane[xc] = Mean4(up[xc - 1], up[xc + 1], down[xc - 1], down[xc + 1]);
+        out.g[xc] = Mean2(own[xg], other[xc]);
+        out.g[xg] = own[xg];
+        ownPlane[xg] = Mean2(own[xg - 1], own[xg + 1]);
+        crossPlane[xg] = Mean2(up[xg], down[xg]);
+    }
+    borderBlock(last);
+}
+
+void ApplyMap(PlanarRow row, size_t count, const uint8_t* map) {
+    ApplyChannelMaps(row, count, map, map, map);
+}
+
+void ApplyChannelMaps(PlanarRow row, size_t count, const uint8_t* mapB, const uint8_t* mapG, const uint8_t* mapR) {
+    for (size_t i = 0; i < count; ++i) row.b[i] = mapB[row.b[i]];
+    for (size_t i = 0; i < count; ++i) row.g[i] = mapG[row.g[i]];
+    for (size_t i = 0; i < count; ++i) row.r[i] = mapR[row.r[i]];
+}
+
+bool MatrixFitsInt32(const int32_t* q) {
+    for (int rowIndex = 0; rowIndex < 3; ++rowIndex) {
+        int64_t sum = 0;
+        for (int k = 0; k < 3; ++k) sum += std::llabs(static_cast<int64_t>(q[rowIndex * 3 + k]));
+        if (sum * 255 > INT32_MAX) return false;
+    }
+    return true;
+}
+
+void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide) {
+    if (!wide) {
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t b = row.b[i], g = row.g[i], r = row.r[i];
+            const int32_t nb = ClampByte((q[0] * b + q[1] * g + q[2] * r) >> 16);
+            const int32_t ng = ClampByte((q[3] * nb + q[4] * g + q[5] * r) >> 16);
+            const int32_t nr = ClampByte((q[6] * nb + q[7] * ng + q[8] * r) >> 16);
+            row.b[i] = static_cast<uint8_t>(nb);
+            row.g[i] = static_cast<uint8_t>(ng);
+            row.r[i] = static_cast<uint8_t>(nr);
+        }
+        return;
+    }
+    const int64_t q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3], q4 = q[4], q5 = q[5], q6 = q[6], q7 = q[7], q8 = q[8];
+    for (size_t i = 0; i < count; ++i) {
+        const int64_t b = row.b[i], g = row.g[i], r = row.r[i];
+        const int64_t nb = ClampByte64((q0 * b + q1 * g + q2 * r) >> 16);
+        const int64_t ng = ClampByte64((q3 * nb + q4 * g + q5 * r) >> 16);
+        const int64_t nr = ClampByte64((q6 * nb + q7 * ng + q8 * r) >> 16);
+        row.b[i] = static_cast<uint8_t>(nb);
+        row.g[i] = static_cast<uint8_t>(ng);
+        row.r[i] = static_cast<uint8_t>(nr);
+    }
+}
+
+void PackYuy2(PlanarRow row, size_t pairs, uint8_t* out) {
+    for (size_t j = 0; j < pairs; ++j) {
+        const int32_t b0 = row.b[2 * j], g0 = row.g[2 * j], r0 = row.r[2 * j];
+        const int32_t b1 = row.b[2 * j + 1], g1 = row.g[2 * j + 1], r1 = row.r[2 * j + 1];
+        out[4 * j + 0] = LumaOf(b0, g0, r0);
+        out[4 * j + 1] = BlueDifferenceOf(b0, g0, r0);
+        out[4 * j + 2] = LumaOf(b1, g1, r1);
+        out[4 * j + 3] = RedDifferenceOf(b0, g0, r0);
+    }
+}
+
+}  // namespace ostrel::bayer::detail
