@@ -16,7 +16,7 @@ namespace ostrel::bayer::detail {
 
 class AhdRows {
 public:
-    static size_t ScratchBytes(uint32_t width) { return static_cast<size_t>(width) * 44; }
+    static size_t ScratchBytes(uint32_t width) { return static_cast<size_t>(width) * 44 + 4; }
 
     // `scratch` holds ScratchBytes(in.width) bytes; in.width and in.height are even.
     AhdRows(const Mosaic8& in, BayerPattern pattern, uint8_t* scratch);
@@ -44,7 +44,7 @@ private:
     BayerPattern m_pattern;
     uint8_t* m_windows;  // [window][6 rows][3 planes][width]
     uint8_t* m_maps;     // [window][3 rows][width]
-    uint8_t* m_sums;     // [window][width]
+    uint8_t* m_sums;     // [window][width + 2]: column sums with a zero column each side
     uint32_t m_next = 0;
 };
 

@@ -134,8 +134,57 @@ void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide) {
     }
 }
 
+#ifdef OSTREL_BAYER_SSE2
+namespace {
+// Eight pixels (four pairs) into 16 bytes of YUY2. Luma with pmaddwd on (red, 2 x green) and
+// (blue, 0) pairs, all coefficients fitting 16 bits; chroma on lanes where even lanes carry
+// pixel 2k with the U coefficients and odd lanes pixel 2k again with the V coefficients.
+inline __m128i PackEightPixels(__m128i b, __m128i g, __m128i r) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lumaRg = _mm_set1_epi32((16515 << 16) | 16842);  // (r, 2g) x (16842, 16515)
+    const __m128i lumaB = _mm_set1_epi32(6422);
+    const __m128i g2 = _mm_add_epi16(g, g);
+    __m128i yLo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(r, g2), lumaRg),
+                                _mm_madd_epi16(_mm_unpacklo_epi16(b, zero), lumaB));
+    __m128i yHi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(r, g2), lumaRg),
+                                _mm_madd_epi16(_mm_unpackhi_epi16(b, zero), lumaB));
+    const __m128i luma = _mm_add_epi16(_mm_packs_epi32(_mm_srai_epi32(yLo, 16), _mm_srai_epi32(yHi, 16)),
+                                       _mm_set1_epi16(16));
+    // Copy each even lane into the odd lane after it.
+    const __m128i evenMask = _mm_set1_epi32(0x0000FFFF);
+    auto spread = [&](__m128i v) {
+        const __m128i even = _mm_and_si128(v, evenMask);
+        return _mm_or_si128(even, _mm_slli_epi32(even, 16));
+    };
+    const __m128i be = spread(b), ge = spread(g), re = spread(r);
+    // Even lanes: 28770 b - 19070 g - 9699 r; odd lanes: -4653 b - 24117 g + 28770 r.
+    const __m128i coefBg = _mm_set_epi16(-24117, -4653, -19070, 28770, -24117, -4653, -19070, 28770);
+    const __m128i coefR = _mm_set_epi16(0, 28770, 0, -9699, 0, 28770, 0, -9699);
+    __m128i cLo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(be, ge), coefBg),
+                                _mm_madd_epi16(_mm_unpacklo_epi16(re, zero), coefR));
+    __m128i cHi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(be, ge), coefBg),
+                                _mm_madd_epi16(_mm_unpackhi_epi16(re, zero), coefR));
+    const __m128i chroma = _mm_add_epi16(_mm_packs_epi32(_mm_srai_epi32(cLo, 16), _mm_srai_epi32(cHi, 16)),
+                                         _mm_set1_epi16(128));
+    // Y and chroma are within 16..240: interleave their low bytes.
+    return _mm_or_si128(luma, _mm_slli_epi16(chroma, 8));
+}
+
+inline __m128i LoadEight(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+}  // namespace
+#endif
+
 void PackYuy2(PlanarRow row, size_t pairs, uint8_t* out) {
-    for (size_t j = 0; j < pairs; ++j) {
+    size_t j = 0;
+#ifdef OSTREL_BAYER_SSE2
+    for (; j + 4 <= pairs; j += 4) {
+        const __m128i packed = PackEightPixels(LoadEight(row.b + 2 * j), LoadEight(row.g + 2 * j), LoadEight(row.r + 2 * j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), packed);
+    }
+#endif
+    for (; j < pairs; ++j) {
         const int32_t b0 = row.b[2 * j], g0 = row.g[2 * j], r0 = row.r[2 * j];
         const int32_t b1 = row.b[2 * j + 1], g1 = row.g[2 * j + 1], r1 = row.r[2 * j + 1];
         out[4 * j + 0] = LumaOf(b0, g0, r0);

@@ -7,6 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// SSE2 versions of the hot loops where the target has SSE2 (every x86_64 build); the plain loops
+// serve the others (the i686 product) and, with OSTREL_BAYER_SCALAR defined, a test build that
+// checks them against the same reference.
+#if defined(__SSE2__) && !defined(OSTREL_BAYER_SCALAR)
+#define OSTREL_BAYER_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace ostrel::bayer::detail {
 
 struct PlanarRow {
