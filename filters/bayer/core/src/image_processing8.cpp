@@ -102,7 +102,6 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
         for (int v = 0; v < 256; ++v) tone[v] = black[tone[v]];
     }
     const bool toneIsIdentity = IsIdentity(tone);
-    const bool blackIsIdentity = IsIdentity(black);
     const bool wideMatrix = !detail::MatrixFitsInt32(m_fixedMatrix.data());
 
     const int64_t rowBytes = m_build == CoreBuild::Transform ? static_cast<int64_t>(strideOrPitch)
@@ -130,7 +129,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
         if (!toneIsIdentity) detail::ApplyMap(row, width, tone);
         if (matrix) {
             detail::ApplyMatrix(row, width, m_fixedMatrix.data(), wideMatrix);
-            if (!blackIsIdentity) detail::ApplyMap(row, width, black);
+            if (m_blackLevelEnable != 0 && m_blackLevelOffset != 0) detail::AddOffsetSaturated(row, width, m_blackLevelOffset);
         }
         detail::PackYuy2(row, pairs, output + static_cast<int64_t>(y) * rowBytes);
     }

@@ -77,7 +77,44 @@ void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow 
     const uint8_t* down = in.Row(y + 1);
     borderBlock(0);
     const uint32_t last = in.width - 2;
-    for (uint32_t x0 = 2; x0 < last; x0 += 2) {
+    uint32_t x0 = 2;
+#ifdef OSTREL_BAYER_SSE2
+    // Eight columns (four blocks) at a time: every rule on every lane, each lane keeping the
+    // ones for its site. Lanes are columns x0 .. x0 + 7 with x0 even.
+    {
+        const __m128i zero = _mm_setzero_si128();
+        auto load = [&](const uint8_t* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        auto select = [](__m128i mask, __m128i a, __m128i b) {
+            return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+        };
+        auto store = [](uint8_t* p, __m128i v) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+        };
+        const __m128i colourLanes = cc == 0 ? _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1)
+                                            : _mm_set_epi16(-1, 0, -1, 0, -1, 0, -1, 0);
+        // The green of the colour site's block in this row: one column right (cc 0) or left.
+        const int partner = cc == 0 ? 1 : -1;
+        for (; x0 + 8 <= last && x0 + 9 <= in.width; x0 += 8) {
+            const __m128i centre = load(own + x0);
+            const __m128i left = load(own + x0 - 1), right = load(own + x0 + 1);
+            const __m128i upC = load(up + x0), downC = load(down + x0);
+            const __m128i diagonal = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(load(up + x0 - 1), load(up + x0 + 1)),
+                              _mm_add_epi16(load(down + x0 - 1), load(down + x0 + 1))), 2);
+            const __m128i leftRight = _mm_srli_epi16(_mm_add_epi16(left, right), 1);
+            const __m128i upDown = _mm_srli_epi16(_mm_add_epi16(upC, downC), 1);
+            const __m128i blockGreen =
+                _mm_srli_epi16(_mm_add_epi16(cc == 0 ? right : left, load(other + x0)), 1);
+            (void)partner;
+            store(ownPlane + x0, select(colourLanes, centre, leftRight));
+            store(crossPlane + x0, select(colourLanes, diagonal, upDown));
+            store(out.g + x0, select(colourLanes, blockGreen, centre));
+        }
+    }
+#endif
+    for (; x0 < last; x0 += 2) {
         const uint32_t xc = x0 + cc;  // colour site
         const uint32_t xg = x0 + gc;  // green site
         ownPlane[xc] = own[xc];
@@ -109,7 +146,87 @@ bool MatrixFitsInt32(const int32_t* q) {
     return true;
 }
 
+#ifdef OSTREL_BAYER_SSE2
+namespace {
+// (q . (b, g, r)) >> 16 for eight pixels with 16-bit multiplies only: q = hi x 65536 + lo with
+// lo in -32768..32767, so the sum is 65536 x A + B and the shifted sum is A + (B >> 16), both
+// shifts arithmetic. Exact for every 32-bit q; saturating packs then clamp to 0..255.
+struct MatrixRowCoefficients {
+    __m128i hiBg, hiR, loBg, loR;
+};
+MatrixRowCoefficients SplitRow(const int32_t* q) {
+    auto pair = [](int32_t a, int32_t b) {
+        return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFFu)));
+    };
+    int32_t hi[3], lo[3];
+    for (int k = 0; k < 3; ++k) {
+        hi[k] = static_cast<int32_t>((static_cast<int64_t>(q[k]) + 32768) >> 16);
+        lo[k] = static_cast<int32_t>(static_cast<int64_t>(q[k]) - static_cast<int64_t>(hi[k]) * 65536);
+    }
+    return {pair(hi[0], hi[1]), pair(hi[2], 0), pair(lo[0], lo[1]), pair(lo[2], 0)};
+}
+inline __m128i MatrixRowOf(const MatrixRowCoefficients& c, __m128i b, __m128i g, __m128i r) {
+    const __m128i zero = _mm_setzero_si128();
+    auto half = [&](__m128i bg, __m128i rr) {
+        const __m128i a = _mm_add_epi32(_mm_madd_epi16(bg, c.hiBg), _mm_madd_epi16(rr, c.hiR));
+        const __m128i l = _mm_add_epi32(_mm_madd_epi16(bg, c.loBg), _mm_madd_epi16(rr, c.loR));
+        return _mm_add_epi32(a, _mm_srai_epi32(l, 16));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi16(b, g), _mm_unpacklo_epi16(r, zero));
+    const __m128i hi = half(_mm_unpackhi_epi16(b, g), _mm_unpackhi_epi16(r, zero));
+    // To 0..255 as 16-bit lanes.
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(lo, hi), zero);
+    return _mm_unpacklo_epi8(packed, zero);
+}
+}  // namespace
+#endif
+
+void AddOffsetSaturated(PlanarRow row, size_t count, int32_t offset) {
+    uint8_t* planes[3] = {row.b, row.g, row.r};
+    for (uint8_t* p : planes) {
+        size_t i = 0;
+#ifdef OSTREL_BAYER_SSE2
+        const uint8_t magnitude = static_cast<uint8_t>(offset < 0 ? (offset < -255 ? 255 : -offset) : (offset > 255 ? 255 : offset));
+        const __m128i m = _mm_set1_epi8(static_cast<char>(magnitude));
+        for (; i + 16 <= count; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), offset < 0 ? _mm_subs_epu8(v, m) : _mm_adds_epu8(v, m));
+        }
+#endif
+        for (; i < count; ++i) p[i] = ClampByte(p[i] + offset);
+    }
+}
+
 void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide) {
+#ifdef OSTREL_BAYER_SSE2
+    // The split needs hi within 16 bits: |q| below 2^31 - 32768 (any matrix value below 32767).
+    bool splits = true;
+    for (int k = 0; k < 9; ++k) splits = splits && q[k] < INT32_MAX - 32768 && q[k] > INT32_MIN + 32768;
+    if (splits) {
+        const MatrixRowCoefficients first = SplitRow(q), second = SplitRow(q + 3), third = SplitRow(q + 6);
+        const __m128i zero = _mm_setzero_si128();
+        auto load = [&](const uint8_t* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        auto store = [](uint8_t* p, __m128i v) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+        };
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m128i b = load(row.b + i), g = load(row.g + i), r = load(row.r + i);
+            const __m128i nb = MatrixRowOf(first, b, g, r);
+            const __m128i ng = MatrixRowOf(second, nb, g, r);
+            const __m128i nr = MatrixRowOf(third, nb, ng, r);
+            store(row.b + i, nb);
+            store(row.g + i, ng);
+            store(row.r + i, nr);
+        }
+        row.b += i;
+        row.g += i;
+        row.r += i;
+        count -= i;
+    }
+#endif
     if (!wide) {
         for (size_t i = 0; i < count; ++i) {
             const int32_t b = row.b[i], g = row.g[i], r = row.r[i];

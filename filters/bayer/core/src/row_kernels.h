@@ -51,6 +51,8 @@ void ApplyChannelMaps(PlanarRow row, size_t count, const uint8_t* mapB, const ui
 // clamp((q . (b, g, r)) >> 16). `wide` selects 64-bit sums for matrices whose 32-bit sums
 // could overflow.
 void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide);
+// p = clamp(p + offset) on each plane.
+void AddOffsetSaturated(PlanarRow row, size_t count, int32_t offset);
 // True when no row of q can overflow a 32-bit sum of products with bytes.
 bool MatrixFitsInt32(const int32_t* q);
 

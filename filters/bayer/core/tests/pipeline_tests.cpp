@@ -22,8 +22,8 @@ const Size kSizes[] = {{2, 2}, {4, 2}, {2, 4}, {3, 3}, {1, 1}, {5, 2}, {2, 7}, {
 const int32_t kOrders[] = {0x10, 0x20, 0x30, 0x40, 0x55};
 const int32_t kMethods[] = {0x101, 0x102, 0x103};
 
-// Stage settings: all off, all on with random levels and matrix, and a matrix whose 16.16 sums
-// need more than 32 bits.
+// Stage settings: all off, all on with random levels and matrix, a matrix whose 16.16 sums need
+// more than 32 bits, and one with large values that still fit.
 Settings StageCase(int index, std::mt19937& rng) {
     Settings s;
     if (index == 0) return s;
@@ -31,9 +31,9 @@ Settings StageCase(int index, std::mt19937& rng) {
     s.gammaLevel = 1 + static_cast<int32_t>(rng() % 10);
     s.contrastLevel = 1 + static_cast<int32_t>(rng() % 9);
     s.blackLevel = 1 + static_cast<int32_t>(rng() % 9);
-    std::uniform_real_distribution<float> small(-1.0f, 2.0f), huge(-70000.0f, 70000.0f);
-    for (auto& m : s.matrix) m = index == 1 ? small(rng) : huge(rng);
-    if (index == 2) s.gammaOn = false;  // keep values spread so the big matrix has work to do
+    std::uniform_real_distribution<float> small(-1.0f, 2.0f), huge(-70000.0f, 70000.0f), large(-32700.0f, 32700.0f);
+    for (auto& m : s.matrix) m = index == 1 ? small(rng) : index == 2 ? huge(rng) : large(rng);
+    if (index >= 2) s.gammaOn = false;  // keep values spread so the big matrix has work to do
     return s;
 }
 
@@ -60,7 +60,7 @@ TEST(Bayer8Pipeline, MatchesReferenceForEveryOrderMethodSizeStageSetAndLayout) {
     for (const Size& size : kSizes)
         for (int32_t order : kOrders)
             for (int32_t method : kMethods)
-                for (int stages = 0; stages < 3; ++stages)
+                for (int stages = 0; stages < 4; ++stages)
                     for (const Layout& layout : kLayouts) {
                         Settings s = StageCase(stages, rng);
                         s.pixelOrder = order;
@@ -205,7 +205,7 @@ TEST(Bayer8Pipeline, ColourCorrectionSwapMatrixKeepsRed) {
 TEST(Bayer16Pipeline, MatchesReferenceForSizesStageSetsAndLayouts) {
     std::mt19937 rng(99);
     for (const Size& size : kSizes)
-        for (int stages = 0; stages < 3; ++stages)
+        for (int stages = 0; stages < 4; ++stages)
             for (const Layout& layout : kLayouts) {
                 Settings s = StageCase(stages, rng);
                 if (stages == 1) {
