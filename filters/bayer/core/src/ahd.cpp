@@ -117,9 +117,6 @@ void AhdRows::PrepareRow(int64_t y) {
         // Inside the frame both estimates are (2 G + 2 S + 2 G - S - S) / 4; lanes are columns
         // x .. x + 7 with x even.
         const __m128i zero = _mm_setzero_si128();
-        auto load = [&](const uint8_t* p) {
-            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        };
         const __m128i colourLanes = cc == 0 ? _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1)
                                             : _mm_set_epi16(-1, 0, -1, 0, -1, 0, -1, 0);
         auto estimate = [&](__m128i centre, __m128i near1, __m128i near2, __m128i far1, __m128i far2) {
@@ -127,9 +124,9 @@ void AhdRows::PrepareRow(int64_t y) {
             return _mm_srai_epi16(_mm_sub_epi16(_mm_sub_epi16(twice, far1), far2), 2);
         };
         for (; x + 10 <= W; x += 8) {
-            const __m128i centre = load(row + x);
-            const __m128i along = estimate(centre, load(row + x - 1), load(row + x + 1), load(row + x - 2), load(row + x + 2));
-            const __m128i across = estimate(centre, load(up1 + x), load(dn1 + x), load(up2 + x), load(dn2 + x));
+            const __m128i centre = LoadEight(row + x);
+            const __m128i along = estimate(centre, LoadEight(row + x - 1), LoadEight(row + x + 1), LoadEight(row + x - 2), LoadEight(row + x + 2));
+            const __m128i across = estimate(centre, LoadEight(up1 + x), LoadEight(dn1 + x), LoadEight(up2 + x), LoadEight(dn2 + x));
             const __m128i own = _mm_and_si128(colourLanes, centre);
             const __m128i greenH = _mm_or_si128(_mm_and_si128(colourLanes, along), _mm_andnot_si128(colourLanes, centre));
             const __m128i greenV = _mm_or_si128(_mm_and_si128(colourLanes, across), _mm_andnot_si128(colourLanes, centre));
@@ -213,9 +210,6 @@ void AhdRows::RedBlueRowWindow(int window, uint32_t y) {
         // site. Differences and sums fit 16 bits; neighbours are only read at the sites whose
         // values this row does not change.
         const __m128i zero = _mm_setzero_si128();
-        auto load = [&](const uint8_t* p) {
-            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        };
         auto truncHalf = [](__m128i v) { return _mm_srai_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 15)), 1); };
         auto truncQuarter = [](__m128i v) {
             return _mm_srai_epi16(_mm_add_epi16(v, _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(3))), 2);
@@ -224,21 +218,21 @@ void AhdRows::RedBlueRowWindow(int window, uint32_t y) {
         const __m128i colourLanes = cc == 0 ? _mm_set_epi16(-1, 0, -1, 0, -1, 0, -1, 0)
                                             : _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
         for (; x + 9 <= W; x += 8) {
-            const __m128i g = load(mid.g + x);
-            const __m128i upL = _mm_sub_epi16(load(crossUp + x - 1), load(up.g + x - 1));
-            const __m128i upC = _mm_sub_epi16(load(crossUp + x), load(up.g + x));
-            const __m128i upR = _mm_sub_epi16(load(crossUp + x + 1), load(up.g + x + 1));
-            const __m128i dnL = _mm_sub_epi16(load(crossDn + x - 1), load(dn.g + x - 1));
-            const __m128i dnC = _mm_sub_epi16(load(crossDn + x), load(dn.g + x));
-            const __m128i dnR = _mm_sub_epi16(load(crossDn + x + 1), load(dn.g + x + 1));
+            const __m128i g = LoadEight(mid.g + x);
+            const __m128i upL = _mm_sub_epi16(LoadEight(crossUp + x - 1), LoadEight(up.g + x - 1));
+            const __m128i upC = _mm_sub_epi16(LoadEight(crossUp + x), LoadEight(up.g + x));
+            const __m128i upR = _mm_sub_epi16(LoadEight(crossUp + x + 1), LoadEight(up.g + x + 1));
+            const __m128i dnL = _mm_sub_epi16(LoadEight(crossDn + x - 1), LoadEight(dn.g + x - 1));
+            const __m128i dnC = _mm_sub_epi16(LoadEight(crossDn + x), LoadEight(dn.g + x));
+            const __m128i dnR = _mm_sub_epi16(LoadEight(crossDn + x + 1), LoadEight(dn.g + x + 1));
             const __m128i diagonal = truncQuarter(_mm_add_epi16(_mm_add_epi16(upL, upR), _mm_add_epi16(dnL, dnR)));
             const __m128i vertical = truncHalf(_mm_add_epi16(upC, dnC));
             const __m128i cross = _mm_add_epi16(
                 g, _mm_or_si128(_mm_and_si128(colourLanes, diagonal), _mm_andnot_si128(colourLanes, vertical)));
-            const __m128i ownL = _mm_sub_epi16(load(ownMid + x - 1), load(mid.g + x - 1));
-            const __m128i ownR = _mm_sub_epi16(load(ownMid + x + 1), load(mid.g + x + 1));
+            const __m128i ownL = _mm_sub_epi16(LoadEight(ownMid + x - 1), LoadEight(mid.g + x - 1));
+            const __m128i ownR = _mm_sub_epi16(LoadEight(ownMid + x + 1), LoadEight(mid.g + x + 1));
             const __m128i own = _mm_add_epi16(g, truncHalf(_mm_add_epi16(ownL, ownR)));
-            const __m128i ownKept = load(ownMid + x);
+            const __m128i ownKept = LoadEight(ownMid + x);
             const __m128i ownNew = _mm_or_si128(_mm_and_si128(colourLanes, ownKept), _mm_andnot_si128(colourLanes, own));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(crossMid + x), _mm_packus_epi16(cross, zero));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(ownMid + x), _mm_packus_epi16(ownNew, zero));
@@ -268,9 +262,6 @@ void AhdRows::HomogeneityRow(int64_t y) {
 #ifdef OSTREL_BAYER_SSE2
     // Eight pixels at a time: distances as 32-bit sums of squares through pmaddwd.
     const __m128i zero = _mm_setzero_si128();
-    auto load = [&](const uint8_t* p) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-    };
     // dist of two pixels given as three 16-bit planes each: two vectors of four int32.
     auto dist = [&](__m128i b0, __m128i g0, __m128i r0, __m128i b1, __m128i g1, __m128i r1, __m128i* hi) {
         const __m128i db = _mm_sub_epi16(b0, b1), dg = _mm_sub_epi16(g0, g1), dr = _mm_sub_epi16(r0, r1);
@@ -296,17 +287,17 @@ void AhdRows::HomogeneityRow(int64_t y) {
         return _mm_add_epi32(n, _mm_cmpgt_epi32(d, eps));
     };
     for (; x + 8 < W; x += 8) {
-        const __m128i hB = load(hmb + x), hG = load(hmg + x), hR = load(hmr + x);
-        const __m128i vB = load(vmb + x), vG = load(vmg + x), vR = load(vmr + x);
+        const __m128i hB = LoadEight(hmb + x), hG = LoadEight(hmg + x), hR = LoadEight(hmr + x);
+        const __m128i vB = LoadEight(vmb + x), vG = LoadEight(vmg + x), vR = LoadEight(vmr + x);
         __m128i hLHi, hRHi, hUHi, hDHi, vLHi, vRHi, vUHi, vDHi;
-        const __m128i hL = dist(hB, hG, hR, load(hmb + x - 1), load(hmg + x - 1), load(hmr + x - 1), &hLHi);
-        const __m128i hRt = dist(hB, hG, hR, load(hmb + x + 1), load(hmg + x + 1), load(hmr + x + 1), &hRHi);
-        const __m128i hU = dist(hB, hG, hR, load(hub + x), load(hug + x), load(hur + x), &hUHi);
-        const __m128i hD = dist(hB, hG, hR, load(hdb + x), load(hdg + x), load(hdr + x), &hDHi);
-        const __m128i vL = dist(vB, vG, vR, load(vmb + x - 1), load(vmg + x - 1), load(vmr + x - 1), &vLHi);
-        const __m128i vRt = dist(vB, vG, vR, load(vmb + x + 1), load(vmg + x + 1), load(vmr + x + 1), &vRHi);
-        const __m128i vU = dist(vB, vG, vR, load(vub + x), load(vug + x), load(vur + x), &vUHi);
-        const __m128i vD = dist(vB, vG, vR, load(vdb + x), load(vdg + x), load(vdr + x), &vDHi);
+        const __m128i hL = dist(hB, hG, hR, LoadEight(hmb + x - 1), LoadEight(hmg + x - 1), LoadEight(hmr + x - 1), &hLHi);
+        const __m128i hRt = dist(hB, hG, hR, LoadEight(hmb + x + 1), LoadEight(hmg + x + 1), LoadEight(hmr + x + 1), &hRHi);
+        const __m128i hU = dist(hB, hG, hR, LoadEight(hub + x), LoadEight(hug + x), LoadEight(hur + x), &hUHi);
+        const __m128i hD = dist(hB, hG, hR, LoadEight(hdb + x), LoadEight(hdg + x), LoadEight(hdr + x), &hDHi);
+        const __m128i vL = dist(vB, vG, vR, LoadEight(vmb + x - 1), LoadEight(vmg + x - 1), LoadEight(vmr + x - 1), &vLHi);
+        const __m128i vRt = dist(vB, vG, vR, LoadEight(vmb + x + 1), LoadEight(vmg + x + 1), LoadEight(vmr + x + 1), &vRHi);
+        const __m128i vU = dist(vB, vG, vR, LoadEight(vub + x), LoadEight(vug + x), LoadEight(vur + x), &vUHi);
+        const __m128i vD = dist(vB, vG, vR, LoadEight(vdb + x), LoadEight(vdg + x), LoadEight(vdr + x), &vDHi);
         const __m128i epsLo = min32(max32(hL, hRt), max32(vU, vD));
         const __m128i epsHi = min32(max32(hLHi, hRHi), max32(vUHi, vDHi));
         const __m128i hCount = _mm_packs_epi32(count(epsLo, hL, hRt, hU, hD), count(epsHi, hLHi, hRHi, hUHi, hDHi));

@@ -82,35 +82,28 @@ void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow 
     // Eight columns (four blocks) at a time: every rule on every lane, each lane keeping the
     // ones for its site. Lanes are columns x0 .. x0 + 7 with x0 even.
     {
-        const __m128i zero = _mm_setzero_si128();
-        auto load = [&](const uint8_t* p) {
-            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        };
         auto select = [](__m128i mask, __m128i a, __m128i b) {
             return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-        };
-        auto store = [](uint8_t* p, __m128i v) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
         };
         const __m128i colourLanes = cc == 0 ? _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1)
                                             : _mm_set_epi16(-1, 0, -1, 0, -1, 0, -1, 0);
         // The green of the colour site's block in this row: one column right (cc 0) or left.
         const int partner = cc == 0 ? 1 : -1;
         for (; x0 + 8 <= last && x0 + 9 <= in.width; x0 += 8) {
-            const __m128i centre = load(own + x0);
-            const __m128i left = load(own + x0 - 1), right = load(own + x0 + 1);
-            const __m128i upC = load(up + x0), downC = load(down + x0);
+            const __m128i centre = LoadEight(own + x0);
+            const __m128i left = LoadEight(own + x0 - 1), right = LoadEight(own + x0 + 1);
+            const __m128i upC = LoadEight(up + x0), downC = LoadEight(down + x0);
             const __m128i diagonal = _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(load(up + x0 - 1), load(up + x0 + 1)),
-                              _mm_add_epi16(load(down + x0 - 1), load(down + x0 + 1))), 2);
+                _mm_add_epi16(_mm_add_epi16(LoadEight(up + x0 - 1), LoadEight(up + x0 + 1)),
+                              _mm_add_epi16(LoadEight(down + x0 - 1), LoadEight(down + x0 + 1))), 2);
             const __m128i leftRight = _mm_srli_epi16(_mm_add_epi16(left, right), 1);
             const __m128i upDown = _mm_srli_epi16(_mm_add_epi16(upC, downC), 1);
             const __m128i blockGreen =
-                _mm_srli_epi16(_mm_add_epi16(cc == 0 ? right : left, load(other + x0)), 1);
+                _mm_srli_epi16(_mm_add_epi16(cc == 0 ? right : left, LoadEight(other + x0)), 1);
             (void)partner;
-            store(ownPlane + x0, select(colourLanes, centre, leftRight));
-            store(crossPlane + x0, select(colourLanes, diagonal, upDown));
-            store(out.g + x0, select(colourLanes, blockGreen, centre));
+            StoreEight(ownPlane + x0, select(colourLanes, centre, leftRight));
+            StoreEight(crossPlane + x0, select(colourLanes, diagonal, upDown));
+            StoreEight(out.g + x0, select(colourLanes, blockGreen, centre));
         }
     }
 #endif
@@ -197,6 +190,23 @@ void AddOffsetSaturated(PlanarRow row, size_t count, int32_t offset) {
     }
 }
 
+namespace {
+// The plain loop; Sum is int32_t when no row of q can overflow 32 bits, else int64_t.
+template <typename Sum>
+void MatrixLoop(PlanarRow row, size_t count, const int32_t* q) {
+    const Sum q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3], q4 = q[4], q5 = q[5], q6 = q[6], q7 = q[7], q8 = q[8];
+    for (size_t i = 0; i < count; ++i) {
+        const Sum b = row.b[i], g = row.g[i], r = row.r[i];
+        const Sum nb = ClampByte64((q0 * b + q1 * g + q2 * r) >> 16);
+        const Sum ng = ClampByte64((q3 * nb + q4 * g + q5 * r) >> 16);
+        const Sum nr = ClampByte64((q6 * nb + q7 * ng + q8 * r) >> 16);
+        row.b[i] = static_cast<uint8_t>(nb);
+        row.g[i] = static_cast<uint8_t>(ng);
+        row.r[i] = static_cast<uint8_t>(nr);
+    }
+}
+}  // namespace
+
 void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide) {
 #ifdef OSTREL_BAYER_SSE2
     // The split needs hi within 16 bits: |q| below 2^31 - 32768 (any matrix value below 32767).
@@ -204,22 +214,15 @@ void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide) {
     for (int k = 0; k < 9; ++k) splits = splits && q[k] < INT32_MAX - 32768 && q[k] > INT32_MIN + 32768;
     if (splits) {
         const MatrixRowCoefficients first = SplitRow(q), second = SplitRow(q + 3), third = SplitRow(q + 6);
-        const __m128i zero = _mm_setzero_si128();
-        auto load = [&](const uint8_t* p) {
-            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        };
-        auto store = [](uint8_t* p, __m128i v) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-        };
         size_t i = 0;
         for (; i + 8 <= count; i += 8) {
-            const __m128i b = load(row.b + i), g = load(row.g + i), r = load(row.r + i);
+            const __m128i b = LoadEight(row.b + i), g = LoadEight(row.g + i), r = LoadEight(row.r + i);
             const __m128i nb = MatrixRowOf(first, b, g, r);
             const __m128i ng = MatrixRowOf(second, nb, g, r);
             const __m128i nr = MatrixRowOf(third, nb, ng, r);
-            store(row.b + i, nb);
-            store(row.g + i, ng);
-            store(row.r + i, nr);
+            StoreEight(row.b + i, nb);
+            StoreEight(row.g + i, ng);
+            StoreEight(row.r + i, nr);
         }
         row.b += i;
         row.g += i;
@@ -227,27 +230,10 @@ void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide) {
         count -= i;
     }
 #endif
-    if (!wide) {
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t b = row.b[i], g = row.g[i], r = row.r[i];
-            const int32_t nb = ClampByte((q[0] * b + q[1] * g + q[2] * r) >> 16);
-            const int32_t ng = ClampByte((q[3] * nb + q[4] * g + q[5] * r) >> 16);
-            const int32_t nr = ClampByte((q[6] * nb + q[7] * ng + q[8] * r) >> 16);
-            row.b[i] = static_cast<uint8_t>(nb);
-            row.g[i] = static_cast<uint8_t>(ng);
-            row.r[i] = static_cast<uint8_t>(nr);
-        }
-        return;
-    }
-    const int64_t q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3], q4 = q[4], q5 = q[5], q6 = q[6], q7 = q[7], q8 = q[8];
-    for (size_t i = 0; i < count; ++i) {
-        const int64_t b = row.b[i], g = row.g[i], r = row.r[i];
-        const int64_t nb = ClampByte64((q0 * b + q1 * g + q2 * r) >> 16);
-        const int64_t ng = ClampByte64((q3 * nb + q4 * g + q5 * r) >> 16);
-        const int64_t nr = ClampByte64((q6 * nb + q7 * ng + q8 * r) >> 16);
-        row.b[i] = static_cast<uint8_t>(nb);
-        row.g[i] = static_cast<uint8_t>(ng);
-        row.r[i] = static_cast<uint8_t>(nr);
+    if (wide) {
+        MatrixLoop<int64_t>(row, count, q);
+    } else {
+        MatrixLoop<int32_t>(row, count, q);
     }
 }
 
@@ -256,40 +242,35 @@ namespace {
 // Eight pixels (four pairs) into 16 bytes of YUY2. Luma with pmaddwd on (red, 2 x green) and
 // (blue, 0) pairs, all coefficients fitting 16 bits; chroma on lanes where even lanes carry
 // pixel 2k with the U coefficients and odd lanes pixel 2k again with the V coefficients.
-inline __m128i PackEightPixels(__m128i b, __m128i g, __m128i r) {
+// ((a, b) . pair + (c, 0) . single) >> 16, plus offset, for eight 16-bit lanes (pair and single
+// hold per-lane coefficient pairs).
+inline __m128i WeightedSum(__m128i a, __m128i b, __m128i c, __m128i pair, __m128i single, int16_t offset) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lumaRg = _mm_set1_epi32((16515 << 16) | 16842);  // (r, 2g) x (16842, 16515)
-    const __m128i lumaB = _mm_set1_epi32(6422);
-    const __m128i g2 = _mm_add_epi16(g, g);
-    __m128i yLo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(r, g2), lumaRg),
-                                _mm_madd_epi16(_mm_unpacklo_epi16(b, zero), lumaB));
-    __m128i yHi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(r, g2), lumaRg),
-                                _mm_madd_epi16(_mm_unpackhi_epi16(b, zero), lumaB));
-    const __m128i luma = _mm_add_epi16(_mm_packs_epi32(_mm_srai_epi32(yLo, 16), _mm_srai_epi32(yHi, 16)),
-                                       _mm_set1_epi16(16));
+    const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair),
+                                     _mm_madd_epi16(_mm_unpacklo_epi16(c, zero), single));
+    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair),
+                                     _mm_madd_epi16(_mm_unpackhi_epi16(c, zero), single));
+    return _mm_add_epi16(_mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16)), _mm_set1_epi16(offset));
+}
+
+inline __m128i PackEightPixels(__m128i b, __m128i g, __m128i r) {
+    // Luma: (r, 2g) x (16842, 16515) + b x 6422.
+    const __m128i luma = WeightedSum(r, _mm_add_epi16(g, g), b, _mm_set1_epi32((16515 << 16) | 16842),
+                                     _mm_set1_epi32(6422), 16);
     // Copy each even lane into the odd lane after it.
     const __m128i evenMask = _mm_set1_epi32(0x0000FFFF);
     auto spread = [&](__m128i v) {
         const __m128i even = _mm_and_si128(v, evenMask);
         return _mm_or_si128(even, _mm_slli_epi32(even, 16));
     };
-    const __m128i be = spread(b), ge = spread(g), re = spread(r);
     // Even lanes: 28770 b - 19070 g - 9699 r; odd lanes: -4653 b - 24117 g + 28770 r.
-    const __m128i coefBg = _mm_set_epi16(-24117, -4653, -19070, 28770, -24117, -4653, -19070, 28770);
-    const __m128i coefR = _mm_set_epi16(0, 28770, 0, -9699, 0, 28770, 0, -9699);
-    __m128i cLo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(be, ge), coefBg),
-                                _mm_madd_epi16(_mm_unpacklo_epi16(re, zero), coefR));
-    __m128i cHi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(be, ge), coefBg),
-                                _mm_madd_epi16(_mm_unpackhi_epi16(re, zero), coefR));
-    const __m128i chroma = _mm_add_epi16(_mm_packs_epi32(_mm_srai_epi32(cLo, 16), _mm_srai_epi32(cHi, 16)),
-                                         _mm_set1_epi16(128));
+    const __m128i chroma = WeightedSum(spread(b), spread(g), spread(r),
+                                       _mm_set_epi16(-24117, -4653, -19070, 28770, -24117, -4653, -19070, 28770),
+                                       _mm_set_epi16(0, 28770, 0, -9699, 0, 28770, 0, -9699), 128);
     // Y and chroma are within 16..240: interleave their low bytes.
     return _mm_or_si128(luma, _mm_slli_epi16(chroma, 8));
 }
 
-inline __m128i LoadEight(const uint8_t* p) {
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-}
 }  // namespace
 #endif
 

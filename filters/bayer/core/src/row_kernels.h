@@ -16,6 +16,18 @@
 #endif
 
 namespace ostrel::bayer::detail {
+#ifdef OSTREL_BAYER_SSE2
+// Eight bytes as eight 16-bit lanes, and back (saturated to 0..255).
+inline __m128i LoadEight(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+inline void StoreEight(uint8_t* p, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+}
+#endif
+}  // namespace ostrel::bayer::detail
+
+namespace ostrel::bayer::detail {
 
 struct PlanarRow {
     uint8_t* b;
