@@ -1,6 +1,7 @@
 #include "row_kernels.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace ostrel::bayer::detail {
 
@@ -124,10 +125,25 @@ void ApplyMap(PlanarRow row, size_t count, const uint8_t* map) {
     ApplyChannelMaps(row, count, map, map, map);
 }
 
+namespace {
+// Eight bytes per step: one 64-bit load and store around eight table reads.
+void MapPlane(uint8_t* p, size_t count, const uint8_t* map) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t in;
+        std::memcpy(&in, p + i, 8);
+        uint64_t out = 0;
+        for (int k = 0; k < 8; ++k) out |= static_cast<uint64_t>(map[(in >> (8 * k)) & 0xFF]) << (8 * k);
+        std::memcpy(p + i, &out, 8);
+    }
+    for (; i < count; ++i) p[i] = map[p[i]];
+}
+}  // namespace
+
 void ApplyChannelMaps(PlanarRow row, size_t count, const uint8_t* mapB, const uint8_t* mapG, const uint8_t* mapR) {
-    for (size_t i = 0; i < count; ++i) row.b[i] = mapB[row.b[i]];
-    for (size_t i = 0; i < count; ++i) row.g[i] = mapG[row.g[i]];
-    for (size_t i = 0; i < count; ++i) row.r[i] = mapR[row.r[i]];
+    MapPlane(row.b, count, mapB);
+    MapPlane(row.g, count, mapG);
+    MapPlane(row.r, count, mapR);
 }
 
 bool MatrixFitsInt32(const int32_t* q) {
