@@ -185,6 +185,36 @@ TEST(Bayer8Pipeline, StagesRunGammaContrastColourCorrectionBlackLevelThenPacking
               luma(180));
 }
 
+TEST(Bayer16Pipeline, StagesRunColourCorrectionBeforeBlackLevel) {
+    // Grey 100 with the built-in gains (red x1.4858) and black level 1 (-30): red 148 - 30 = 118;
+    // the other order would give (100 - 30) x 1.4858 = 104.
+    BayerDefaults defaults;
+    ostrel::bayer16::CImageProcessing core(CoreBuild::Transform, defaults);
+    BayerPut(core, BayerProperty_ColorCorrection, 0, 1);
+    BayerPut(core, BayerProperty_BlackLevel, 1, 1);
+    const auto& q = core.FixedMatrix();
+    const int red = ((q[0] + q[1] + q[2]) * 100 >> 16) - 30;
+    const int green = ((q[3] + q[4] + q[5]) * 100 >> 16) - 30;
+    const int blue = ((q[6] + q[7] + q[8]) * 100 >> 16) - 30;
+    EXPECT_EQ(red, 118);
+    const uint16_t frame[4] = {100, 100, 0, 100};
+    uint8_t out[8] = {};
+    ASSERT_EQ(core.ConvertBY8ToYUY2(frame, out, 2, 2, 4), kOk);
+    EXPECT_EQ(out[0], ((16842 * red + 33030 * green + 6422 * blue) >> 16) + 16);
+}
+
+TEST(Bayer8Pipeline, UnknownMethodIsRefusedAndWritesNothing) {
+    BayerDefaults defaults;
+    ostrel::bayer8::CImageProcessing core(CoreBuild::DirectShow, defaults);
+    core.SetMethod(0x999);
+    ASSERT_TRUE(core.SetCurImgDimension(4, 4));
+    bayer_test::TraceRecorder trace;
+    std::vector<uint8_t> mosaic(16, 50), out(32, kSentinel);
+    EXPECT_EQ(core.ConvertBY8ToYUY2(mosaic.data(), out.data(), 4), kTypeNotAccepted);
+    EXPECT_EQ(trace.Count(L"Invalid BAYER Interpolation method\n"), 1u);
+    EXPECT_EQ(out, std::vector<uint8_t>(32, kSentinel));
+}
+
 TEST(Bayer8Pipeline, ColourCorrectionSwapMatrixKeepsRed) {
     // (0,0,1 / 0,1,0 / 1,0,0): blue takes the old red, red then takes the new blue.
     BayerDefaults defaults;
