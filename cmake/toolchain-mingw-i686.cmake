@@ -10,3 +10,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Nothing 32-bit runs on these machines: no emulator, so only static checks run as tests.
+# SSE2 (every machine that runs Windows 7 has it): the pixel loops take the same vector paths as the
+# tested x86_64 build, and floating point uses SSE rather than x87 extended precision, so tables
+# computed with floats come out the same on both architectures.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
