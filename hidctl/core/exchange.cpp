@@ -55,6 +55,14 @@ bool BlockingWrite(Transport* transport, const CommandSpec& spec, const uint32_t
     return true;
 }
 
+// Clears the reply and reads it; a reply counts when it arrived with at least one byte.
+ReadResult ReadInto(Transport* transport, PacketBuffer& reply) {
+    std::memset(reply.bytes, 0, sizeof(reply.bytes));
+    return transport->ReadReply(reply.bytes, ReplyWaitMs());
+}
+
+bool ReplyArrived(const ReadResult& read) { return read.outcome == ReadOutcome::Completed && read.bytes != 0; }
+
 // The overlapped write and waited read of the locked and preview exchanges.
 int OverlappedExchange(PacketBuffer& request, PacketBuffer& reply, bool preview) {
     Transport* transport = g_transport;
@@ -67,24 +75,14 @@ int OverlappedExchange(PacketBuffer& request, PacketBuffer& reply, bool preview)
         if (!preview) DebugText(L"Write File Failed\r\n");
         return 0;
     }
-    std::memset(reply.bytes, 0, sizeof(reply.bytes));
-    const ReadResult read = transport->ReadReply(reply.bytes, ReplyWaitMs());
-    switch (read.outcome) {
-    case ReadOutcome::Completed:
-        return read.bytes != 0 ? 1 : 0;
-    case ReadOutcome::Failed:
-        return 0;
-    case ReadOutcome::TimedOut:
-        if (!preview) TraceMessage(1, L"DataReadWrite: WaitForSingleObject WAIT_TIMEOUT\r\n");
-        return 0;
-    case ReadOutcome::WaitFailed:
-        if (!preview) {
-            TraceMessage(1, L"DataReadWrite:CancelIo***\r\n");
-            if (read.cancelSucceeded) TraceMessage(1, L"DataReadWrite:CancelIo GetLastError() = %d\r\n", static_cast<int>(read.cancelError));
-        }
-        return 0;
+    const ReadResult read = ReadInto(transport, reply);
+    if (!preview && read.outcome == ReadOutcome::TimedOut) {
+        TraceMessage(1, L"DataReadWrite: WaitForSingleObject WAIT_TIMEOUT\r\n");
+    } else if (!preview && read.outcome == ReadOutcome::WaitFailed) {
+        TraceMessage(1, L"DataReadWrite:CancelIo***\r\n");
+        if (read.cancelSucceeded) TraceMessage(1, L"DataReadWrite:CancelIo GetLastError() = %d\r\n", static_cast<int>(read.cancelError));
     }
-    return 0;
+    return ReplyArrived(read) ? 1 : 0;
 }
 
 }  // namespace
@@ -111,21 +109,12 @@ int previewDataReadWrite() { return OverlappedExchange(g_PreviewInputPacketBuffe
 int DirectReadWrite(const CommandSpec& spec, const uint32_t* in) {
     Transport* transport = g_transport;
     if (!BlockingWrite(transport, spec, in)) return 0;
-    std::memset(g_OutputPacketBuffer.bytes, 0, sizeof(g_OutputPacketBuffer.bytes));
-    const ReadResult read = transport->ReadReply(g_OutputPacketBuffer.bytes, ReplyWaitMs());
-    switch (read.outcome) {
-    case ReadOutcome::Completed:
-        return read.bytes != 0 ? 1 : 0;
-    case ReadOutcome::Failed:
-        return 0;
-    case ReadOutcome::TimedOut:
-    case ReadOutcome::WaitFailed:
-        if (read.cancelSucceeded) {
-            TraceMessage(spec.cancelTraceLevel, L"%ls:CancelIo GetLastError() = %d\r\n", spec.name, static_cast<int>(read.cancelError));
-        }
-        return 0;
+    const ReadResult read = ReadInto(transport, g_OutputPacketBuffer);
+    const bool cancelled = read.outcome == ReadOutcome::TimedOut || read.outcome == ReadOutcome::WaitFailed;
+    if (cancelled && read.cancelSucceeded) {
+        TraceMessage(spec.cancelTraceLevel, L"%ls:CancelIo GetLastError() = %d\r\n", spec.name, static_cast<int>(read.cancelError));
     }
-    return 0;
+    return ReplyArrived(read) ? 1 : 0;
 }
 
 int DirectWrite(const CommandSpec& spec, const uint32_t* in) { return BlockingWrite(g_transport, spec, in) ? 1 : 0; }

@@ -26,6 +26,15 @@ SHAPES = {
     'u32': 'u32@3',
 }
 
+# Parameter names of the shapes, for the header.
+SHAPE_NAMES = {
+    'byte': ['value'], 'w16': ['value'], 'u32': ['value'],
+    'two': ['first', 'second'], 'hdr': ['mode', 'value'], 'ihdr': ['mode', 'value'],
+    'roi': ['mode', 'x', 'y', 'windowSize'], 'roim': ['mode', 'x', 'y', 'windowSize'],
+    'face': ['enable', 'embedData', 'overlayRectangle'], 'smile': ['enable', 'embedData'],
+    'smile4': ['enable', 'second', 'embedData', 'fourth'], 'flip2': ['onOff', 'flipType'],
+}
+
 WIRE_BYTES = {'u8': 1, 'u16': 2, 'u16le': 2, 'u32': 4, 'gpio': 1, 'gpioin': 1, 'k': 1}
 DEFAULT_OUT = {'u8': 'u8', 'u16': 'u16', 'u16le': 'u16', 'u32': 'u32'}
 OUT_CTYPE = {'u8': 'unsigned char*', 'u16': 'unsigned short*', 'u32': 'unsigned int*', 'i32': 'int*'}
@@ -63,6 +72,7 @@ class Field:
         self.ctype = m.group('ctype')
         self.cond_index = int(m.group('cidx')) if m.group('cidx') else 0
         self.cond_values = [int(v, 16) for v in m.group('cvals').split('|')] if m.group('cvals') else []
+        self.pname = None
         if len(self.cond_values) > 3:
             raise TableError(f'{text}: at most three condition values')
         if self.offset < 1 or self.offset + WIRE_BYTES[self.type] > REPORT:
@@ -79,10 +89,14 @@ class Field:
 def parse_fields(text, outputs):
     if text == '-':
         return []
-    parts = []
+    fields = []
     for item in text.split(','):
-        parts.extend(SHAPES[item].split(',') if item in SHAPES else [item])
-    fields = [Field(p) for p in parts]
+        if item in SHAPES:
+            for part, pname in zip(SHAPES[item].split(','), SHAPE_NAMES[item]):
+                fields.append(Field(part))
+                fields[-1].pname = pname
+        else:
+            fields.append(Field(item))
     for f in fields:
         if outputs and (f.type in ('k', 'gpio', 'gpioin') or f.mask):
             raise TableError(f'{f.text}: not a reply field')
@@ -147,12 +161,22 @@ class Command:
     def params(self):
         if self.sig is not None:
             return self.sig
+        names = self.param_names()
         ps = []
-        for i, f in enumerate(self.in_args()):
-            ps.append(('unsigned int' if f.type == 'u32' else 'int') + f' value{i + 1}')
-        for i, f in enumerate(self.fout):
-            ps.append(f'{OUT_CTYPE[f.out_type()]} out{i + 1}')
+        for f, n in zip(self.in_args(), names):
+            ps.append(('unsigned int' if f.type == 'u32' else 'int') + f' {n}')
+        for f, n in zip(self.fout, names[len(self.in_args()):]):
+            ps.append(f'{OUT_CTYPE[f.out_type()]} {n}')
         return ', '.join(ps) if ps else 'void'
+
+    def param_names(self):
+        """Parameter names: the shape's where it has them, unique within the export."""
+        fields = self.in_args() + self.fout
+        names = [f.pname or ('value' if i < len(self.in_args()) else 'out') for i, f in enumerate(fields)]
+        out = []
+        for i, n in enumerate(names):
+            out.append(f'{n}{i + 1}' if names.count(n) > 1 else n)
+        return out
 
     def ret_ctype(self):
         return 'unsigned char' if self.ret == 'u8' else 'int'
@@ -374,16 +398,17 @@ def commands_source(commands):
         if c.hand:
             continue
         args = c.in_args()
+        names = c.param_names()
         out.append(f'extern "C" {c.ret_ctype()} HIDCTL_CALL {c.name}({c.params()}) {{')
         ins = 'nullptr'
         outs = 'nullptr'
         if args:
-            out.append('    const uint32_t in[] = {' +
-                       ', '.join(f'static_cast<uint32_t>(value{i + 1})' for i in range(len(args))) + '};')
-            ins = 'in'
+            out.append('    const uint32_t argsIn[] = {' +
+                       ', '.join(f'static_cast<uint32_t>({n})' for n in names[:len(args)]) + '};')
+            ins = 'argsIn'
         if c.fout:
-            out.append('    void* const out[] = {' + ', '.join(f'out{i + 1}' for i in range(len(c.fout))) + '};')
-            outs = 'out'
+            out.append('    void* const argsOut[] = {' + ', '.join(names[len(args):]) + '};')
+            outs = 'argsOut'
         call = f'RunCommand({spec_name(c)}, {ins}, {outs})'
         if c.ret == 'u8':
             call = f'static_cast<unsigned char>({call})'

@@ -112,18 +112,19 @@ extern "C" int HIDCTL_CALL GetDevicesCount(unsigned int* count) {
     }
 }
 
-extern "C" int HIDCTL_CALL GetDevicePaths(wchar_t** paths) {
+namespace {
+
+// The walk of the path and name exports: after a count of their own, visit each accepted camera.
+template <class Visit>
+int VisitCameras(Visit visit) {
     try {
         unsigned int count = 0;
         if (GetDevicesCount(&count) == 1) TraceMessage(1, L"Num of Tolvek DEvices are %d\r\n", static_cast<int>(count));
         ComScope com;
         int result = 0;
         unsigned int accepted = 0;
-        WalkCameras(accepted, [&](unsigned int k, const wchar_t* path, IPropertyBag*) {
-            if (k >= count) return;
-            CopyBounded(paths[k], path);
-            hidctl::DebugText(paths[k]);
-            result = 1;
+        WalkCameras(accepted, [&](unsigned int k, const wchar_t* path, IPropertyBag* bag) {
+            if (visit(k, count, path, bag)) result = 1;
         });
         return result;
     } catch (...) {
@@ -132,23 +133,24 @@ extern "C" int HIDCTL_CALL GetDevicePaths(wchar_t** paths) {
     }
 }
 
+}  // namespace
+
+extern "C" int HIDCTL_CALL GetDevicePaths(wchar_t** paths) {
+    return VisitCameras([paths](unsigned int k, unsigned int count, const wchar_t* path, IPropertyBag*) {
+        if (k >= count) return false;
+        CopyBounded(paths[k], path);
+        hidctl::DebugText(paths[k]);
+        return true;
+    });
+}
+
+// With several cameras the last one's name stays.
 extern "C" int HIDCTL_CALL GetDeviceName(wchar_t* name) {
-    try {
-        unsigned int count = 0;
-        if (GetDevicesCount(&count) == 1) TraceMessage(1, L"Num of Tolvek DEvices are %d\r\n", static_cast<int>(count));
-        ComScope com;
-        int result = 0;
-        unsigned int accepted = 0;
-        WalkCameras(accepted, [&](unsigned int, const wchar_t*, IPropertyBag* bag) {
-            Variant friendly;
-            if (FAILED(bag->Read(L"FriendlyName", &friendly, nullptr)) || friendly.Text() == nullptr) return;
-            CopyBounded(name, friendly.Text());
-            hidctl::DebugText(name);
-            result = 1;
-        });
-        return result;
-    } catch (...) {
-        hidctl::DebugText(L"Exception EnumerateVideoDevices....\r\n");
-        return 0;
-    }
+    return VisitCameras([name](unsigned int, unsigned int, const wchar_t*, IPropertyBag* bag) {
+        Variant friendly;
+        if (FAILED(bag->Read(L"FriendlyName", &friendly, nullptr)) || friendly.Text() == nullptr) return false;
+        CopyBounded(name, friendly.Text());
+        hidctl::DebugText(name);
+        return true;
+    });
 }
