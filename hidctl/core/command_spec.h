@@ -32,7 +32,17 @@ struct FieldSpec {
 };
 
 // Points at which a command calls its trace hook (the few commands with texts of their own).
-enum class HookPoint : uint8_t { Entry, RequestCleared, NotOpen, BeforeWrite, WriteFailed, AfterExchange, Exit };
+enum class HookPoint : uint8_t {
+    Entry,
+    HandshakeWait,    // frame-storage commands: before the wait for the preview request to end
+    HandshakeWaited,  // ... after it ended in time
+    RequestCleared,
+    NotOpen,
+    BeforeWrite,
+    WriteFailed,
+    AfterExchange,
+    Exit,
+};
 
 struct CommandSpec;
 using CommandHook = void (*)(const CommandSpec& spec, HookPoint point, const uint32_t* in);

@@ -37,12 +37,16 @@ int RunExchange(const CommandSpec& spec, const uint32_t* in) {
 int RunFrameCommand(const CommandSpec& spec, const uint32_t* in, void* const* out) {
     Transport* transport = CurrentTransport();
     if (transport == nullptr || !transport->HandshakeEventsExist()) return 0;
+    Call(spec, HookPoint::HandshakeWait, in);
     if (!transport->WaitHandshake(HandshakeEvent::OtherHidCall, ReplyWaitMs())) return 0;
+    Call(spec, HookPoint::HandshakeWaited, in);
     transport->SignalHandshake(HandshakeEvent::GrabFrame, false);
     ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
     FillRequest(spec, in, g_InputPacketBuffer);
     int result = 0;
-    if (DataReadWrite() == 1) result = ReadReply(spec, g_OutputPacketBuffer, out);
+    const int exchanged = DataReadWrite();
+    Call(spec, HookPoint::AfterExchange, in);
+    if (exchanged == 1) result = ReadReply(spec, g_OutputPacketBuffer, out);
     transport->SignalHandshake(HandshakeEvent::GrabFrame, true);
     return result;
 }

@@ -21,6 +21,7 @@ SHAPES = {
     'face': 'u8@3,u8@4,u8@5',
     'smile': 'u8@3,u8@5',
     'smile4': 'u8@3,u8@4,u8@5,u8@6',
+    'four': 'u8@3,u8@4,u8@5,u8@6',
     'flip2': 'u8@4,u8@3',
     'w16': 'u16@3',
     'u32': 'u32@3',
@@ -33,6 +34,7 @@ SHAPE_NAMES = {
     'roi': ['mode', 'x', 'y', 'windowSize'], 'roim': ['mode', 'x', 'y', 'windowSize'],
     'face': ['enable', 'embedData', 'overlayRectangle'], 'smile': ['enable', 'embedData'],
     'smile4': ['enable', 'second', 'embedData', 'fourth'], 'flip2': ['onOff', 'flipType'],
+    'four': ['first', 'second', 'third', 'fourth'],
 }
 
 WIRE_BYTES = {'u8': 1, 'u16': 2, 'u16le': 2, 'u32': 4, 'gpio': 1, 'gpioin': 1, 'k': 1}
