@@ -40,7 +40,11 @@ enum class HookPoint : uint8_t {
     NotOpen,
     BeforeWrite,
     WriteFailed,
-    AfterExchange,
+    Written,         // inline and write-only exchanges: after a successful write
+    ReadCompleted,   // inline exchange: the reply read completed (with or without bytes)
+    NoReply,         // inline exchange: the wait ended without a reply
+    AfterExchange,   // whatever the exchange gave
+    ReplyRead,       // the exchange succeeded and the reply was read
     Exit,
 };
 

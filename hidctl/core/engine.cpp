@@ -46,7 +46,10 @@ int RunFrameCommand(const CommandSpec& spec, const uint32_t* in, void* const* ou
     int result = 0;
     const int exchanged = DataReadWrite();
     Call(spec, HookPoint::AfterExchange, in);
-    if (exchanged == 1) result = ReadReply(spec, g_OutputPacketBuffer, out);
+    if (exchanged == 1) {
+        result = ReadReply(spec, g_OutputPacketBuffer, out);
+        Call(spec, HookPoint::ReplyRead, in);
+    }
     transport->SignalHandshake(HandshakeEvent::GrabFrame, true);
     return result;
 }
@@ -164,6 +167,7 @@ int RunCommand(const CommandSpec& spec, const uint32_t* in, void* const* out) {
         Call(spec, HookPoint::AfterExchange, in);
         if (exchanged == 1) {
             result = spec.exchange == Exchange::WriteOnly ? 1 : ReadReply(spec, g_OutputPacketBuffer, out);
+            Call(spec, HookPoint::ReplyRead, in);
         }
     }
     Call(spec, HookPoint::Exit, in);

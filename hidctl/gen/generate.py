@@ -351,7 +351,14 @@ def header(commands):
         if c.family != family:
             family = c.family
             out.append(f'/* {family} */')
-        out.append(f'{c.ret_ctype()} HIDCTL_CALL {c.name}({c.params()});')
+        notes = []
+        names = c.param_names()[len(c.in_args()):]
+        for f, n in zip(c.fout, names):
+            if f.ctype and f.ctype != DEFAULT_OUT[f.type]:
+                width = {'i32': 'a 32-bit int', 'u32': 'a 32-bit value', 'u16': 'a 16-bit value'}[f.ctype]
+                notes.append(f'{n} receives {width}: pass a variable of that width')
+        note = f'  /* {"; ".join(notes)} */' if notes else ''
+        out.append(f'{c.ret_ctype()} HIDCTL_CALL {c.name}({c.params()});{note}')
         if c.alias:
             out.append(f'{c.ret_ctype()} HIDCTL_CALL {c.alias}({c.params()});  /* the same function as {c.name} */')
     out += ['', '#ifdef __cplusplus', '}  /* extern "C" */', '#endif', '']

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "core/last_error.h"
@@ -157,12 +158,13 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
 }
 
 TEST(Registry, NamesAreUniqueAndEveryTableExportHasACaller) {
-    size_t generated = 0;
+    std::set<std::string> names;
+    std::set<int (*)(const uint32_t*, void* const*)> callers;  // a second export name shares its caller
     for (size_t i = 0; i < kRegistrySize; ++i) {
-        for (size_t j = i + 1; j < kRegistrySize; ++j) EXPECT_STRNE(kRegistry[i].name, kRegistry[j].name);
-        if (kRegistry[i].call != nullptr) ++generated;
+        EXPECT_TRUE(names.insert(kRegistry[i].name).second) << kRegistry[i].name;
+        if (kRegistry[i].call != nullptr) callers.insert(kRegistry[i].call);
     }
-    EXPECT_EQ(generated, sizeof(kSweepCases) / sizeof(kSweepCases[0]));
+    EXPECT_EQ(callers.size(), sizeof(kSweepCases) / sizeof(kSweepCases[0]));
 }
 
 }  // namespace
