@@ -12,7 +12,13 @@ namespace ostrel {
 namespace {
 
 #ifdef _WIN32
-void DebuggerSink(const wchar_t* text) { OutputDebugStringW(text); }
+// A trace never changes the thread's last-error code: callers trace between setting a code and
+// returning it.
+void DebuggerSink(const wchar_t* text) {
+    const DWORD lastError = GetLastError();
+    OutputDebugStringW(text);
+    SetLastError(lastError);
+}
 TraceSink g_sink = DebuggerSink;
 #else
 TraceSink g_sink = nullptr;

@@ -21,6 +21,16 @@ TEST(TraceMessageDebugger, LevelZeroPrintsNothingOtherLevelsReachTheDebugger) {
     EXPECT_EQ(capture.Lines(), std::vector<std::wstring>{L"shown 7\r\n"});
 }
 
+TEST(TraceMessageDebugger, TracingKeepsTheThreadsLastError) {
+    for (bool captured : {false, true}) {
+        ostrel_testing::DebugOutputCapture* capture = captured ? new ostrel_testing::DebugOutputCapture : nullptr;
+        SetLastError(0x20000005);
+        TraceMessage(1, L"text\r\n");
+        EXPECT_EQ(GetLastError(), 0x20000005u) << captured;
+        delete capture;
+    }
+}
+
 TEST(TraceMessageDebugger, PercentSIsAWideStringOnWindows) {
     ostrel_testing::DebugOutputCapture capture;
     TraceMessage(1, L"[%s] [%ls]", L"wide text", L"also wide");

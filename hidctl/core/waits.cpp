@@ -1,0 +1,7 @@
+#include "core/waits.h"
+
+namespace hidctl {
+
+uint32_t ReplyWaitMs() { return 5000; }
+
+}  // namespace hidctl
