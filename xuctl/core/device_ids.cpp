@@ -2,16 +2,20 @@
 
 #include <cwchar>
 
+#include "ostrel/camera_ids.h"
+
 namespace xuctl {
 
-const wchar_t kMakerVendorId[] = L"2E1A";
-const wchar_t kDovranVendorId[] = L"04B4";
-const wchar_t kDovranProductId[] = L"00C3";
-const wchar_t kRutileProductIds[3][5] = {L"C110", L"C118", L"C11A"};
-const wchar_t kMarcasiteProductId[] = L"D0A5";
-const wchar_t kCinnabarProductId[] = L"D0A7";
-const wchar_t kPrehniteProductId[] = L"B122";
-const wchar_t kRhyoliteProductId[] = L"B130";
+// The IDs come from the table the application identifies cameras with, by camera type.
+const wchar_t* const kMakerVendorId = ostrel::kMakerVendorId;
+const wchar_t* const kDovranVendorId = ostrel::kCameraVidTable[1];
+const wchar_t* const kDovranProductId = ostrel::kCameraPidTable[17];
+const wchar_t* const kRutileProductIds[3] = {ostrel::kCameraPidTable[23], ostrel::kCameraPidTable[26],
+                                             ostrel::kCameraPidTable[31]};
+const wchar_t* const kMarcasiteProductId = ostrel::kCameraPidTable[35];
+const wchar_t* const kCinnabarProductId = ostrel::kCameraPidTable[36];
+const wchar_t* const kPrehniteProductId = ostrel::kCameraPidTable[40];
+const wchar_t* const kRhyoliteProductId = ostrel::kCameraPidTable[44];
 
 namespace {
 

@@ -9,14 +9,14 @@ namespace xuctl {
 
 // Four upper-case hexadecimal characters each. The maker's vendor ID and the product IDs are
 // the same configuration values as the application's camera table.
-extern const wchar_t kMakerVendorId[];
-extern const wchar_t kDovranVendorId[];   // the Dovran module sits behind a bridge of its own vendor
-extern const wchar_t kDovranProductId[];
-extern const wchar_t kRutileProductIds[3][5];
-extern const wchar_t kMarcasiteProductId[];
-extern const wchar_t kCinnabarProductId[];
-extern const wchar_t kPrehniteProductId[];
-extern const wchar_t kRhyoliteProductId[];
+extern const wchar_t* const kMakerVendorId;
+extern const wchar_t* const kDovranVendorId;   // the Dovran module sits behind a bridge of its own vendor
+extern const wchar_t* const kDovranProductId;
+extern const wchar_t* const kRutileProductIds[3];
+extern const wchar_t* const kMarcasiteProductId;
+extern const wchar_t* const kCinnabarProductId;
+extern const wchar_t* const kPrehniteProductId;
+extern const wchar_t* const kRhyoliteProductId;
 
 // The device tests of the five binding exports.
 enum class DeviceTest { Kyanite, Rutile, Sodalite, Prehnite, Rhyolite };

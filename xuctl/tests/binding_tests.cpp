@@ -179,10 +179,10 @@ TEST_F(Binding, MarcasiteSelectsTheSensorModeAfterBinding) {
 
 TEST_F(Binding, DeviceTestsTraceEntryAndRefusal) {
     ostrel_testing::DebugOutputCapture capture;
-    wchar_t good[] = L"usb#vid_2e1a&pid_b130";
-    wchar_t bad[] = L"usb#vid_2e1a";
+    wchar_t good[] = L"usb#vid_2e7c&pid_c02c";
+    wchar_t bad[] = L"usb#vid_2e7c";
     EXPECT_EQ(IsRhyolite_USBDeviceAvail(good), 1);
-    EXPECT_STREQ(good, L"USB#VID_2E1A&PID_B130");
+    EXPECT_STREQ(good, L"USB#VID_2E7C&PID_C02C");
     EXPECT_EQ(IsRhyolite_USBDeviceAvail(bad), 0);
     EXPECT_EQ(capture.Lines(), (std::vector<std::wstring>{L"IsRhyolite_USBDeviceAvail ++\r\n",
                                                           L"IsRhyolite_USBDeviceAvail ++\r\n",

@@ -188,8 +188,8 @@ TEST(FirmwareLayout, PrehniteHighByteFirstRhyoliteMixedOrder) {
 }
 
 TEST(DeviceIds, CutsFourCharactersAfterTheTags) {
-    EXPECT_EQ(CutId(L"\\\\?\\usb#vid_2e1a&pid_b130&mi_00#7&1", L"VID_"), L"2E1A");
-    EXPECT_EQ(CutId(L"\\\\?\\usb#vid_2e1a&pid_b130&mi_00#7&1", L"PID_"), L"B130");
+    EXPECT_EQ(CutId(L"\\\\?\\usb#vid_2e7c&pid_c02c&mi_00#7&1", L"VID_"), L"2E7C");
+    EXPECT_EQ(CutId(L"\\\\?\\usb#vid_2e7c&pid_c02c&mi_00#7&1", L"PID_"), L"C02C");
     EXPECT_EQ(CutId(L"no tags here", L"PID_"), L"");
     EXPECT_EQ(CutId(L"usb#vid_2e", L"VID_"), L"2E");
 }
@@ -201,19 +201,19 @@ TEST(DeviceIds, DeviceTestsUpperCaseThePathAndMatchTheirFamily) {
         bool accepted;
     };
     const Case cases[] = {
-        {L"usb#vid_04b4&pid_00c3&mi_00", DeviceTest::Kyanite, true},
-        {L"usb#vid_2e1a&pid_00c3&mi_00", DeviceTest::Kyanite, false},
-        {L"usb#vid_2e1a&pid_c110", DeviceTest::Rutile, true},
-        {L"usb#vid_2e1a&pid_c118", DeviceTest::Rutile, true},
-        {L"usb#vid_2e1a&pid_c11a", DeviceTest::Rutile, true},
-        {L"usb#vid_2e1a&pid_d0a5", DeviceTest::Sodalite, true},
-        {L"usb#vid_2e1a&pid_d0a7", DeviceTest::Sodalite, true},
-        {L"usb#vid_2e1a&pid_b122", DeviceTest::Prehnite, true},
-        {L"usb#vid_2e1a&pid_b130", DeviceTest::Rhyolite, true},
-        {L"usb#vid_2e1a&pid_b130", DeviceTest::Prehnite, false},
-        {L"usb#vid_04b4&pid_b130", DeviceTest::Rhyolite, false},
-        {L"usb#pid_b130", DeviceTest::Rhyolite, false},
-        {L"usb#vid_2e1a", DeviceTest::Rhyolite, false},
+        {L"usb#vid_04b4&pid_c011&mi_00", DeviceTest::Kyanite, true},
+        {L"usb#vid_2e7c&pid_c011&mi_00", DeviceTest::Kyanite, false},
+        {L"usb#vid_2e7c&pid_c017", DeviceTest::Rutile, true},
+        {L"usb#vid_2e7c&pid_c01a", DeviceTest::Rutile, true},
+        {L"usb#vid_2e7c&pid_c01f", DeviceTest::Rutile, true},
+        {L"usb#vid_2e7c&pid_c023", DeviceTest::Sodalite, true},
+        {L"usb#vid_2e7c&pid_c024", DeviceTest::Sodalite, true},
+        {L"usb#vid_2e7c&pid_c028", DeviceTest::Prehnite, true},
+        {L"usb#vid_2e7c&pid_c02c", DeviceTest::Rhyolite, true},
+        {L"usb#vid_2e7c&pid_c02c", DeviceTest::Prehnite, false},
+        {L"usb#vid_04b4&pid_c02c", DeviceTest::Rhyolite, false},
+        {L"usb#pid_c02c", DeviceTest::Rhyolite, false},
+        {L"usb#vid_2e7c", DeviceTest::Rhyolite, false},
         {L"", DeviceTest::Rhyolite, false},
     };
     for (const Case& c : cases) {
@@ -226,12 +226,12 @@ TEST(DeviceIds, DeviceTestsUpperCaseThePathAndMatchTheirFamily) {
 }
 
 TEST(DeviceIds, MakerDeviceComparesTheGivenProductWithoutRegardToCase) {
-    wchar_t path[] = L"usb#vid_2e1a&pid_b130";
-    EXPECT_TRUE(IsMakerDevice(path, 260, L"b130"));
-    EXPECT_STREQ(path, L"USB#VID_2E1A&PID_B130");
+    wchar_t path[] = L"usb#vid_2e7c&pid_c02c";
+    EXPECT_TRUE(IsMakerDevice(path, 260, L"c02c"));
+    EXPECT_STREQ(path, L"USB#VID_2E7C&PID_C02C");
     EXPECT_FALSE(IsMakerDevice(path, 260, L"B131"));
     EXPECT_FALSE(IsMakerDevice(path, 260, L""));
-    EXPECT_FALSE(IsMakerDevice(nullptr, 260, L"B130"));
+    EXPECT_FALSE(IsMakerDevice(nullptr, 260, L"C02C"));
 }
 
 TEST(DeviceIds, UpperCaseStopsAtTheCapacityOfAnUnterminatedBuffer) {

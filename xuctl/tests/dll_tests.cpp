@@ -18,7 +18,7 @@ TEST(XuctlDll, BindsReadsAndReleasesThroughTheSystemDeviceEnumerator) {
         FakeVideoDevices devices;
         SimulatedUnit* unit = new SimulatedUnit();
         FakeDevice device;
-        device.path = L"\\\\?\\usb#vid_2e1a&pid_b130&mi_00#7&55ee&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+        device.path = L"\\\\?\\usb#vid_2e7c&pid_c02c&mi_00#7&55ee&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
         device.unit = unit;
         devices.devices.push_back(device);
         unit->SetValue(kRhyoliteUnit, 21, {2, 0, 0, 0, 0, 0, 0, 0});

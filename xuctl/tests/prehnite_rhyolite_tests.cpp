@@ -71,13 +71,13 @@ TEST_F(PrehniteRhyolite, RhyoliteFirmwareStateAndReset) {
 class Enumeration : public XuTest {};
 
 TEST_F(Enumeration, IsDeviceAvailComparesVendorAndTheGivenProduct) {
-    wchar_t path[] = L"usb#vid_2e1a&pid_b130&mi_00";
-    EXPECT_EQ(IsDeviceAvail(path, L"b130"), 1);
-    EXPECT_STREQ(path, L"USB#VID_2E1A&PID_B130&MI_00");
-    EXPECT_EQ(IsDeviceAvail(path, L"B122"), 0);
-    wchar_t other[] = L"usb#vid_046d&pid_b130";
-    EXPECT_EQ(IsDeviceAvail(other, L"B130"), 0);
-    EXPECT_EQ(IsDeviceAvail(nullptr, L"B130"), 0);
+    wchar_t path[] = L"usb#vid_2e7c&pid_c02c&mi_00";
+    EXPECT_EQ(IsDeviceAvail(path, L"c02c"), 1);
+    EXPECT_STREQ(path, L"USB#VID_2E7C&PID_C02C&MI_00");
+    EXPECT_EQ(IsDeviceAvail(path, L"C028"), 0);
+    wchar_t other[] = L"usb#vid_046d&pid_c02c";
+    EXPECT_EQ(IsDeviceAvail(other, L"C02C"), 0);
+    EXPECT_EQ(IsDeviceAvail(nullptr, L"C02C"), 0);
 }
 
 TEST_F(Enumeration, CountsOnlyRhyoliteCameras) {
@@ -105,7 +105,7 @@ TEST_F(Enumeration, PathsAreCopiedInOrderAndNeverMoreThanCounted) {
     AddDevice(kRhyolitePath2);
     // A third camera arrives between the count and the copy.
     devices->onEnumerate = [this] {
-        if (devices->enumerations == 2) AddDevice(L"\\\\?\\usb#vid_2e1a&pid_b130&mi_00#9&late");
+        if (devices->enumerations == 2) AddDevice(L"\\\\?\\usb#vid_2e7c&pid_c02c&mi_00#9&late");
     };
     std::vector<std::vector<wchar_t>> buffers(3, std::vector<wchar_t>(260, L'#'));
     wchar_t* paths[3] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
@@ -154,7 +154,7 @@ TEST_F(Enumeration, EmptyCategoryAndBrokenPropertyBag) {
 }
 
 TEST_F(Enumeration, AnOverlongDevicePathIsCutNotOverrun) {
-    const std::wstring longPath = std::wstring(L"\\\\?\\usb#vid_2e1a&pid_b130&mi_00#") + std::wstring(300, L'x');
+    const std::wstring longPath = std::wstring(L"\\\\?\\usb#vid_2e7c&pid_c02c&mi_00#") + std::wstring(300, L'x');
     AddDevice(longPath.c_str());
     std::vector<wchar_t> buffer(280, L'#');
     wchar_t* paths[1] = {buffer.data()};

@@ -19,13 +19,13 @@
 namespace xuctl_test {
 
 // DevicePaths of the cameras, in the lower case the system reports them in.
-constexpr const wchar_t* kSorethPath = L"\\\\?\\usb#vid_04b4&pid_00c3&mi_00#7&2f1c&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
-constexpr const wchar_t* kRutilePath = L"\\\\?\\usb#vid_2e1a&pid_c118&mi_00#7&11aa&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
-constexpr const wchar_t* kMarcasitePath = L"\\\\?\\usb#vid_2e1a&pid_d0a5&mi_00#7&22bb&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
-constexpr const wchar_t* kCinnabarPath = L"\\\\?\\usb#vid_2e1a&pid_d0a7&mi_00#7&33cc&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
-constexpr const wchar_t* kPrehnitePath = L"\\\\?\\usb#vid_2e1a&pid_b122&mi_00#7&44dd&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
-constexpr const wchar_t* kRhyolitePath = L"\\\\?\\usb#vid_2e1a&pid_b130&mi_00#7&55ee&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
-constexpr const wchar_t* kRhyolitePath2 = L"\\\\?\\usb#vid_2e1a&pid_b130&mi_00#7&66ff&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+constexpr const wchar_t* kSorethPath = L"\\\\?\\usb#vid_04b4&pid_c011&mi_00#7&2f1c&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+constexpr const wchar_t* kRutilePath = L"\\\\?\\usb#vid_2e7c&pid_c01a&mi_00#7&11aa&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+constexpr const wchar_t* kMarcasitePath = L"\\\\?\\usb#vid_2e7c&pid_c023&mi_00#7&22bb&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+constexpr const wchar_t* kCinnabarPath = L"\\\\?\\usb#vid_2e7c&pid_c024&mi_00#7&33cc&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+constexpr const wchar_t* kPrehnitePath = L"\\\\?\\usb#vid_2e7c&pid_c028&mi_00#7&44dd&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+constexpr const wchar_t* kRhyolitePath = L"\\\\?\\usb#vid_2e7c&pid_c02c&mi_00#7&55ee&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+constexpr const wchar_t* kRhyolitePath2 = L"\\\\?\\usb#vid_2e7c&pid_c02c&mi_00#7&66ff&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
 constexpr const wchar_t* kOtherPath = L"\\\\?\\usb#vid_046d&pid_0825&mi_00#7&7777&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
 
 typedef int(__cdecl* InitFunction)(wchar_t*);
