@@ -1,4 +1,5 @@
-// The five exports of a filter library over its factory template table (g_Templates).
+// The five exports of an in-process server built on this layer, over its class table
+// (g_Templates). Compiled into each DLL (not part of the static library).
 #include <windows.h>
 #include <olectl.h>
 
