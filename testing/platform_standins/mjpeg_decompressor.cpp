@@ -30,13 +30,7 @@ public:
                    : VFW_E_TYPE_NOT_ACCEPTED;
     }
     HRESULT CheckTransform(const MediaType* in, const MediaType* out) override {
-        const VIDEOINFOHEADER* a = in->VideoInfo();
-        const VIDEOINFOHEADER* b = out->VideoInfo();
-        if (!a || !b || out->subtype != MEDIASUBTYPE_YUY2) return VFW_E_TYPE_NOT_ACCEPTED;
-        return a->bmiHeader.biWidth == b->bmiHeader.biWidth &&
-                       std::abs(a->bmiHeader.biHeight) == std::abs(b->bmiHeader.biHeight)
-                   ? S_OK
-                   : VFW_E_TYPE_NOT_ACCEPTED;
+        return out->subtype == MEDIASUBTYPE_YUY2 && SameFrameSize(in, out) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     }
     HRESULT GetMediaType(int position, MediaType* mt) override {
         if (position < 0) return E_INVALIDARG;
@@ -56,15 +50,7 @@ public:
         return S_OK;
     }
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props) override {
-        const VIDEOINFOHEADER* vih = m_pOutput->CurrentMediaType().VideoInfo();
-        if (!vih) return E_UNEXPECTED;
-        props->cBuffers = std::max<long>(props->cBuffers, 1);
-        props->cbBuffer = static_cast<long>(vih->bmiHeader.biSizeImage);
-        if (props->cbAlign == 0) props->cbAlign = 1;
-        ALLOCATOR_PROPERTIES actual = {};
-        HRESULT hr = allocator->SetProperties(props, &actual);
-        if (FAILED(hr)) return hr;
-        return actual.cbBuffer < props->cbBuffer ? E_FAIL : S_OK;
+        return SizeBuffersForImage(allocator, props, m_pOutput->CurrentMediaType());
     }
     HRESULT StartStreaming() override {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);

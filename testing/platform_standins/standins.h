@@ -6,6 +6,7 @@
 #include <dshow.h>
 
 #include "ostrel_dshow/base_filter.h"
+#include "ostrel_dshow/media_type.h"
 
 namespace standins {
 
@@ -19,5 +20,11 @@ struct Packed422 {
 };
 constexpr Packed422 kYuy2Layout = {0, 1, 2, 3};
 constexpr Packed422 kUyvyLayout = {1, 0, 3, 2};
+
+// Whether two video types describe frames of the same width and height (either row order).
+bool SameFrameSize(const ostrel::dshow::MediaType* in, const ostrel::dshow::MediaType* out);
+// At least one buffer of the output type's image size.
+HRESULT SizeBuffersForImage(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props,
+                            const ostrel::dshow::MediaType& outputType);
 
 }  // namespace standins

@@ -31,15 +31,8 @@ STDMETHODIMP dualds::GetClassID(CLSID* clsid) {
 }
 
 HRESULT dualds::CheckInputType(const MediaType* mt) {
-    const VIDEOINFOHEADER* vih = VideoHeader(mt);
     const bool grey16 = mt->majortype == MEDIATYPE_Video && mt->subtype == ostrel_sdk::MEDIASUBTYPE_Y16;
-    if ((grey16 || mt->subtype == MEDIASUBTYPE_RGB24) && vih) {
-        if (vih->bmiHeader.biBitCount == 16 || vih->bmiHeader.biBitCount == 24) return S_OK;
-        TraceMessage(0, L"CheckInputType: Invalid Image size\n");
-        return VFW_E_TYPE_NOT_ACCEPTED;
-    }
-    TraceMessage(0, L"CheckInputType: Invalid Media types\n");
-    return VFW_E_TYPE_NOT_ACCEPTED;
+    return CheckVideoInput(mt, grey16 || mt->subtype == MEDIASUBTYPE_RGB24, 16, 24, 0);
 }
 
 bool dualds::AcceptsSubtypePair(const GUID& in, const GUID& out) const {
@@ -83,13 +76,11 @@ HRESULT dualds::Transform(IMediaSample* in, IMediaSample* out) {
     const LONG sizeOut = m_conversion.width * AbsLong(m_VihOut.bmiHeader.biHeight) * 2;
     BYTE* src = nullptr;
     BYTE* dst = nullptr;
-    HRESULT hr = in->GetPointer(&src);
-    if (FAILED(hr)) return hr;
-    hr = out->GetPointer(&dst);
+    size_t inLength = 0;
+    HRESULT hr = SampleBuffers(in, out, &src, &dst, &inLength);
     if (FAILED(hr)) return hr;
     const int w = (m_conversion.width - m_conversion.padding) / 2;
-    const LONG actual = in->GetActualDataLength();
-    SplitStereo(src, actual > 0 ? static_cast<size_t>(actual) : 0, m_VihIn.bmiHeader.biBitCount, w,
+    SplitStereo(src, inLength, m_VihIn.bmiHeader.biBitCount, w,
                 m_conversion.height, dst, static_cast<size_t>(out->GetSize()), m_conversion.width);
     if (sizeOut > out->GetSize()) {
         TraceMessage(0, L"Setting output pin buffer size Failed!! GetLasterror %d\n", static_cast<int>(GetLastError()));

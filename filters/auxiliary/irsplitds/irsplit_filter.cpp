@@ -46,17 +46,12 @@ STDMETHODIMP CCFAFilter_UYVYToIR::SetIRMode(BYTE mode) {
 }
 
 HRESULT CCFAFilter_UYVYToIR::CheckInputType(const MediaType* mt) {
-    const VIDEOINFOHEADER* vih = VideoHeader(mt);
-    if ((mt->majortype == MEDIATYPE_Video || mt->subtype == MEDIASUBTYPE_UYVY) && vih) {
+    if (const VIDEOINFOHEADER* vih = VideoHeader(mt)) {
         const BITMAPINFOHEADER& bmi = vih->bmiHeader;
-        TraceMessage(0, L"Image size %d, width %d, height %d, biSizeImage %d\n",
-                     bmi.biWidth * bmi.biHeight * 2, bmi.biWidth, bmi.biHeight, bmi.biSizeImage);
-        if (bmi.biBitCount == 16) return S_OK;
-        TraceMessage(0, L"CCFAFilter_UYVYToIR::CheckInputType: Invalid Image size\n");
-        return VFW_E_TYPE_NOT_ACCEPTED;
+        TraceMessage(0, L"Image size %d, width %d, height %d, biSizeImage %d\n", bmi.biWidth * bmi.biHeight * 2,
+                     bmi.biWidth, bmi.biHeight, bmi.biSizeImage);
     }
-    TraceMessage(0, L"CCFAFilter_UYVYToIR::CheckInputType: Invalid Media types\n");
-    return VFW_E_TYPE_NOT_ACCEPTED;
+    return CheckVideoInput(mt, mt->majortype == MEDIATYPE_Video || mt->subtype == MEDIASUBTYPE_UYVY, 16, 16, 0);
 }
 
 bool CCFAFilter_UYVYToIR::AcceptsSubtypePair(const GUID& in, const GUID& out) const {
@@ -90,19 +85,17 @@ HRESULT CCFAFilter_UYVYToIR::Transform(IMediaSample* in, IMediaSample* out) {
     TraceMessage(0, L"Transform::m_VihOut IRFilter::sizeOut  %d\n", sizeOut);
     BYTE* src = nullptr;
     BYTE* dst = nullptr;
-    HRESULT hr = in->GetPointer(&src);
+    size_t inLength = 0;
+    HRESULT hr = SampleBuffers(in, out, &src, &dst, &inLength);
     if (FAILED(hr)) return hr;
-    hr = out->GetPointer(&dst);
-    if (FAILED(hr)) return hr;
-    const LONG actual = in->GetActualDataLength();
-    if (!IsIrTaggedFrame(src, actual > 0 ? static_cast<size_t>(actual) : 0)) {
+    if (!IsIrTaggedFrame(src, inLength)) {
         TraceMessage(0, L"ConvertToIRFormat second part++ \n");
         return S_FALSE;
     }
     TraceMessage(0, L"\nConvertToIRFormat first part++\n");
     // The frame as the input format describes it, never past the input's data or the output buffer.
     const LONG frame = AbsLong(m_VihIn.bmiHeader.biWidth) * AbsLong(m_VihIn.bmiHeader.biHeight) * 2;
-    const LONG n = std::max<LONG>(0, std::min({frame, actual, out->GetSize()}));
+    const LONG n = std::max<LONG>(0, std::min({frame, static_cast<LONG>(inLength), out->GetSize()}));
     std::memcpy(dst, src, static_cast<size_t>(n));
     TraceMessage(0, L"IRFilter ::SetSyncPoint \n");
     return FinishOutputSample(out, sizeOut);

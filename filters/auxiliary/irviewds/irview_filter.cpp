@@ -16,7 +16,8 @@ dshow::CUnknown* IRFilterWulfenite::CreateInstance(IUnknown* outer, HRESULT*) {
 }
 
 IRFilterWulfenite::IRFilterWulfenite(IUnknown* outer)
-    : CVideoTransformSkeleton(L"IRandRGBTransformFilter", outer, CLSID_IRViewFilter, L"IRFilterWulfenite::") {
+    : CRgbIrFilterBase(L"IRandRGBTransformFilter", outer, CLSID_IRViewFilter, L"IRFilterWulfenite::",
+                       {MEDIASUBTYPE_YUY2, 16, kFourccYuy2}) {
     TraceMessage(0, L"IRFilterWulfenite constructor\n");
 }
 
@@ -25,40 +26,14 @@ IRFilterWulfenite::~IRFilterWulfenite() { TraceMessage(0, L"IRFilterWulfenite De
 STDMETHODIMP IRFilterWulfenite::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     if (riid == IID_IRModeControlWulfenite) return dshow::GetInterface(static_cast<IRModeControlWulfenite*>(this), ppv);
-    return CVideoTransformSkeleton::NonDelegatingQueryInterface(riid, ppv);
+    return CRgbIrFilterBase::NonDelegatingQueryInterface(riid, ppv);
 }
 
 STDMETHODIMP IRFilterWulfenite::SetCurrentResolution(int width, int height) {
-    struct Mode { int cameraWidth, cameraHeight, outWidth, outHeight; };
-    static const Mode kModes[] = {{4440, 2160, 1920, 1080}, {3840, 1350, 3840, 1350}, {1920, 675, 1920, 675}};
-    for (const Mode& m : kModes) {
-        if (m.cameraWidth == width && m.cameraHeight == height) {
-            m_outWidth = m.outWidth;
-            m_outHeight = m.outHeight;
-        }
-    }
+    static const RgbIrMode kModes[] = {
+        {4440, 2160, 1920, 1080, 0}, {3840, 1350, 3840, 1350, 0}, {1920, 675, 1920, 675, 0}};
+    SelectMode(kModes, sizeof(kModes) / sizeof(kModes[0]), width, height);
     return S_OK;
-}
-
-HRESULT IRFilterWulfenite::CheckInputType(const MediaType* mt) {
-    const VIDEOINFOHEADER* vih = VideoHeader(mt);
-    if ((mt->majortype == MEDIATYPE_Video || mt->subtype == ostrel_sdk::MEDIASUBTYPE_Y16) && vih) {
-        if (vih->bmiHeader.biBitCount == 16) return S_OK;
-        TraceMessage(1, L"IRFilterWulfenite::CheckInputType: Invalid Image size\n");
-        return VFW_E_TYPE_NOT_ACCEPTED;
-    }
-    TraceMessage(1, L"IRFilterWulfenite::CheckInputType: Invalid Media types\n");
-    return VFW_E_TYPE_NOT_ACCEPTED;
-}
-
-bool IRFilterWulfenite::AcceptsSubtypePair(const GUID& in, const GUID& out) const {
-    return in == ostrel_sdk::MEDIASUBTYPE_Y16 || out == MEDIASUBTYPE_YUY2;
-}
-
-bool IRFilterWulfenite::OutputFormatAt(int position, OutputFormat* format) const {
-    if (position != 0) return false;
-    *format = {MEDIASUBTYPE_YUY2, 16, kFourccYuy2};
-    return true;
 }
 
 void IRFilterWulfenite::CompleteOutputType(int, VIDEOINFOHEADER* vih) {
@@ -69,9 +44,8 @@ void IRFilterWulfenite::CompleteOutputType(int, VIDEOINFOHEADER* vih) {
 HRESULT IRFilterWulfenite::Transform(IMediaSample* in, IMediaSample* out) {
     BYTE* src = nullptr;
     BYTE* dst = nullptr;
-    HRESULT hr = in->GetPointer(&src);
-    if (FAILED(hr)) return hr;
-    hr = out->GetPointer(&dst);
+    size_t inLength = 0;
+    HRESULT hr = SampleBuffers(in, out, &src, &dst, &inLength);
     if (FAILED(hr)) return hr;
     const LONG outSize = out->GetSize();
     try {
@@ -80,9 +54,7 @@ HRESULT IRFilterWulfenite::Transform(IMediaSample* in, IMediaSample* out) {
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    const LONG actual = in->GetActualDataLength();
-    const size_t irBytes =
-        CollectIrLines(src, actual > 0 ? static_cast<size_t>(actual) : 0, m_scratch.data(), m_scratch.size());
+    const size_t irBytes = CollectIrLines(src, inLength, m_scratch.data(), m_scratch.size());
     const size_t samples = UnpackHighBytes(m_scratch.data(), irBytes, m_samples.data(), m_samples.size());
     // 1080 rows of 1920 pixels at most, and never past the output buffer.
     GreyToYuy2(m_samples.data(), samples, dst, static_cast<size_t>(outSize));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ostrel_aux/aux_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_aux/rgbir_filter_base.h"
 
 namespace ostrel::aux {
 
@@ -18,7 +18,7 @@ struct IRData {
 };
 }  // namespace irview
 
-class IRFilterWulfenite final : public CVideoTransformSkeleton, public IRModeControlWulfenite {
+class IRFilterWulfenite final : public CRgbIrFilterBase, public IRModeControlWulfenite {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     explicit IRFilterWulfenite(IUnknown* outer);
@@ -28,19 +28,12 @@ public:
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP SetCurrentResolution(int width, int height) override;
 
-    HRESULT CheckInputType(const MediaType* mt) override;
     HRESULT Transform(IMediaSample* in, IMediaSample* out) override;
-    int OutputWidth() const { return m_outWidth; }
-    int OutputHeight() const { return m_outHeight; }
 
 protected:
-    bool AcceptsSubtypePair(const GUID& in, const GUID& out) const override;
-    bool OutputFormatAt(int position, OutputFormat* format) const override;
     void CompleteOutputType(int position, VIDEOINFOHEADER* vih) override;
 
 private:
-    int m_outWidth = 0;
-    int m_outHeight = 0;
     irview::IRData m_helper;
     std::vector<uint8_t> m_scratch;  // the frame's IR lines, at most one frame's worth
     std::vector<uint8_t> m_samples;  // their high bytes

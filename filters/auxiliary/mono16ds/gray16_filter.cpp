@@ -19,14 +19,7 @@ C16BitGrayScaleFilter::C16BitGrayScaleFilter(IUnknown* outer)
 C16BitGrayScaleFilter::~C16BitGrayScaleFilter() { TraceMessage(0, L"C16BitGrayScaleFilter Destructor\n"); }
 
 HRESULT C16BitGrayScaleFilter::CheckInputType(const MediaType* mt) {
-    const VIDEOINFOHEADER* vih = VideoHeader(mt);
-    if ((mt->majortype == MEDIATYPE_Video || mt->subtype == MEDIASUBTYPE_YUY2) && vih) {
-        if (vih->bmiHeader.biBitCount == 16) return S_OK;
-        TraceMessage(0, L"C16BitGrayScaleFilter::CheckInputType: Invalid Image size\n");
-        return VFW_E_TYPE_NOT_ACCEPTED;
-    }
-    TraceMessage(0, L"C16BitGrayScaleFilter::CheckInputType: Invalid Media types\n");
-    return VFW_E_TYPE_NOT_ACCEPTED;
+    return CheckVideoInput(mt, mt->majortype == MEDIATYPE_Video || mt->subtype == MEDIASUBTYPE_YUY2, 16, 16, 0);
 }
 
 bool C16BitGrayScaleFilter::AcceptsSubtypePair(const GUID& in, const GUID& out) const {
@@ -40,24 +33,8 @@ bool C16BitGrayScaleFilter::OutputFormatAt(int position, OutputFormat* format) c
 }
 
 HRESULT C16BitGrayScaleFilter::Transform(IMediaSample* in, IMediaSample* out) {
-    const LONG outWidth = AbsLong(m_VihOut.bmiHeader.biWidth);
-    const LONG sizeOut = AbsLong(m_VihOut.bmiHeader.biHeight) * outWidth * 2;
-    BYTE* src = nullptr;
-    BYTE* dst = nullptr;
-    HRESULT hr = in->GetPointer(&src);
-    if (FAILED(hr)) return hr;
-    hr = out->GetPointer(&dst);
-    if (FAILED(hr)) return hr;
-    m_info.width = m_VihIn.bmiHeader.biWidth;
-    m_info.height = m_VihIn.bmiHeader.biHeight;
-    if (m_VihOut.bmiHeader.biCompression == kFourccYuy2) {
-        TraceMessage(0, L"C16BitGrayScaleFilter: YUV Output required\n");
-        const LONG actual = in->GetActualDataLength();
-        Grey12In16ToYuy2(src, actual > 0 ? static_cast<size_t>(actual) : 0, m_VihIn.bmiHeader.biWidth,
-                         m_VihIn.bmiHeader.biHeight, dst, static_cast<size_t>(out->GetSize()),
-                         static_cast<size_t>(outWidth) * 2);
-    }
-    return FinishOutputSample(out, sizeOut);
+    return TransformGreyToYuy2(in, out, Grey12In16ToYuy2, L"C16BitGrayScaleFilter: YUV Output required\n", nullptr,
+                               &m_info);
 }
 
 }  // namespace ostrel::aux

@@ -16,7 +16,8 @@ dshow::CUnknown* RGBFilterWulfenite::CreateInstance(IUnknown* outer, HRESULT*) {
 }
 
 RGBFilterWulfenite::RGBFilterWulfenite(IUnknown* outer)
-    : CVideoTransformSkeleton(L" RGBDataFilter", outer, CLSID_RGBViewFilter, L"RGBFilterWulfenite::") {
+    : CRgbIrFilterBase(L" RGBDataFilter", outer, CLSID_RGBViewFilter, L"RGBFilterWulfenite::",
+                       {MEDIASUBTYPE_UYVY, 16, kFourccUyvy}) {
     TraceMessage(0, L"RGBFilterWulfenite constructor\n");
 }
 
@@ -27,42 +28,14 @@ STDMETHODIMP RGBFilterWulfenite::NonDelegatingQueryInterface(REFIID riid, void**
     if (riid == IID_RGBModeControlWulfenite) {
         return dshow::GetInterface(static_cast<RGBModeControlWulfenite*>(this), ppv);
     }
-    return CVideoTransformSkeleton::NonDelegatingQueryInterface(riid, ppv);
+    return CRgbIrFilterBase::NonDelegatingQueryInterface(riid, ppv);
 }
 
 STDMETHODIMP RGBFilterWulfenite::SetCurrentResolution(int width, int height) {
-    struct Mode { int cameraWidth, cameraHeight, outWidth, outHeight, lines; };
-    static const Mode kModes[] = {
+    static const RgbIrMode kModes[] = {
         {4440, 2160, 3840, 2160, 2160}, {3840, 1350, 3840, 1350, 2160}, {1920, 675, 1920, 675, 1080}};
-    for (const Mode& m : kModes) {
-        if (m.cameraWidth == width && m.cameraHeight == height) {
-            m_outWidth = m.outWidth;
-            m_outHeight = m.outHeight;
-            m_lineCount = m.lines;
-        }
-    }
+    SelectMode(kModes, sizeof(kModes) / sizeof(kModes[0]), width, height);
     return S_OK;
-}
-
-HRESULT RGBFilterWulfenite::CheckInputType(const MediaType* mt) {
-    const VIDEOINFOHEADER* vih = VideoHeader(mt);
-    if ((mt->majortype == MEDIATYPE_Video || mt->subtype == ostrel_sdk::MEDIASUBTYPE_Y16) && vih) {
-        if (vih->bmiHeader.biBitCount == 16) return S_OK;
-        TraceMessage(1, L"RGBFilterWulfenite::CheckInputType: Invalid Image size\n");
-        return VFW_E_TYPE_NOT_ACCEPTED;
-    }
-    TraceMessage(1, L"RGBFilterWulfenite::CheckInputType: Invalid Media types\n");
-    return VFW_E_TYPE_NOT_ACCEPTED;
-}
-
-bool RGBFilterWulfenite::AcceptsSubtypePair(const GUID& in, const GUID& out) const {
-    return in == ostrel_sdk::MEDIASUBTYPE_Y16 || out == MEDIASUBTYPE_UYVY;
-}
-
-bool RGBFilterWulfenite::OutputFormatAt(int position, OutputFormat* format) const {
-    if (position != 0) return false;
-    *format = {MEDIASUBTYPE_UYVY, 16, kFourccUyvy};
-    return true;
 }
 
 void RGBFilterWulfenite::CompleteOutputType(int, VIDEOINFOHEADER* vih) {
@@ -72,19 +45,16 @@ void RGBFilterWulfenite::CompleteOutputType(int, VIDEOINFOHEADER* vih) {
 
 HRESULT RGBFilterWulfenite::SetMediaType(PIN_DIRECTION direction, MediaType* mt) {
     TraceMessage(1, L"RGBFilterWulfenite::SetMediaType: width and height %d,%d\n", m_outWidth, m_outHeight);
-    return CVideoTransformSkeleton::SetMediaType(direction, mt);
+    return CRgbIrFilterBase::SetMediaType(direction, mt);
 }
 
 HRESULT RGBFilterWulfenite::Transform(IMediaSample* in, IMediaSample* out) {
     BYTE* src = nullptr;
     BYTE* dst = nullptr;
-    HRESULT hr = in->GetPointer(&src);
-    if (FAILED(hr)) return hr;
-    hr = out->GetPointer(&dst);
+    size_t inLength = 0;
+    HRESULT hr = SampleBuffers(in, out, &src, &dst, &inLength);
     if (FAILED(hr)) return hr;
     const LONG outSize = out->GetSize();
-    const LONG actual = in->GetActualDataLength();
-    const size_t inLength = actual > 0 ? static_cast<size_t>(actual) : 0;
     if (CombinedFrameMode()) {
         CopyColourLines(src, inLength, dst, static_cast<size_t>(outSize), kColourLinesPerFrame);
     } else {

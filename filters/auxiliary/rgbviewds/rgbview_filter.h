@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ostrel_aux/aux_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_aux/rgbir_filter_base.h"
 
 namespace ostrel::aux {
 
@@ -15,7 +15,7 @@ struct RGBData {
     ~RGBData();
 };
 
-class RGBFilterWulfenite final : public CVideoTransformSkeleton, public RGBModeControlWulfenite {
+class RGBFilterWulfenite final : public CRgbIrFilterBase, public RGBModeControlWulfenite {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     explicit RGBFilterWulfenite(IUnknown* outer);
@@ -25,24 +25,15 @@ public:
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP SetCurrentResolution(int width, int height) override;
 
-    HRESULT CheckInputType(const MediaType* mt) override;
     HRESULT SetMediaType(PIN_DIRECTION direction, MediaType* mt) override;
     HRESULT Transform(IMediaSample* in, IMediaSample* out) override;
-    int OutputWidth() const { return m_outWidth; }
-    int OutputHeight() const { return m_outHeight; }
-    int LineCount() const { return m_lineCount; }
 
 protected:
-    bool AcceptsSubtypePair(const GUID& in, const GUID& out) const override;
-    bool OutputFormatAt(int position, OutputFormat* format) const override;
     void CompleteOutputType(int position, VIDEOINFOHEADER* vih) override;
 
 private:
     bool CombinedFrameMode() const { return m_outWidth == 3840 && m_outHeight == 2160; }
 
-    int m_outWidth = 0;
-    int m_outHeight = 0;
-    int m_lineCount = 0;
     RGBData m_helper;
     std::vector<uint8_t> m_samples;
 };

@@ -112,4 +112,50 @@ HRESULT CVideoTransformSkeleton::FinishOutputSample(IMediaSample* out, LONG leng
     return out->SetSyncPoint(TRUE);
 }
 
+HRESULT CVideoTransformSkeleton::CheckVideoInput(const MediaType* mt, bool kindMatches, WORD depth, WORD otherDepth,
+                                                 int traceLevel) const {
+    const VIDEOINFOHEADER* vih = VideoHeader(mt);
+    if (!kindMatches || !vih) {
+        TraceMessage(traceLevel, L"%lsCheckInputType: Invalid Media types\n", m_tracePrefix);
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    const WORD bits = vih->bmiHeader.biBitCount;
+    if (bits == depth || bits == otherDepth) return S_OK;
+    TraceMessage(traceLevel, L"%lsCheckInputType: Invalid Image size\n", m_tracePrefix);
+    return VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CVideoTransformSkeleton::SampleBuffers(IMediaSample* in, IMediaSample* out, BYTE** src, BYTE** dst,
+                                               size_t* inLength) {
+    HRESULT hr = in->GetPointer(src);
+    if (FAILED(hr)) return hr;
+    hr = out->GetPointer(dst);
+    if (FAILED(hr)) return hr;
+    const LONG actual = in->GetActualDataLength();
+    *inLength = actual > 0 ? static_cast<size_t>(actual) : 0;
+    return S_OK;
+}
+
+HRESULT CVideoTransformSkeleton::TransformGreyToYuy2(IMediaSample* in, IMediaSample* out, GreyKernel kernel,
+                                                     const wchar_t* yuvTrace, const wchar_t* otherTrace,
+                                                     GrayFrameInfo* info) {
+    const LONG outWidth = AbsLong(m_VihOut.bmiHeader.biWidth);
+    const LONG sizeOut = AbsLong(m_VihOut.bmiHeader.biHeight) * outWidth * 2;
+    BYTE* src = nullptr;
+    BYTE* dst = nullptr;
+    size_t inLength = 0;
+    HRESULT hr = SampleBuffers(in, out, &src, &dst, &inLength);
+    if (FAILED(hr)) return hr;
+    info->width = m_VihIn.bmiHeader.biWidth;
+    info->height = m_VihIn.bmiHeader.biHeight;
+    if (m_VihOut.bmiHeader.biCompression == kFourccYuy2) {
+        TraceMessage(0, L"%ls", yuvTrace);
+        kernel(src, inLength, m_VihIn.bmiHeader.biWidth, m_VihIn.bmiHeader.biHeight, dst,
+               static_cast<size_t>(out->GetSize()), static_cast<size_t>(outWidth) * 2);
+    } else if (otherTrace) {
+        TraceMessage(0, L"%ls", otherTrace);
+    }
+    return FinishOutputSample(out, sizeOut);
+}
+
 }  // namespace ostrel::aux

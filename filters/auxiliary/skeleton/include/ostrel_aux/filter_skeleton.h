@@ -68,11 +68,36 @@ protected:
     static LONG AbsLong(LONG v) { return v < 0 ? -v : v; }
     // Sets the output's data length (never past its buffer) and marks it a sync point.
     HRESULT FinishOutputSample(IMediaSample* out, LONG length);
+    // The input check most filters share: kindMatches (the filter's own major type and subtype
+    // rule) and a full VIDEOINFOHEADER, then one of the pixel depths; refusals are traced with
+    // the filter's prefix ("...CheckInputType: Invalid Media types" or "Invalid Image size").
+    HRESULT CheckVideoInput(const MediaType* mt, bool kindMatches, WORD depth, WORD otherDepth, int traceLevel) const;
+    // Both samples' buffers and the input's data length (0 when it claims less).
+    static HRESULT SampleBuffers(IMediaSample* in, IMediaSample* out, BYTE** src, BYTE** dst, size_t* inLength);
+    // The grey filters' Transform: rows of grey pixels through kernel into YUY2 rows of the
+    // output width, when the output is YUY2; the frame size goes into info.
+    typedef size_t (*GreyKernel)(const uint8_t* src, size_t srcLength, int width, int rows, uint8_t* dst,
+                                 size_t dstLength, size_t dstStride);
+    HRESULT TransformGreyToYuy2(IMediaSample* in, IMediaSample* out, GreyKernel kernel, const wchar_t* yuvTrace,
+                                const wchar_t* otherTrace, GrayFrameInfo* info);
 
     VIDEOINFOHEADER m_VihIn = {};
     VIDEOINFOHEADER m_VihOut = {};
     dshow::CCritSec m_Lock;  // the filter's own lock, for the state its custom interface sets
     const wchar_t* m_tracePrefix;
 };
+
+// The class table and filter mapper data of a library holding one transform filter with one
+// input and one output pin (each pin's types an array of REGPINTYPES).
+#define OSTREL_AUX_FILTER_LIBRARY(Class, Clsid, Name, InputPinName, InputTypes, OutputPinName, OutputTypes)        \
+    namespace {                                                                                                     \
+    const ::ostrel::dshow::PinSetup kPins[] = {                                                                     \
+        {InputPinName, false, false, false, false, InputTypes, sizeof(InputTypes) / sizeof(InputTypes[0])},         \
+        {OutputPinName, false, true, false, false, OutputTypes, sizeof(OutputTypes) / sizeof(OutputTypes[0])},      \
+    };                                                                                                              \
+    const ::ostrel::dshow::FilterSetup kFilter = {&Clsid, Name, ::ostrel::dshow::kFilterMerit, kPins, 2};           \
+    }                                                                                                               \
+    const ::ostrel::dshow::FactoryTemplate g_Templates[] = {{Name, &Clsid, Class::CreateInstance, nullptr, &kFilter}}; \
+    const int g_cTemplates = 1;
 
 }  // namespace ostrel::aux
