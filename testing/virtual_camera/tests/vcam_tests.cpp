@@ -13,6 +13,7 @@
 #include "ostrel_sdk/missing_declarations.h"
 #include "ostrel_testing/dshow_doubles.h"
 #include "ostrel_testing/virtual_camera.h"
+#include "gray8_filter.h"
 
 using namespace ostrel::testing;
 using ostrel::dshow::ComPtr;
@@ -218,4 +219,82 @@ TEST_F(VirtualCamera, CaptureThroughSmartTeeToNullRenderer) {
     EXPECT_EQ(video->SetMode(stillPin.Get(), VideoControlFlag_Trigger), S_OK);
     EXPECT_TRUE(stills->WaitForSamples(1, 2000));
     EXPECT_EQ(control->Stop(), S_OK);
+}
+
+namespace {
+bool RunUntilSamples(IGraphBuilder* graph, CCapturingSink* sink, size_t count) {
+    ComPtr<IMediaControl> control;
+    if (FAILED(graph->QueryInterface(IID_IMediaControl, control.PutVoid())) || FAILED(control->Run())) return false;
+    bool got = sink->WaitForSamples(count, 5000);
+    control->Stop();
+    return got;
+}
+}  // namespace
+
+// The capture engine's way: the capture graph builder renders the capture pin through one of
+// our filters (created in-process) into a sink.
+TEST_F(VirtualCamera, CaptureGraphBuilderRendersThroughAGreyFilter) {
+    VirtualCameraSpec grey;
+    grey.friendlyName = L"Ostrel Virtual Camera Grey";
+    grey.formats = {{"Y8", 32, 8, 60}};
+    ASSERT_EQ(RegisterVirtualCamera(grey), S_OK);
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<ICaptureGraphBuilder2> builder;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.PutVoid()), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
+                               builder.PutVoid()),
+              S_OK);
+    ASSERT_EQ(builder->SetFiltergraph(graph.Get()), S_OK);
+    ComPtr<IBaseFilter> camera = Bind(grey);
+    ASSERT_TRUE(camera);
+    HRESULT hr = S_OK;
+    ostrel::dshow::CUnknown* object = ostrel::aux::CGrayScaleFilter::CreateInstance(nullptr, &hr);
+    ComPtr<IBaseFilter> mono8;
+    object->NonDelegatingQueryInterface(IID_IBaseFilter, mono8.PutVoid());
+    ComPtr<IBaseFilter> sink;
+    CCapturingSink* preview = nullptr;
+    CreateCapturingSink([](const AM_MEDIA_TYPE& mt) { return mt.subtype == MEDIASUBTYPE_YUY2; }, sink.Put(), &preview);
+    ASSERT_EQ(graph->AddFilter(camera.Get(), L"Video Capture"), S_OK);
+    ASSERT_EQ(graph->AddFilter(mono8.Get(), L"mono8ds"), S_OK);
+    ASSERT_EQ(graph->AddFilter(sink.Get(), L"sink"), S_OK);
+    ASSERT_EQ(builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera.Get(), mono8.Get(), sink.Get()),
+              S_OK);
+    ASSERT_TRUE(RunUntilSamples(graph.Get(), preview, 2));
+    auto samples = preview->Samples();
+    ASSERT_EQ(samples[0].actualLength, 32 * 8 * 2);
+    // The camera's synthetic bytes are 0, 1, 2 ... from the frame index on; chroma is neutral.
+    EXPECT_EQ(samples[0].data[1], 0x80);
+    EXPECT_EQ(static_cast<uint8_t>(samples[0].data[2] - samples[0].data[0]), 1);
+    UnregisterVirtualCamera(grey);
+}
+
+// A camera that sends MJPEG (a committed fixture frame), decoded by the MJPEG Decompressor
+// stand-in that the graph finds by itself.
+TEST_F(VirtualCamera, MjpegFixtureFramesDecodeThroughTheDecompressor) {
+    HMODULE standins = LoadLibraryW(L"standins.dll");
+    ASSERT_NE(standins, nullptr);
+    auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        reinterpret_cast<void*>(GetProcAddress(standins, "DllRegisterServer")));
+    ASSERT_EQ(reg(), S_OK);
+    VirtualCameraSpec mjpg;
+    mjpg.friendlyName = L"Ostrel Virtual Camera MJPG";
+    mjpg.formats = {{"MJPG", 64, 48, 30}};
+    std::string fixture = std::string("Z:") + OSTREL_VCAM_FIXTURES + "/grey_64x48.jpg";
+    mjpg.fixtures = {{"MJPG", std::wstring(fixture.begin(), fixture.end())}};
+    ASSERT_EQ(RegisterVirtualCamera(mjpg), S_OK);
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.PutVoid()), S_OK);
+    ComPtr<IBaseFilter> camera = Bind(mjpg);
+    ASSERT_TRUE(camera);
+    ComPtr<IBaseFilter> sink;
+    CCapturingSink* preview = nullptr;
+    CreateCapturingSink([](const AM_MEDIA_TYPE& mt) { return mt.subtype == MEDIASUBTYPE_YUY2; }, sink.Put(), &preview);
+    ASSERT_EQ(graph->AddFilter(camera.Get(), L"Video Capture"), S_OK);
+    ASSERT_EQ(graph->AddFilter(sink.Get(), L"sink"), S_OK);
+    ASSERT_EQ(graph->Connect(PinByCategory(camera.Get(), PIN_CATEGORY_CAPTURE).Get(), preview->InputPin()), S_OK);
+    ASSERT_TRUE(RunUntilSamples(graph.Get(), preview, 2));
+    auto samples = preview->Samples();
+    ASSERT_EQ(samples[0].actualLength, 64 * 48 * 2);
+    EXPECT_NEAR(samples[0].data[0], 128, 4);
+    UnregisterVirtualCamera(mjpg);
 }
