@@ -6,6 +6,10 @@
 
 namespace ostrel::aux {
 
+// A type is read as a VIDEOINFOHEADER only when its format block holds one: 88 bytes on both
+// architectures.
+static_assert(sizeof(VIDEOINFOHEADER) == 88, "VIDEOINFOHEADER layout");
+
 CVideoTransformSkeleton::CVideoTransformSkeleton(const wchar_t* name, IUnknown* outer, REFCLSID clsid,
                                                  const wchar_t* tracePrefix)
     : CTransformFilter(name, outer, clsid), m_tracePrefix(tracePrefix) {}
