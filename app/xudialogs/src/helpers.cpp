@@ -45,7 +45,12 @@ const RoiBinding* FindRoi(const RoiBinding* table, size_t count, int cameraType)
     return nullptr;
 }
 
-void SendClick(const RoiBinding* roi, uint8_t x, uint8_t y, uint8_t size) {
+// Keeps the click, then sends it with mode 2 through the selected camera's region export.
+void SendClick(const wchar_t* caller, const RoiBinding* table, size_t count, uint8_t x, uint8_t y, uint8_t size) {
+    g_uRoiClickX = x;
+    g_uRoiClickY = y;
+    DebugMessage(1, L"%s x = %d y = %d\r\n", caller, x, y);
+    const RoiBinding* roi = FindRoi(table, count, Host().SelectedCamera());
     if (!roi) return;
     int result = 0;
     if (roi->setMode) result = roi->setMode(2, x, y, size);
@@ -113,19 +118,13 @@ void UpdateGpioInputState() {
 }
 
 void SetAFROIManualValue(uint8_t x, uint8_t y) {
-    g_uRoiClickX = x;
-    g_uRoiClickY = y;
-    DebugMessage(1, L"SetAFROIManualValue x = %d y = %d\r\n", x, y);
     const SharedCameraExports& e = CameraExports();
-    SendClick(FindRoi(e.focusRoi, e.focusRoiCount, Host().SelectedCamera()), x, y, g_uAFWindowSize);
+    SendClick(L"SetAFROIManualValue", e.focusRoi, e.focusRoiCount, x, y, g_uAFWindowSize);
 }
 
 void SetAEROIManualValue(uint8_t x, uint8_t y) {
-    g_uRoiClickX = x;
-    g_uRoiClickY = y;
-    DebugMessage(1, L"SetAEROIManualValue x = %d y = %d\r\n", x, y);
     const SharedCameraExports& e = CameraExports();
-    SendClick(FindRoi(e.exposureRoi, e.exposureRoiCount, Host().SelectedCamera()), x, y, g_uAEWindowSize);
+    SendClick(L"SetAEROIManualValue", e.exposureRoi, e.exposureRoiCount, x, y, g_uAEWindowSize);
 }
 
 void FormatFirmwareText(wchar_t* out, size_t capacity, unsigned major, unsigned minor, unsigned third,
