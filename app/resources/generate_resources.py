@@ -22,10 +22,13 @@ MAX_TIP_CHARS = 259           # the tip buffer holds 260 characters with the ter
 COL_WIDTH = 118
 COL_GAP = 6
 MARGIN = 7
-COL_HEIGHT = 300
+COL_HEIGHT = 320
 HEIGHTS = {'group': 11, 'radio': 10, 'check': 10, 'button': 14, 'defbutton': 14, 'label': 9,
            'edit': 12, 'combo': 12, 'trackbar': 15}
 GAP = 2
+GROUP_TOP = 11      # caption line of a group box
+GROUP_BOTTOM = 4
+GROUP_INDENT = 6
 
 KIND_CLASS = {
     'group': ('Button', 'BS_GROUPBOX'),
@@ -165,18 +168,34 @@ def tip_lists(dialogs, lists):
 
 
 def layout(d):
-    """Our own layout: one column after another, controls in table order."""
-    placed = []
-    col, y = 0, MARGIN
-    bottom = 0
+    """Our own layout: blocks in table order, one column after another. A group box frames the
+    controls that follow it in the table up to the next group box."""
+    blocks = []
     for c in d['controls']:
-        h = HEIGHTS[c['kind']]
-        if y + h > COL_HEIGHT:
+        if c['kind'] == 'group' or not blocks:
+            blocks.append([c])
+        else:
+            blocks[-1].append(c)
+    placed = []
+    col, y, bottom = 0, MARGIN, 0
+    for block in blocks:
+        framed = block[0]['kind'] == 'group'
+        inner = block[1:] if framed else block
+        height = sum(HEIGHTS[c['kind']] + GAP for c in inner) + (GROUP_TOP + GROUP_BOTTOM if framed else 0)
+        if y + height > COL_HEIGHT and y > MARGIN:
             col += 1
             y = MARGIN
         x = MARGIN + col * (COL_WIDTH + COL_GAP)
-        placed.append((c, x, y, COL_WIDTH, h))
-        y += h + GAP
+        if framed:
+            placed.append((block[0], x, y, COL_WIDTH, height - GAP))
+            cy, cx, cw = y + GROUP_TOP, x + GROUP_INDENT, COL_WIDTH - 2 * GROUP_INDENT
+        else:
+            cy, cx, cw = y, x, COL_WIDTH
+        for c in inner:
+            h = HEIGHTS[c['kind']]
+            placed.append((c, cx, cy, cw, h))
+            cy += h + GAP
+        y += height
         bottom = max(bottom, y)
     width = MARGIN * 2 + (col + 1) * COL_WIDTH + col * COL_GAP
     return placed, width, bottom + MARGIN
