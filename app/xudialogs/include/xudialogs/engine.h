@@ -1,8 +1,8 @@
 // The Extension Unit dialog engine: one dialog procedure body that every model dialog runs with a
 // table describing its controls. Each entry of the table is one feature in one of the control
 // patterns below; it names its controls, its codes and the adapters through which it reaches the
-// camera. Adapters take and give up to four 32-bit values, so a model's table binds each export
-// with a one-line adapter, whatever the export's argument types.
+// camera. Adapters take and give up to four 32-bit values; AdaptSet<export> and AdaptGet<export>
+// (adapters.h) make one from any camera export, so a model's table just names its exports.
 //
 // Values per pattern (in[] of Set, out[] of Get):
 //   RadioChoice, CheckBox, FlipPair, NumberCombo, NamedCombo, ValueTrackbar, CheckedEdit,
