@@ -88,6 +88,12 @@ TEST_F(ToolTipsTest, ListLengthsAndTipsCreatedPerCameraType) {
         DestroyWindow(dialog);
     }
     EXPECT_TRUE(m_prompts.messages.empty());  // every tool was added
+    // One dialog design, one control list; each camera type has strings of its own.
+    EXPECT_EQ(FindTipList(25)->controlIds, FindTipList(11)->controlIds);
+    EXPECT_EQ(FindTipList(33)->controlIds, FindTipList(11)->controlIds);
+    EXPECT_EQ(FindTipList(19)->controlIds, FindTipList(12)->controlIds);
+    EXPECT_NE(FindTipList(25)->stringIds, FindTipList(11)->stringIds);
+    EXPECT_EQ(FindTipList(3)->stringIds, FindTipList(2)->stringIds);
 }
 
 TEST_F(ToolTipsTest, AgateStopsAtItsEighthEntryAndLogsIt) {
