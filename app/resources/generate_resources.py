@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""Generates the Extension Unit dialog resources from the reviewed data files in dialogs/.
+
+Outputs (all into --out):
+  resource.h          IDD_/IDC_ symbols of every dialog and control
+  xudialogs.rc        the dialog templates (our own flow layout) and the string table of tips
+  tip_lists.inc       per camera type: the string IDs and control IDs of its tool tips
+  dialog_catalog.inc  per dialog: resource ID, procedure name and its controls (for tests)
+
+Each dialog file holds the template's head (resource, symbol, caption, styles) and its control
+table; tips name either a string ID of the program or a text that gets a string ID here.
+"""
+import argparse
+import json
+import os
+import sys
+
+FIRST_TIP_STRING = 20001      # IDs for tip texts that have no fixed string ID
+MAX_TIP_CHARS = 259           # the tip buffer holds 260 characters with the terminator
+
+# Flow layout in dialog units: controls go down a column in table order and wrap to the next.
+COL_WIDTH = 118
+COL_GAP = 6
+MARGIN = 7
+COL_HEIGHT = 320
+HEIGHTS = {'group': 11, 'radio': 10, 'check': 10, 'button': 14, 'defbutton': 14, 'label': 9,
+           'edit': 12, 'combo': 12, 'trackbar': 15}
+GAP = 2
+GROUP_TOP = 11      # caption line of a group box
+GROUP_BOTTOM = 4
+GROUP_INDENT = 6
+
+KIND_CLASS = {
+    'group': ('Button', 'BS_GROUPBOX'),
+    'radio': ('Button', 'BS_AUTORADIOBUTTON | WS_TABSTOP'),
+    'check': ('Button', 'BS_AUTOCHECKBOX | WS_TABSTOP'),
+    'button': ('Button', 'BS_PUSHBUTTON | WS_TABSTOP'),
+    'defbutton': ('Button', 'BS_DEFPUSHBUTTON | WS_TABSTOP'),
+    'label': ('Static', 'SS_LEFT'),
+    'edit': ('Edit', 'ES_CENTER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP'),
+    'combo': ('ComboBox', 'CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP'),
+    'trackbar': ('msctls_trackbar32', 'TBS_BOTH | TBS_NOTICKS | WS_TABSTOP'),
+}
+
+
+def fail(msg):
+    sys.stderr.write('generate_resources: ' + msg + '\n')
+    sys.exit(1)
+
+
+def rc_string(text):
+    """A quoted RC string: quotes doubled, backslashes kept as escapes (the tips use \\n)."""
+    return '"' + text.replace('"', '""') + '"'
+
+
+def load(data_dir):
+    dialogs = []
+    for name in sorted(os.listdir(data_dir)):
+        if not name.endswith('.json') or name in ('shared_tips.json', 'tip_lists.json'):
+            continue
+        with open(os.path.join(data_dir, name), encoding='utf-8') as f:
+            d = json.load(f)
+        d['name'] = name[:-5]
+        dialogs.append(d)
+    dialogs.sort(key=lambda d: d['resource'])
+    shared, lists = [], {}
+    if os.path.exists(os.path.join(data_dir, 'shared_tips.json')):
+        with open(os.path.join(data_dir, 'shared_tips.json'), encoding='utf-8') as f:
+            shared = json.load(f)
+    if os.path.exists(os.path.join(data_dir, 'tip_lists.json')):
+        with open(os.path.join(data_dir, 'tip_lists.json'), encoding='utf-8') as f:
+            lists = {k: v for k, v in json.load(f).items() if not k.startswith('_')}
+    return dialogs, shared, lists
+
+
+def check(dialogs):
+    symbols = {}
+    resources = set()
+    for d in dialogs:
+        if d['resource'] in resources:
+            fail(f"dialog resource {d['resource']} twice")
+        resources.add(d['resource'])
+        seen = set()
+        for c in d['controls']:
+            if c['kind'] not in KIND_CLASS:
+                fail(f"{d['name']}: control {c['id']} has unknown kind {c['kind']}")
+            if c['id'] != -1:
+                if c['id'] in seen:
+                    fail(f"{d['name']}: control ID {c['id']} twice")
+                seen.add(c['id'])
+            if c['kind'] == 'trackbar' and 'range' in c and c['range'][0] > c['range'][1]:
+                fail(f"{d['name']}: control {c['id']} has an empty range")
+        pairs = [(d['symbol'], d['resource'])] + [(c['symbol'], c['id']) for c in d['controls']]
+        for sym, value in pairs:
+            if not sym or sym in ('IDC_STATIC', 'IDOK', 'IDCANCEL'):
+                continue
+            if symbols.setdefault(sym, value) != value:
+                fail(f'symbol {sym} stands for {symbols[sym]} and {value}')
+    return symbols
+
+
+def assign_strings(dialogs, shared):
+    """Gives every tip a string ID: fixed IDs stay, each distinct free text gets the next one."""
+    strings = {}
+    for s in shared:
+        strings[s['string']] = s['text']
+    by_text = {t: i for i, t in strings.items()}
+    next_id = FIRST_TIP_STRING
+    for d in dialogs:
+        for entries in d.get('tips', {}).values():
+            for e in entries:
+                if 'string' in e:
+                    if 'text' in e and strings.setdefault(e['string'], e['text']) != e['text']:
+                        fail(f"string {e['string']} has two texts")
+                    if e['string'] not in strings:
+                        fail(f"{d['name']}: string {e['string']} has no text")
+                    continue
+    for d in dialogs:
+        for entries in d.get('tips', {}).values():
+            for e in entries:
+                if 'string' in e:
+                    continue
+                text = e['text']
+                if text not in by_text:
+                    while next_id in strings:
+                        next_id += 1
+                    strings[next_id] = text
+                    by_text[text] = next_id
+                e['string'] = by_text[text]
+    for sid, text in strings.items():
+        if len(text.replace('\\n', '\n')) > MAX_TIP_CHARS:
+            fail(f'string {sid} is longer than the tip buffer')
+    return strings
+
+
+def tip_lists(dialogs, lists):
+    """Per camera type the (string, control) entries, padded to the list's length."""
+    tips_by_type = {}
+    for d in dialogs:
+        for ctype, entries in d.get('tips', {}).items():
+            tips_by_type[int(ctype)] = (d, entries)
+    result = {}
+    for ctype_s, spec in lists.items():
+        ctype = int(ctype_s)
+        if 'same_as' in spec:
+            continue
+        if ctype not in tips_by_type:
+            fail(f'camera type {ctype} has a tip list length but no tips')
+        d, entries = tips_by_type[ctype]
+        ids = {c['id'] for c in d['controls']}
+        rows = [(e['string'], e['control']) for e in entries]
+        for _, control in rows:
+            if control not in ids:
+                fail(f"{d['name']}: tip for control {control} that the dialog lacks")
+        if 'stop_control' in spec:
+            if spec['stop_control'] in ids:
+                fail(f'camera type {ctype}: the stop control is in the dialog')
+            rows.append((0, spec['stop_control']))
+        if len(rows) > spec['entries']:
+            fail(f'camera type {ctype}: {len(rows)} tips for a list of {spec["entries"]}')
+        rows += [(0, 0)] * (spec['entries'] - len(rows))
+        result[ctype] = rows
+    for ctype in tips_by_type:
+        if str(ctype) not in lists:
+            fail(f'camera type {ctype} has tips but no list length')
+    aliases = {int(k): int(v['same_as']) for k, v in lists.items() if 'same_as' in v}
+    return result, aliases
+
+
+def layout(d):
+    """Our own layout: blocks in table order, one column after another. A group box frames the
+    controls that follow it in the table up to the next group box."""
+    blocks = []
+    for c in d['controls']:
+        if c['kind'] == 'group' or not blocks:
+            blocks.append([c])
+        else:
+            blocks[-1].append(c)
+    placed = []
+    col, y, bottom = 0, MARGIN, 0
+    for block in blocks:
+        framed = block[0]['kind'] == 'group'
+        inner = block[1:] if framed else block
+        height = sum(HEIGHTS[c['kind']] + GAP for c in inner) + (GROUP_TOP + GROUP_BOTTOM if framed else 0)
+        if y + height > COL_HEIGHT and y > MARGIN:
+            col += 1
+            y = MARGIN
+        x = MARGIN + col * (COL_WIDTH + COL_GAP)
+        if framed:
+            placed.append((block[0], x, y, COL_WIDTH, height - GAP))
+            cy, cx, cw = y + GROUP_TOP, x + GROUP_INDENT, COL_WIDTH - 2 * GROUP_INDENT
+        else:
+            cy, cx, cw = y, x, COL_WIDTH
+        for c in inner:
+            h = HEIGHTS[c['kind']]
+            placed.append((c, cx, cy, cw, h))
+            cy += h + GAP
+        y += height
+        bottom = max(bottom, y)
+    width = MARGIN * 2 + (col + 1) * COL_WIDTH + col * COL_GAP
+    return placed, width, bottom + MARGIN
+
+
+def dialog_style(d):
+    style = ['DS_SETFONT', 'DS_MODALFRAME', 'WS_POPUP', 'WS_CAPTION']
+    if d.get('sysmenu', True):
+        style.append('WS_SYSMENU')
+    if d.get('center'):
+        style.append('DS_CENTER')
+    if d.get('sysmodal'):
+        style += ['DS_SYSMODAL', 'DS_3DLOOK']
+    return ' | '.join(style)
+
+
+def control_style(d, c):
+    cls, style = KIND_CLASS[c['kind']]
+    extra = c.get('style', [])
+    if c['kind'] == 'label' and 'center' in extra:
+        style = 'SS_CENTER'
+    if c['kind'] == 'edit':
+        if 'number' in extra:
+            style += ' | ES_NUMBER'
+        if 'readonly' in extra:
+            style += ' | ES_READONLY'
+    if c['kind'] == 'combo':
+        if 'editable' in extra:
+            style = style.replace('CBS_DROPDOWNLIST', 'CBS_DROPDOWN')
+        if 'unsorted' not in extra:
+            style += ' | CBS_SORT'
+    if c.get('group_start'):
+        style += ' | WS_GROUP'
+    return cls, style + ' | WS_CHILD | WS_VISIBLE'
+
+
+def write_rc(path, dialogs, strings):
+    out = ['// Generated by generate_resources.py from app/resources/dialogs: do not edit.',
+           '#pragma code_page(65001)', '#include <windows.h>', '#include <commctrl.h>',
+           '#include "resource.h"', '']
+    for d in dialogs:
+        placed, w, h = layout(d)
+        out.append(f"{d['resource']} DIALOGEX 0, 0, {w}, {h}")
+        out.append('STYLE ' + dialog_style(d))
+        out.append('CAPTION ' + rc_string(d['caption']))
+        out.append('FONT 8, "MS Shell Dlg"')
+        out.append('BEGIN')
+        for c, x, y, cw, ch in placed:
+            cls, style = control_style(d, c)
+            if c['kind'] == 'combo':
+                ch = 120          # the drop-down part
+            text = c.get('text', '')
+            out.append(f'  CONTROL {rc_string(text)}, {c["id"]}, "{cls}", {style}, {x}, {y}, {cw}, {ch}')
+        out.append('END')
+        out.append('')
+    texts = [(sid, strings[sid]) for sid in sorted(strings) if strings[sid]]
+    if texts:   # a tip without text has no string: its tip stays empty
+        out.append('STRINGTABLE')
+        out.append('BEGIN')
+        out += [f'  {sid}, {rc_string(text)}' for sid, text in texts]
+        out.append('END')
+    write(path, '\n'.join(out) + '\n')
+
+
+def write_header(path, symbols):
+    out = ['// Generated by generate_resources.py from app/resources/dialogs: do not edit.',
+           '#pragma once', '', '#ifndef IDC_STATIC', '#define IDC_STATIC (-1)', '#endif', '']
+    for sym, value in sorted(symbols.items(), key=lambda kv: (kv[1], kv[0])):
+        out.append(f'#define {sym} {value}')
+    write(path, '\n'.join(out) + '\n')
+
+
+def write_tips(path, lists, aliases):
+    out = ['// Generated by generate_resources.py from app/resources/dialogs: do not edit.',
+           '// Included by the tool-tip module: one string-ID and one control-ID array per camera type.', '']
+    # Types of one dialog design share their control-ID array (their strings may differ).
+    controls_of = {}
+    first_with = {}
+    for ctype in sorted(lists):
+        rows = lists[ctype]
+        out.append(f'static const int kTipStrings{ctype}[] = {{' + ', '.join(str(s) for s, _ in rows) + '};')
+        key = tuple(c for _, c in rows)
+        if key not in first_with:
+            first_with[key] = ctype
+            out.append(f'static const int kTipControls{ctype}[] = {{' + ', '.join(str(c) for c in key) + '};')
+        controls_of[ctype] = first_with[key]
+    out.append('')
+    out.append('static const TipList kTipLists[] = {')
+    for ctype in sorted(list(lists) + list(aliases)):
+        src = aliases.get(ctype, ctype)
+        out.append(f'    {{{ctype}, kTipStrings{src}, kTipControls{controls_of[src]}, {len(lists[src])}}},')
+    out.append('};')
+    write(path, '\n'.join(out) + '\n')
+
+
+def write_catalog(path, dialogs):
+    kinds = {'group': 'Group', 'radio': 'Radio', 'check': 'Check', 'button': 'Button',
+             'defbutton': 'Button', 'label': 'Label', 'edit': 'Edit', 'combo': 'Combo',
+             'trackbar': 'Trackbar'}
+    out = ['// Generated by generate_resources.py from app/resources/dialogs: do not edit.',
+           '// Included by tests: every dialog template with the controls of its table.', '']
+    for d in dialogs:
+        ctrls = [c for c in d['controls'] if c['id'] != -1]
+        out.append(f"static const CatalogControl kControls{d['resource']}[] = {{")
+        for c in ctrls:
+            out.append(f"    {{{c['id']}, ControlKind::{kinds[c['kind']]}}},")
+        out.append('};')
+    out.append('')
+    out.append('static const CatalogDialog kDialogCatalog[] = {')
+    for d in dialogs:
+        ctrls = [c for c in d['controls'] if c['id'] != -1]
+        types = d['camera_types']
+        out.append(f"    {{{d['resource']}, L\"{d['name']}\", {types[0]}, kControls{d['resource']}, {len(ctrls)}}},")
+    out.append('};')
+    write(path, '\n'.join(out) + '\n')
+
+
+def write(path, text):
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--data', required=True)
+    ap.add_argument('--out', required=True)
+    args = ap.parse_args()
+    dialogs, shared, lists_spec = load(args.data)
+    symbols = check(dialogs)
+    strings = assign_strings(dialogs, shared)
+    lists, aliases = tip_lists(dialogs, lists_spec)
+    os.makedirs(args.out, exist_ok=True)
+    write_header(os.path.join(args.out, 'resource.h'), symbols)
+    write_rc(os.path.join(args.out, 'xudialogs.rc'), dialogs, strings)
+    write_tips(os.path.join(args.out, 'tip_lists.inc'), lists, aliases)
+    write_catalog(os.path.join(args.out, 'dialog_catalog.inc'), dialogs)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,64 @@
+// Shared pieces of the in-process dialog tests: common controls, creating a dialog modeless from
+// the program's templates, and driving its controls the way the user's clicks arrive.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+namespace dialog_test {
+
+inline void InitControls() {
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+inline HWND Open(int resource, DLGPROC proc) {
+    return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), nullptr, proc, 0);
+}
+
+inline void Command(HWND dialog, int id, int code) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// A click on a radio or check box: the button takes its new state, then tells the dialog.
+inline void Click(HWND dialog, int id, bool checked = true) {
+    CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    Command(dialog, id, BN_CLICKED);
+}
+
+inline void Choose(HWND dialog, int list, int index) {
+    SendDlgItemMessageW(dialog, list, CB_SETCURSEL, index, 0);
+    Command(dialog, list, CBN_SELCHANGE);
+}
+
+inline std::wstring Text(HWND dialog, int id) {
+    wchar_t text[512] = {};
+    GetDlgItemTextW(dialog, id, text, 512);
+    return text;
+}
+
+inline std::wstring ListText(HWND dialog, int list) {
+    const LRESULT index = SendDlgItemMessageW(dialog, list, CB_GETCURSEL, 0, 0);
+    if (index < 0) return L"<none>";
+    wchar_t text[128] = {};
+    SendDlgItemMessageW(dialog, list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+inline bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+inline bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+// One thumb drag of a trackbar: thumb-track notifications along the way, then the end.
+inline void Drag(HWND dialog, int id, const int* positions, int count) {
+    HWND bar = GetDlgItem(dialog, id);
+    for (int i = 0; i < count; ++i) {
+        SendMessageW(bar, TBM_SETPOS, TRUE, positions[i]);
+        SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, positions[i] & 0xFFFF), reinterpret_cast<LPARAM>(bar));
+    }
+    SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, positions[count - 1] & 0xFFFF), reinterpret_cast<LPARAM>(bar));
+    SendMessageW(dialog, WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(bar));
+}
+
+}  // namespace dialog_test
