@@ -1,0 +1,57 @@
+// A capture device that exists only in the test process: an activation object carrying a
+// symbolic link, and the media source and stream it activates, which deliver synthetic frames
+// of the formats the test lists. Media Foundation lists no camera under Wine, so the capture
+// library's device factory is pointed at these instead.
+#pragma once
+
+#include <windows.h>
+#include <mfapi.h>
+#include <mfidl.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mfgrab_fakes {
+
+struct FakeFormat {
+    GUID subtype;
+    UINT32 width;
+    UINT32 height;
+    UINT32 rateNumerator;
+    UINT32 rateDenominator;
+};
+
+// What the test can watch and steer while the device runs.
+struct FakeCameraState {
+    std::atomic<int> samplesDelivered{0};
+    std::atomic<int> starts{0};
+    std::atomic<int> shutdowns{0};
+    std::atomic<int> liveSources{0};
+    std::atomic<bool> failNextRequest{false};
+};
+
+struct FakeCameraConfig {
+    std::wstring symbolicLink;
+    std::vector<FakeFormat> formats;
+    UINT32 currentIndex = 0;
+    // Fills one frame; the default writes a constant pattern (YUY2: mid grey).
+    std::function<void(BYTE* data, DWORD length, const FakeFormat& format, UINT64 frameNumber)> fill;
+    std::shared_ptr<FakeCameraState> state = std::make_shared<FakeCameraState>();
+};
+
+// Byte count of one frame of the format (MJPG: a fixed small payload).
+DWORD FakeFrameBytes(const FakeFormat& format);
+
+// A media type of the format, as the device lists it.
+HRESULT CreateFakeMediaType(const FakeFormat& format, IMFMediaType** type);
+
+// The device's activation object (symbolic link and friendly name set).
+HRESULT CreateFakeCameraActivate(const FakeCameraConfig& config, IMFActivate** activate);
+
+// The media source directly, without the activation object.
+HRESULT CreateFakeMediaSource(const FakeCameraConfig& config, IMFMediaSource** source);
+
+}  // namespace mfgrab_fakes
