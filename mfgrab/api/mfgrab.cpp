@@ -42,6 +42,28 @@ Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
     }
 }
 
+// Tears the object's pipeline down and lets it go. Its Direct3D objects are released here, on
+// the window's thread: the source reader may hold the last reference and end the object on a
+// work-queue thread, where releasing a device of the window would contend with the window's own
+// thread.
+void RetireObject(CMFSourceReader* object) {
+    object->DeInitSourceReader();
+    object->m_Renderer.ReleaseDevice();
+    object->Release();
+}
+
+// A new pipeline object replaces the previous one, whose pipeline is torn down and which goes
+// with its last reference (the host normally tears it down first).
+CMFSourceReader* CreatePipelineObject(HWND window) {
+    if (g_pSourceReader) {
+        CMFSourceReader* previous = g_pSourceReader;
+        g_pSourceReader = nullptr;
+        RetireObject(previous);
+    }
+    g_pSourceReader = CMFSourceReader::CreateInstance(window);
+    return g_pSourceReader;
+}
+
 bool InRange(SourceReaderStatus state, int low, int high) { return state >= low && state <= high; }
 
 LRESULT CALLBACK SourceReaderSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -165,7 +187,7 @@ HRESULT WMFShutdown() {
 
 HRESULT WMFInit(HWND window) {
     return Guarded(L"SourceReader::WMFInit Exception\r\n", E_FAIL, [&]() -> HRESULT {
-        g_pSourceReader = CMFSourceReader::CreateInstance(window);
+        CreatePipelineObject(window);
         if (!g_pSourceReader) {
             LOG(L"WMFInit::CreateInstance Failed ..\r\n");
             return E_FAIL;
@@ -191,9 +213,8 @@ HRESULT WMFDeInit() {
         if (g_pSourceReader) {
             CMFSourceReader* object = g_pSourceReader;
             g_pSourceReader = nullptr;
-            object->DeInitSourceReader();
             // The reader may still hold the callback; the object goes with the last reference.
-            object->Release();
+            RetireObject(object);
         }
         RestoreWindowProc();
         return S_OK;
@@ -209,7 +230,7 @@ HRESULT WMFRegisterSourceReaderStateCB(SourceReaderStateCallback callback) {
 HRESULT WMFIntializeSourceReader(wchar_t* devicePath, HWND window) {
     return Guarded(L"SourceReader::WMFIntializeSourceReader Exception\r\n", E_FAIL, [&]() -> HRESULT {
         LOG(L"SourceReader::WMFIntializeSourceReader ..\r\n");
-        g_pSourceReader = CMFSourceReader::CreateInstance(window);
+        CreatePipelineObject(window);
         if (!g_pSourceReader) return E_FAIL;
         return g_pSourceReader->InitializeSourcePreview(devicePath);
     });
@@ -218,8 +239,7 @@ HRESULT WMFIntializeSourceReader(wchar_t* devicePath, HWND window) {
 HRESULT WMFIntializeSourceReaderPointer(HWND window) {
     return Guarded(L"SourceReader::WMFIntializeSourceReaderPointer Exception\r\n", E_FAIL, [&]() -> HRESULT {
         LOG(L"SourceReader::WMFIntializeSourceReader ..\r\n");
-        g_pSourceReader = CMFSourceReader::CreateInstance(window);
-        return g_pSourceReader ? S_OK : E_FAIL;
+        return CreatePipelineObject(window) ? S_OK : E_FAIL;
     });
 }
 

@@ -81,6 +81,15 @@ public:
         if (m_config.state->failNextRequest.exchange(false)) {
             return m_queue->QueueEventParamVar(MEError, GUID_NULL, E_FAIL, nullptr);
         }
+        ComPtr<IMFSample> sample;
+        HRESULT hr = MakeSample(&sample);
+        if (FAILED(hr)) return hr;
+        if (token) sample->SetUnknown(MFSampleExtension_Token, token);
+        return m_queue->QueueEventParamUnk(MEMediaSample, GUID_NULL, S_OK, sample.Get());
+    }
+
+    // One frame of the current media type, with its time stamp and duration.
+    HRESULT MakeSample(IMFSample** out) {
         ComPtr<IMFMediaTypeHandler> handler;
         ComPtr<IMFMediaType> type;
         HRESULT hr = m_descriptor->GetMediaTypeHandler(&handler);
@@ -117,10 +126,10 @@ public:
         LONGLONG duration = static_cast<LONGLONG>(10000000ULL * den / num);
         sample->SetSampleTime(static_cast<LONGLONG>(m_frame) * duration);
         sample->SetSampleDuration(duration);
-        if (token) sample->SetUnknown(MFSampleExtension_Token, token);
         ++m_frame;
         m_config.state->samplesDelivered++;
-        return m_queue->QueueEventParamUnk(MEMediaSample, GUID_NULL, S_OK, sample.Get());
+        *out = sample.Detach();
+        return S_OK;
     }
 
     void QueueStarted() {
@@ -142,8 +151,18 @@ private:
 };
 
 // --- the source ---------------------------------------------------------------------------
+// {5B0C8E31-2F6A-4C4E-9D57-6E0A9B1C7F21}: asks a fake source for itself.
+const GUID kIidFakeSource = {0x5B0C8E31, 0x2F6A, 0x4C4E, {0x9D, 0x57, 0x6E, 0x0A, 0x9B, 0x1C, 0x7F, 0x21}};
+
 class FakeSource final : public IMFMediaSourceEx {
 public:
+    HRESULT MakeSample(IMFSample** sample) {
+        if (m_shutdown) return MF_E_SHUTDOWN;
+        if (m_config.state->failNextRequest.exchange(false)) return E_FAIL;
+        return m_stream ? m_stream->MakeSample(sample) : E_FAIL;
+    }
+    HRESULT StreamDescriptor(IMFStreamDescriptor** sd) { return m_stream ? m_stream->GetStreamDescriptor(sd) : E_FAIL; }
+
     explicit FakeSource(const FakeCameraConfig& config) : m_config(config) {
         m_config.state->liveSources++;
         MFCreateEventQueue(&m_queue);
@@ -171,6 +190,11 @@ public:
         if (riid == IID_IUnknown || riid == IID_IMFMediaEventGenerator || riid == IID_IMFMediaSource ||
             riid == ostrel_sdk::IID_IMFMediaSourceEx) {
             *ppv = static_cast<IMFMediaSourceEx*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (riid == kIidFakeSource) {
+            *ppv = this;
             AddRef();
             return S_OK;
         }
@@ -359,6 +383,22 @@ HRESULT CreateFakeCameraActivate(const FakeCameraConfig& config, IMFActivate** a
     if (!activate) return E_POINTER;
     *activate = new (std::nothrow) FakeActivate(config);
     return *activate ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT FakeSourceNextSample(IMFMediaSource* source, IMFSample** sample) {
+    FakeSource* fake = nullptr;
+    if (!source || FAILED(source->QueryInterface(kIidFakeSource, reinterpret_cast<void**>(&fake)))) return E_NOINTERFACE;
+    HRESULT hr = fake->MakeSample(sample);
+    fake->Release();
+    return hr;
+}
+
+HRESULT FakeSourceStreamDescriptor(IMFMediaSource* source, IMFStreamDescriptor** descriptor) {
+    FakeSource* fake = nullptr;
+    if (!source || FAILED(source->QueryInterface(kIidFakeSource, reinterpret_cast<void**>(&fake)))) return E_NOINTERFACE;
+    HRESULT hr = fake->StreamDescriptor(descriptor);
+    fake->Release();
+    return hr;
 }
 
 HRESULT CreateFakeMediaSource(const FakeCameraConfig& config, IMFMediaSource** source) {

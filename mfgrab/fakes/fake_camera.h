@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <mfapi.h>
 #include <mfidl.h>
+#include <mfreadwrite.h>
 
 #include <atomic>
 #include <functional>
@@ -53,5 +54,15 @@ HRESULT CreateFakeCameraActivate(const FakeCameraConfig& config, IMFActivate** a
 
 // The media source directly, without the activation object.
 HRESULT CreateFakeMediaSource(const FakeCameraConfig& config, IMFMediaSource** source);
+
+// For the fake reader: the next frame of a fake source's current type, and its stream.
+HRESULT FakeSourceNextSample(IMFMediaSource* source, IMFSample** sample);
+HRESULT FakeSourceStreamDescriptor(IMFMediaSource* source, IMFStreamDescriptor** descriptor);
+
+// A source reader over a fake source, asynchronous only: each ReadSample is answered on the
+// reader's own thread. Wine's reader runs on the fake source too, but may end itself on its own
+// work queue when a request is in flight at release, which stalls every later reader of the
+// process; tests that start and stop many previews use this one.
+HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader);
 
 }  // namespace mfgrab_fakes

@@ -101,10 +101,11 @@ CMFSourceReader::CMFSourceReader(HWND window)
 CMFSourceReader::~CMFSourceReader() {
     try {
         LOG(L"SourceReader Destructor ++\r\n");
-        delete m_ObjVideoFormat;
-        m_ObjVideoFormat = nullptr;
+        // The teardown resets the held format, so it runs before the held format is freed.
         LOG(L"DeInitSourceReader in destructor\r\n");
         DeInitSourceReader();
+        delete m_ObjVideoFormat;
+        m_ObjVideoFormat = nullptr;
         // Whatever a failed start left behind goes with the object.
         SafeRelease(m_pSrcReader);
         if (m_pSource) m_pSource->Shutdown();
@@ -594,8 +595,10 @@ HRESULT CMFSourceReader::DeInitSourceReader() {
             SafeRelease(m_pSource);
             LOG(L"DeInitSourceReader m_pSource released\r\n");
             m_uDrawnFrames = 0;
-            m_ObjVideoFormat->uWidth = m_ObjVideoFormat->uHeight = m_ObjVideoFormat->uFrameRate = 0;
-            m_ObjVideoFormat->guidSubtype = MFVideoFormat_Base;
+            if (m_ObjVideoFormat) {
+                m_ObjVideoFormat->uWidth = m_ObjVideoFormat->uHeight = m_ObjVideoFormat->uFrameRate = 0;
+                m_ObjVideoFormat->guidSubtype = MFVideoFormat_Base;
+            }
             m_SourceReaderState = SOURCEREADER_RELEASED;
             LOG(L"DeInitSourceReader::m_SourceReaderState is %d\r\n", m_SourceReaderState);
         }
