@@ -1,3 +1,5 @@
+// Wine's own source reader runs on the fake camera's media source: the reader the library
+// creates by default can be fed by a test device.
 #include <windows.h>
 #include <mfapi.h>
 #include <mfidl.h>
@@ -9,7 +11,7 @@
 using Microsoft::WRL::ComPtr;
 using namespace mfgrab_fakes;
 
-class Cb : public IMFSourceReaderCallback {
+class CountingCallback : public IMFSourceReaderCallback {
 public:
     std::atomic<int> samples{0}; std::atomic<HRESULT> lastHr{S_OK}; HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     IMFSourceReader* reader = nullptr;
@@ -28,13 +30,13 @@ public:
     STDMETHODIMP OnEvent(DWORD, IMFMediaEvent*) override { return S_OK; }
 };
 
-TEST(Probe, RealReaderOnFakeSource) {
+TEST(WineSourceReader, ReadsTheFakeCameraAsynchronously) {
     ASSERT_EQ(S_OK, MFStartup(MF_VERSION, MFSTARTUP_FULL));
     FakeCameraConfig cfg; cfg.symbolicLink = L"\\\\?\\usb#vid_1234&pid_5678#0#{e5323777-f976-4f5b-9b55-b94699c46e44}\\global";
     cfg.formats = {{MFVideoFormat_YUY2, 640, 480, 30, 1}, {MFVideoFormat_NV12, 640, 480, 30, 1}};
     ComPtr<IMFActivate> act; ASSERT_EQ(S_OK, CreateFakeCameraActivate(cfg, &act));
     ComPtr<IMFMediaSource> src; ASSERT_EQ(S_OK, act->ActivateObject(IID_PPV_ARGS(&src)));
-    Cb cb;
+    CountingCallback cb;
     ComPtr<IMFAttributes> attrs; MFCreateAttributes(&attrs, 3);
     attrs->SetUINT32(MF_READWRITE_DISABLE_CONVERTERS, 1);
     attrs->SetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, &cb);
