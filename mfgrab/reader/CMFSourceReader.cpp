@@ -1,4 +1,5 @@
 #include "CMFSourceReader.h"
+#include "com_release.h"
 
 #include <mferror.h>
 
@@ -16,13 +17,7 @@
 namespace SourceReaderTechnique {
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
+using mfgrab::SafeRelease;
 
 mfgrab::Guid ToGuid(const GUID& g) {
     mfgrab::Guid out;
@@ -417,26 +412,33 @@ HRESULT CMFSourceReader::SetVideoCaptureMediaType() {
             LOG(L"SetVideoCaptureMediaType::Frame rate %d  %d\r\n", native.rateNumerator, native.rateDenominator);
             if (!mfgrab::NativeTypeMatches(held, native)) continue;
             LOG(L"SetVideoCaptureMediaType::Frame size Width = %d  Height = %d\r\n", native.width, native.height);
-            m_dwNativeTypeIndex = index;
-            SafeRelease(m_pVideoMediaType);
-            hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, &m_pVideoMediaType);
-            if (FAILED(hr)) {
-                LOG(L"SetVideoCaptureMediaType::SetStreamSelection failed 0x%x %d\r\n", hr, GetLastError());
-                return hr;
-            }
-            hr = GetFrameSize(m_pVideoMediaType, &m_uFrameWidth, &m_uFrameHeight);
-            if (FAILED(hr)) {
-                LOG(L"SetVideoCaptureMediaType::MFGetAttributeSize failed 0x%x %d\r\n", hr, GetLastError());
-                return hr;
-            }
-            hr = m_pSrcReader->SetCurrentMediaType(m_StreamIndex, nullptr, m_pVideoMediaType);
-            if (FAILED(hr)) LOG(L"SetVideoCaptureMediaType::SetCurrentMediaType failed 0x%x %d\r\n", hr, GetLastError());
-            return hr;
+            static const NativeTypeTexts kTexts = {L"SetVideoCaptureMediaType::SetStreamSelection failed 0x%x %d\r\n",
+                                                   L"SetVideoCaptureMediaType::MFGetAttributeSize failed 0x%x %d\r\n",
+                                                   L"SetVideoCaptureMediaType::SetCurrentMediaType failed 0x%x %d\r\n"};
+            return MakeNativeTypeCurrent(index, kTexts);
         }
     } catch (...) {
         LOG(L"SourceReader::SetVideoCaptureMediaType Exception\r\n");
         return E_FAIL;
     }
+}
+
+HRESULT CMFSourceReader::MakeNativeTypeCurrent(DWORD index, const NativeTypeTexts& texts) {
+    m_dwNativeTypeIndex = index;
+    SafeRelease(m_pVideoMediaType);
+    HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, &m_pVideoMediaType);
+    if (FAILED(hr)) {
+        LOG(texts.readFailed, hr, GetLastError());
+        return hr;
+    }
+    hr = GetFrameSize(m_pVideoMediaType, &m_uFrameWidth, &m_uFrameHeight);
+    if (FAILED(hr)) {
+        LOG(texts.sizeFailed, hr, GetLastError());
+        return hr;
+    }
+    hr = m_pSrcReader->SetCurrentMediaType(m_StreamIndex, nullptr, m_pVideoMediaType);
+    if (FAILED(hr)) LOG(texts.setFailed, hr, GetLastError());
+    return hr;
 }
 
 HRESULT CMFSourceReader::SetCurrentStillFormat() {
@@ -459,23 +461,12 @@ HRESULT CMFSourceReader::SetCurrentStillFormat() {
                 return hr;
             }
             if (!IsEqualGUID(subtype, m_ObjVideoFormat->guidSubtype)) continue;
-            m_dwNativeTypeIndex = index;
-            SafeRelease(m_pVideoMediaType);
-            hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, &m_pVideoMediaType);
-            if (FAILED(hr)) {
-                LOG(L"SetCurrentStillFormat::SetStreamSelection failed 0x%x %d\r\n", hr, GetLastError());
-                return hr;
-            }
-            hr = GetFrameSize(m_pVideoMediaType, &m_uFrameWidth, &m_uFrameHeight);
-            if (FAILED(hr)) {
-                LOG(L"SetCurrentStillFormat::MFGetAttributeSize failed 0x%x %d\r\n", hr, GetLastError());
-                return hr;
-            }
-            hr = m_pSrcReader->SetCurrentMediaType(m_StreamIndex, nullptr, m_pVideoMediaType);
-            if (FAILED(hr)) {
-                LOG(L"SetCurrentStillFormat::SetCurrentMediaType failed 0x%x %d\r\n", hr, GetLastError());
-                return hr;
-            }
+            static const NativeTypeTexts kTexts = {L"SetCurrentStillFormat::SetStreamSelection failed 0x%x %d\r\n",
+                                                   L"SetCurrentStillFormat::MFGetAttributeSize failed 0x%x %d\r\n",
+                                                   L"SetCurrentStillFormat::SetCurrentMediaType failed 0x%x %d\r\n"};
+            // The walk goes on after a match: the last native type of the held subtype stays current.
+            hr = MakeNativeTypeCurrent(index, kTexts);
+            if (FAILED(hr)) return hr;
         }
     } catch (...) {
         LOG(L"SourceReader::SetDefaulResolution Exception\r\n");

@@ -76,6 +76,14 @@ public:
 
 private:
     explicit CMFSourceReader(HWND window);
+    // Reads native type `index` into m_pVideoMediaType and makes it the stream's current type;
+    // each step's failure is traced with the caller's text.
+    struct NativeTypeTexts {
+        const wchar_t* readFailed;
+        const wchar_t* sizeFailed;
+        const wchar_t* setFailed;
+    };
+    HRESULT MakeNativeTypeCurrent(DWORD index, const NativeTypeTexts& texts);
     void PostNotify(HRESULT hr);
     void PostCommand(UINT id);
 

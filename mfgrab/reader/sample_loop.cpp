@@ -1,6 +1,7 @@
 // The asynchronous read loop: every answer of the source reader is drawn, dumped or written and
 // asks for the next sample, until a step fails or the reader is gone.
 #include <mferror.h>
+#include "com_release.h"
 
 #include "CMFSourceReader.h"
 #include "h264_decoder_port.h"
@@ -10,13 +11,7 @@
 
 namespace SourceReaderTechnique {
 namespace {
-template <class T>
-void SafeRelease(T*& p) {
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
+using mfgrab::SafeRelease;
 }  // namespace
 
 STDMETHODIMP CMFSourceReader::OnFlush(DWORD) {

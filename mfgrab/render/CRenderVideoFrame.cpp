@@ -1,4 +1,5 @@
 #include "CRenderVideoFrame.h"
+#include "com_release.h"
 
 #include <mferror.h>
 
@@ -15,13 +16,7 @@ void SetRenderLogFunction(RenderLogFn fn) { g_renderLog = fn ? fn : &TraceMessag
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
+using mfgrab::SafeRelease;
 
 RECT ToRect(const mfgrab::RectI& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 

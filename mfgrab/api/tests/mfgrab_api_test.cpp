@@ -268,8 +268,13 @@ TEST_F(MfgrabApi, PreviewOfAFakeYuy2Camera) {
 
     RECT r{0, 0, 10, 10};
     EXPECT_EQ(S_OK, WMFResizePreviewWindow(r, r, 1));
+    // The measured rate: E_FAIL although it is written; frames drawn over a full second count.
     double rate = -1;
     EXPECT_EQ(E_FAIL, WMFGetCurrentFrameRate(&rate));
+    EXPECT_GE(rate, 0.0);
+    PumpFor(1100);
+    EXPECT_EQ(E_FAIL, WMFGetCurrentFrameRate(&rate));
+    EXPECT_GT(rate, 5.0);
     // A format index that names no format is refused and the preview goes on.
     EXPECT_EQ(E_INVALIDARG, WMFChangeCameraResolution(640, 480, 30, 7, &host[0]));
     EXPECT_EQ(SOURCEREADER_PREVIEW_STARTED, GetSourceReaderState());
