@@ -1,5 +1,7 @@
 #include "fake_camera.h"
 
+#include "com_base.h"
+
 #include <mferror.h>
 
 #include "ostrel_sdk/mf_declarations.h"
@@ -32,39 +34,11 @@ void DefaultFill(BYTE* data, DWORD length, const FakeFormat& format, UINT64) {
 }
 
 // --- the stream ---------------------------------------------------------------------------
-class FakeStream final : public IMFMediaStream {
+class FakeStream final : public FakeEventGenerator<IMFMediaStream> {
 public:
     FakeStream(IMFMediaSource* source, IMFStreamDescriptor* descriptor, const FakeCameraConfig& config)
-        : m_source(source), m_descriptor(descriptor), m_config(config) {
-        MFCreateEventQueue(&m_queue);
-    }
+        : m_source(source), m_descriptor(descriptor), m_config(config) {}
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IMFMediaEventGenerator || riid == IID_IMFMediaStream) {
-            *ppv = static_cast<IMFMediaStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_ref); }
-    STDMETHODIMP_(ULONG) Release() override {
-        LONG n = InterlockedDecrement(&m_ref);
-        if (n == 0) delete this;
-        return n;
-    }
-    STDMETHODIMP GetEvent(DWORD flags, IMFMediaEvent** event) override { return m_queue->GetEvent(flags, event); }
-    STDMETHODIMP BeginGetEvent(IMFAsyncCallback* callback, IUnknown* state) override {
-        return m_queue->BeginGetEvent(callback, state);
-    }
-    STDMETHODIMP EndGetEvent(IMFAsyncResult* result, IMFMediaEvent** event) override {
-        return m_queue->EndGetEvent(result, event);
-    }
-    STDMETHODIMP QueueEvent(MediaEventType type, REFGUID ext, HRESULT status, const PROPVARIANT* value) override {
-        return m_queue->QueueEventParamVar(type, ext, status, value);
-    }
     STDMETHODIMP GetMediaSource(IMFMediaSource** source) override {
         if (!source) return E_POINTER;
         *source = m_source;
@@ -141,11 +115,9 @@ public:
     void Shutdown() { m_queue->Shutdown(); }
 
 private:
-    ~FakeStream() = default;
-    LONG m_ref = 1;
+    bool Answers(REFIID riid) const override { return riid == IID_IMFMediaEventGenerator || riid == IID_IMFMediaStream; }
     IMFMediaSource* m_source;  // the source owns the stream; no reference back
     ComPtr<IMFStreamDescriptor> m_descriptor;
-    ComPtr<IMFMediaEventQueue> m_queue;
     FakeCameraConfig m_config;
     UINT64 m_frame = 0;
 };
@@ -154,7 +126,7 @@ private:
 // {5B0C8E31-2F6A-4C4E-9D57-6E0A9B1C7F21}: asks a fake source for itself.
 const GUID kIidFakeSource = {0x5B0C8E31, 0x2F6A, 0x4C4E, {0x9D, 0x57, 0x6E, 0x0A, 0x9B, 0x1C, 0x7F, 0x21}};
 
-class FakeSource final : public IMFMediaSourceEx {
+class FakeSource final : public FakeEventGenerator<IMFMediaSourceEx> {
 public:
     HRESULT MakeSample(IMFSample** sample) {
         if (m_shutdown) return MF_E_SHUTDOWN;
@@ -165,7 +137,6 @@ public:
 
     explicit FakeSource(const FakeCameraConfig& config) : m_config(config) {
         m_config.state->liveSources++;
-        MFCreateEventQueue(&m_queue);
         std::vector<IMFMediaType*> types;
         for (const FakeFormat& f : m_config.formats) {
             IMFMediaType* t = nullptr;
@@ -185,38 +156,6 @@ public:
         for (IMFMediaType* t : types) t->Release();
     }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IMFMediaEventGenerator || riid == IID_IMFMediaSource ||
-            riid == ostrel_sdk::IID_IMFMediaSourceEx) {
-            *ppv = static_cast<IMFMediaSourceEx*>(this);
-            AddRef();
-            return S_OK;
-        }
-        if (riid == kIidFakeSource) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_ref); }
-    STDMETHODIMP_(ULONG) Release() override {
-        LONG n = InterlockedDecrement(&m_ref);
-        if (n == 0) delete this;
-        return n;
-    }
-    STDMETHODIMP GetEvent(DWORD flags, IMFMediaEvent** event) override { return m_queue->GetEvent(flags, event); }
-    STDMETHODIMP BeginGetEvent(IMFAsyncCallback* callback, IUnknown* state) override {
-        return m_queue->BeginGetEvent(callback, state);
-    }
-    STDMETHODIMP EndGetEvent(IMFAsyncResult* result, IMFMediaEvent** event) override {
-        return m_queue->EndGetEvent(result, event);
-    }
-    STDMETHODIMP QueueEvent(MediaEventType type, REFGUID ext, HRESULT status, const PROPVARIANT* value) override {
-        return m_queue->QueueEventParamVar(type, ext, status, value);
-    }
     STDMETHODIMP GetCharacteristics(DWORD* characteristics) override {
         if (!characteristics) return E_POINTER;
         *characteristics = MFMEDIASOURCE_IS_LIVE;
@@ -263,13 +202,16 @@ public:
     STDMETHODIMP SetD3DManager(IUnknown*) override { return S_OK; }
 
 private:
-    ~FakeSource() {
+    // kIidFakeSource answers with the object itself: IMFMediaSourceEx is its first and only base.
+    bool Answers(REFIID riid) const override {
+        return riid == IID_IMFMediaEventGenerator || riid == IID_IMFMediaSource ||
+               riid == ostrel_sdk::IID_IMFMediaSourceEx || riid == kIidFakeSource;
+    }
+    ~FakeSource() override {
         if (m_stream) m_stream->Release();
         m_config.state->liveSources--;
     }
-    LONG m_ref = 1;
     FakeCameraConfig m_config;
-    ComPtr<IMFMediaEventQueue> m_queue;
     ComPtr<IMFPresentationDescriptor> m_pd;
     FakeStream* m_stream = nullptr;
     std::mutex m_mutex;
@@ -281,29 +223,13 @@ private:
 #define FORWARD(name, params, args) \
     STDMETHODIMP name params override { return m_attributes->name args; }
 
-class FakeActivate final : public IMFActivate {
+class FakeActivate final : public FakeComObject<IMFActivate> {
 public:
     explicit FakeActivate(const FakeCameraConfig& config) : m_config(config) {
         MFCreateAttributes(&m_attributes, 4);
         m_attributes->SetGUID(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE, MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_GUID);
         m_attributes->SetString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK, config.symbolicLink.c_str());
         m_attributes->SetString(MF_DEVSOURCE_ATTRIBUTE_FRIENDLY_NAME, L"Fake Camera");
-    }
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IMFAttributes || riid == IID_IMFActivate) {
-            *ppv = static_cast<IMFActivate*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_ref); }
-    STDMETHODIMP_(ULONG) Release() override {
-        LONG n = InterlockedDecrement(&m_ref);
-        if (n == 0) delete this;
-        return n;
     }
     FORWARD(GetItem, (REFGUID k, PROPVARIANT* v), (k, v))
     FORWARD(GetItemType, (REFGUID k, MF_ATTRIBUTE_TYPE* t), (k, t))
@@ -345,8 +271,7 @@ public:
     STDMETHODIMP DetachObject() override { return S_OK; }
 
 private:
-    ~FakeActivate() = default;
-    LONG m_ref = 1;
+    bool Answers(REFIID riid) const override { return riid == IID_IMFAttributes || riid == IID_IMFActivate; }
     FakeCameraConfig m_config;
     ComPtr<IMFAttributes> m_attributes;
 };

@@ -1,5 +1,7 @@
 #include "fake_camera.h"
 
+#include "com_base.h"
+
 #include <mferror.h>
 #include <wrl/client.h>
 
@@ -14,7 +16,7 @@ using Microsoft::WRL::ComPtr;
 namespace mfgrab_fakes {
 namespace {
 
-class FakeReader final : public IMFSourceReader {
+class FakeReader final : public FakeComObject<IMFSourceReader> {
 public:
     FakeReader(IMFMediaSource* source, IMFSourceReaderCallback* callback, IMFStreamDescriptor* descriptor)
         : m_source(source), m_descriptor(descriptor), m_shared(std::make_shared<Shared>()) {
@@ -24,23 +26,6 @@ public:
         // The worker owns what it uses: a reader released while a callback runs (or waits for
         // the caller's lock) leaves it to finish on its own, as a system reader would.
         std::thread(Run, m_shared).detach();
-    }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IMFSourceReader) {
-            *ppv = static_cast<IMFSourceReader*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_ref); }
-    STDMETHODIMP_(ULONG) Release() override {
-        LONG n = InterlockedDecrement(&m_ref);
-        if (n == 0) delete this;
-        return n;
     }
 
     STDMETHODIMP GetStreamSelection(DWORD index, WINBOOL* selected) override {
@@ -107,7 +92,9 @@ private:
         std::deque<Job> jobs;
     };
 
-    ~FakeReader() {
+    bool Answers(REFIID riid) const override { return riid == IID_IMFSourceReader; }
+
+    ~FakeReader() override {
         Post(Job::Stop);
         m_source->Shutdown();  // as the system's reader does when it goes
     }
@@ -146,7 +133,6 @@ private:
         }
     }
 
-    LONG m_ref = 1;
     ComPtr<IMFMediaSource> m_source;
     ComPtr<IMFStreamDescriptor> m_descriptor;
     ComPtr<IMFMediaTypeHandler> m_handler;

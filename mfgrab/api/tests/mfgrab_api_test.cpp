@@ -364,4 +364,21 @@ TEST_F(MfgrabApi, FormatsWithoutARenderingSetUpStopAtTheFirstFrame) {
     EXPECT_EQ(E_FAIL, WMFChangeCameraResolution(800, 600, 30, 3, &host[0]));
 }
 
+TEST_F(MfgrabApi, AFailedReadStopsTheLoopAndReportsTheState) {
+    auto state = AddCamera(L"\\\\?\\usb#vid_1234&pid_7777#1#").state;
+    ASSERT_EQ(S_OK, WMFInit(m_hwnd));
+    ASSERT_EQ(S_OK, WMFRegisterSourceReaderStateCB(RecordState));
+    std::wstring host = std::wstring(L"\\\\?\\usb#vid_1234&pid_7777#1#") + kHostTail;
+    ASSERT_EQ(S_OK, WMFIntializeSourceReader(&host[0], m_hwnd));
+    ASSERT_TRUE(PumpUntil([&] { return state->samplesDelivered >= 3; }));
+    state->failNextRequest = true;
+    // The failure's notification reports the state current when it is handled: still 1.
+    ASSERT_TRUE(PumpUntil([] { return g_states.size() >= 2; }));
+    EXPECT_EQ((std::vector<int>{1, 1}), g_states);
+    const int delivered = state->samplesDelivered;
+    PumpFor(150);
+    EXPECT_EQ(delivered, state->samplesDelivered.load()) << "nothing more is requested";
+    EXPECT_EQ(SOURCEREADER_PREVIEW_STARTED, GetSourceReaderState());
+}
+
 }  // namespace
