@@ -8,6 +8,7 @@
 #include <mfapi.h>
 #include <mfidl.h>
 #include <mfreadwrite.h>
+#include <mftransform.h>
 
 #include <atomic>
 #include <functional>
@@ -64,5 +65,19 @@ HRESULT FakeSourceStreamDescriptor(IMFMediaSource* source, IMFStreamDescriptor**
 // work queue when a request is in flight at release, which stalls every later reader of the
 // process; tests that start and stop many previews use this one.
 HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader);
+// ReadSample requests with the drain flag that fake readers of this process received.
+int FakeReaderDrainRequests();
+
+struct FakeDecoderState {
+    std::atomic<int> decoded{0};
+    std::atomic<int> heldBack{0};
+};
+struct FakeDecoderConfig {
+    BYTE y = 81, u = 90, v = 240;  // the colour of every decoded frame
+    unsigned holdBackEvery = 0;    // every n-th input yields no output (0: never)
+    std::shared_ptr<FakeDecoderState> state = std::make_shared<FakeDecoderState>();
+};
+// A synchronous MJPEG-to-YUY2 "decoder" for the library's decoder seam.
+IMFTransform* CreateFakeMjpegDecoder(const FakeDecoderConfig& config);
 
 }  // namespace mfgrab_fakes

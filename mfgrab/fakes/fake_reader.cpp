@@ -5,6 +5,7 @@
 #include <mferror.h>
 #include <wrl/client.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,6 +16,8 @@ using Microsoft::WRL::ComPtr;
 
 namespace mfgrab_fakes {
 namespace {
+
+std::atomic<int> g_drainRequests{0};
 
 class FakeReader final : public FakeComObject<IMFSourceReader> {
 public:
@@ -71,6 +74,7 @@ public:
                             IMFSample** sample) override {
         if (actual || sampleFlags || timestamp || sample) return E_INVALIDARG;  // asynchronous mode only
         if (!Video(index)) return MF_E_INVALIDSTREAMNUMBER;
+        if (flags & MF_SOURCE_READER_CONTROLF_DRAIN) g_drainRequests++;
         Post(flags & MF_SOURCE_READER_CONTROLF_DRAIN ? Job::Drain : Job::Read);
         return S_OK;
     }
@@ -141,6 +145,8 @@ private:
 };
 
 }  // namespace
+
+int FakeReaderDrainRequests() { return g_drainRequests; }
 
 HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader) {
     if (!source || !attributes || !reader) return E_POINTER;

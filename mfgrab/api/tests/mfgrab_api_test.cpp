@@ -32,7 +32,9 @@ HRESULT WINAPI FakeEnumDeviceSources(IMFAttributes*, IMFActivate*** devices, UIN
     }
     return S_OK;
 }
-IMFTransform* NoMjpegDecoder() { return nullptr; }
+// The decoder the library finds for MJPEG: none unless a test installs one.
+mfgrab_fakes::FakeDecoderConfig* g_decoder = nullptr;
+IMFTransform* TestMjpegDecoder() { return g_decoder ? mfgrab_fakes::CreateFakeMjpegDecoder(*g_decoder) : nullptr; }
 IDirect3D9* WINAPI SpyDirect3DCreate(UINT version) {
     IDirect3D9* inner = Direct3DCreate9(version);
     return inner ? new Direct3DSpy(inner) : nullptr;
@@ -42,7 +44,7 @@ IDirect3D9* WINAPI SpyDirect3DCreate(UINT version) {
 
 extern "C" __declspec(dllexport) const SourceReaderTechnique::MfgrabSeams* MfgrabSeams() {
     static const SourceReaderTechnique::MfgrabSeams seams{&FakeEnumDeviceSources, &mfgrab_fakes::CreateFakeSourceReader,
-                                                          &NoMjpegDecoder, &SpyDirect3DCreate};
+                                                          &TestMjpegDecoder, &SpyDirect3DCreate};
     return &seams;
 }
 
@@ -91,6 +93,7 @@ protected:
         WMFDeInit();
         g_states.clear();
         g_cameras.clear();
+        g_decoder = nullptr;
         m_hwnd = CreateWindowW(L"MfgrabApiTestHost", L"preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 660, 520,
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(nullptr, m_hwnd);
@@ -379,6 +382,31 @@ TEST_F(MfgrabApi, AFailedReadStopsTheLoopAndReportsTheState) {
     PumpFor(150);
     EXPECT_EQ(delivered, state->samplesDelivered.load()) << "nothing more is requested";
     EXPECT_EQ(SOURCEREADER_PREVIEW_STARTED, GetSourceReaderState());
+}
+
+TEST_F(MfgrabApi, MjpegPreviewGoesThroughTheDecoderAndDrainsWhenItHoldsBack) {
+    FakeCameraConfig& camera = AddCamera(L"\\\\?\\usb#vid_1234&pid_8888#1#");
+    camera.currentIndex = 2;  // MJPG 1280 x 720
+    mfgrab_fakes::FakeDecoderConfig decoder;
+    decoder.holdBackEvery = 3;
+    g_decoder = &decoder;
+    ASSERT_EQ(S_OK, WMFInit(m_hwnd));
+    ASSERT_EQ(S_OK, WMFRegisterSourceReaderStateCB(RecordState));
+    std::wstring host = std::wstring(L"\\\\?\\usb#vid_1234&pid_8888#1#") + kHostTail;
+    const int drainsBefore = mfgrab_fakes::FakeReaderDrainRequests();
+    ASSERT_EQ(S_OK, WMFIntializeSourceReader(&host[0], m_hwnd));
+    ASSERT_TRUE(PumpUntil([&] { return decoder.state->decoded >= 6 && decoder.state->heldBack >= 2; }));
+    EXPECT_GT(mfgrab_fakes::FakeReaderDrainRequests(), drainsBefore);
+    CameraProperty current{};
+    EXPECT_EQ(S_OK, WMFGetCurrentCameraProperties(&current));
+    EXPECT_STREQ("MJPG", current.szFormat);
+    EXPECT_EQ(1280u, current.uWidth);
+    double rate = 0;
+    WMFGetCurrentFrameRate(&rate);
+    PumpFor(1100);
+    WMFGetCurrentFrameRate(&rate);
+    EXPECT_GT(rate, 5.0) << "decoded frames are drawn";
+    EXPECT_EQ(std::vector<int>{1}, g_states) << "held-back input does not stop the loop";
 }
 
 }  // namespace
