@@ -143,19 +143,30 @@ void CMFSourceReader::PostCommand(UINT id) { PostMessageW(m_hwndHost[0], WM_COMM
 
 // --- preview start -----------------------------------------------------------------------
 HRESULT CMFSourceReader::InitializeSourcePreview(const wchar_t* devicePath) {
+    const HRESULT hr = StartPreview(devicePath);
+    // A start that failed part-way does not stream, so no teardown would release what it
+    // opened; the reader (which holds this object as its callback) and the camera go now.
+    if (FAILED(hr) && !m_bStreaming) ReleaseFailedStart();
+    return hr;
+}
+
+void CMFSourceReader::ReleaseFailedStart() {
+    EnterCriticalSection(&m_critSec);
+    m_Renderer.ClearVideoType();
+    SafeRelease(m_pTransform);
+    SafeRelease(m_pSrcReader);
+    if (m_pSource) m_pSource->Shutdown();
+    SafeRelease(m_pSource);
+    if (m_hEvent) CloseHandle(m_hEvent);
+    m_hEvent = nullptr;
+    LeaveCriticalSection(&m_critSec);
+}
+
+HRESULT CMFSourceReader::StartPreview(const wchar_t* devicePath) {
     m_bRenderFrames = TRUE;
     mfgrab::CopyDevicePath(g_tzDevicePath, kMaxDevicePath, devicePath);
     LOG(L"InitializeSourcePreview 1\r\n");
 
-    // A start may follow a failed one: what that one left is released first, so the camera
-    // never stays open behind a pipeline that does not stream.
-    if (!m_bStreaming) {
-        SafeRelease(m_pSrcReader);
-        if (m_pSource) m_pSource->Shutdown();
-        SafeRelease(m_pSource);
-        if (m_hEvent) CloseHandle(m_hEvent);
-        m_hEvent = nullptr;
-    }
     m_hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!m_hEvent) {
         LOG(L"InitializeSourcePreview::CreateEvent failed 0x%x %d \r\n", HRESULT_FROM_WIN32(GetLastError()),

@@ -84,6 +84,8 @@ private:
         const wchar_t* setFailed;
     };
     HRESULT MakeNativeTypeCurrent(DWORD index, const NativeTypeTexts& texts);
+    HRESULT StartPreview(const wchar_t* devicePath);
+    void ReleaseFailedStart();
     void PostNotify(HRESULT hr);
     void PostCommand(UINT id);
 

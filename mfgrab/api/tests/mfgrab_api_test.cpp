@@ -409,4 +409,21 @@ TEST_F(MfgrabApi, MjpegPreviewGoesThroughTheDecoderAndDrainsWhenItHoldsBack) {
     EXPECT_EQ(std::vector<int>{1}, g_states) << "held-back input does not stop the loop";
 }
 
+TEST_F(MfgrabApi, H264WithoutAnInstalledDecoderFailsTheStartAndClosesTheCamera) {
+    FakeCameraConfig& camera = AddCamera(L"\\\\?\\usb#vid_1234&pid_6666#1#");
+    camera.formats.push_back(Fmt(MFVideoFormat_H264, 1920, 1080, 30, 1));
+    camera.currentIndex = 4;
+    auto state = camera.state;
+    ASSERT_EQ(S_OK, WMFInit(m_hwnd));
+    ASSERT_EQ(S_OK, WMFRegisterSourceReaderStateCB(RecordState));
+    std::wstring host = std::wstring(L"\\\\?\\usb#vid_1234&pid_6666#1#") + kHostTail;
+    EXPECT_EQ(E_FAIL, WMFIntializeSourceReader(&host[0], m_hwnd));
+    EXPECT_NE(SOURCEREADER_PREVIEW_STARTED, GetSourceReaderState());
+    EXPECT_EQ(0, WMFGetCameraProperties(nullptr)) << "the failed start keeps no reader";
+    EXPECT_EQ(S_OK, WMFDeInit());
+    PumpFor(50);
+    EXPECT_TRUE(g_states.empty());
+    EXPECT_TRUE(PumpUntil([&] { return state->liveSources == 0; })) << "a failed start leaves no camera open";
+}
+
 }  // namespace
