@@ -426,4 +426,26 @@ TEST_F(MfgrabApi, H264WithoutAnInstalledDecoderFailsTheStartAndClosesTheCamera) 
     EXPECT_TRUE(PumpUntil([&] { return state->liveSources == 0; })) << "a failed start leaves no camera open";
 }
 
+TEST_F(MfgrabApi, ErrorCommandsOfTheHostWindow) {
+    AddCamera(L"\\\\?\\usb#vid_1234&pid_5555#1#");
+    ASSERT_EQ(S_OK, WMFInit(m_hwnd));
+    ASSERT_EQ(S_OK, WMFRegisterSourceReaderStateCB(RecordState));
+    std::wstring host = std::wstring(L"\\\\?\\usb#vid_1234&pid_5555#1#") + kHostTail;
+    ASSERT_EQ(S_OK, WMFIntializeSourceReader(&host[0], m_hwnd));
+    ASSERT_TRUE(PumpUntil([] { return !g_states.empty(); }));
+    // An error command finds state 1, not a failure state: no callback.
+    PostMessageW(m_hwnd, WM_COMMAND, MAKEWPARAM(IDC_SOURCEREADER_ERROR, 0), 0);
+    PumpFor(50);
+    EXPECT_EQ(std::vector<int>{1}, g_states);
+    // Access denied tears the pipeline down from inside the window procedure.
+    PostMessageW(m_hwnd, WM_COMMAND, MAKEWPARAM(IDC_SOURCEREADER_ACCESSDENIED, 0), 0);
+    PumpFor(50);
+    EXPECT_EQ(SOURCEREADER_RELEASED, GetSourceReaderState());
+    EXPECT_EQ(std::vector<int>{1}, g_states);
+    // A notification now reports the released state.
+    PostMessageW(m_hwnd, WM_SOURCEREADER_NOTIFY, 0, 0);
+    PumpFor(50);
+    EXPECT_EQ((std::vector<int>{1, 5}), g_states);
+}
+
 }  // namespace
