@@ -1,0 +1,108 @@
+// The source reader's decision rules, kept apart from Media Foundation so they build and test
+// natively: format names of the format list, the native-type match, the format index of a
+// format change, device-path matching and the frame-rate measurement.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "ostrel/shared_types.h"
+
+namespace mfgrab {
+
+// A GUID with Windows' layout, so the Windows side can copy one into the other.
+struct Guid {
+    uint32_t data1;
+    uint16_t data2;
+    uint16_t data3;
+    uint8_t data4[8];
+};
+inline bool operator==(const Guid& a, const Guid& b) { return std::memcmp(&a, &b, sizeof(Guid)) == 0; }
+inline bool operator!=(const Guid& a, const Guid& b) { return !(a == b); }
+// {XXXXXXXX-0000-0010-8000-00AA00389B71}: a video subtype from its four-character code.
+constexpr Guid SubtypeFromCode(uint32_t code) {
+    return Guid{code, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+}
+constexpr uint32_t Fourcc(char a, char b, char c, char d) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
+}
+constexpr Guid kSubtypeBase = SubtypeFromCode(0);
+constexpr Guid kSubtypeMJPG = SubtypeFromCode(Fourcc('M', 'J', 'P', 'G'));
+constexpr Guid kSubtypeUYVY = SubtypeFromCode(Fourcc('U', 'Y', 'V', 'Y'));
+constexpr Guid kSubtypeYVYU = SubtypeFromCode(Fourcc('Y', 'V', 'Y', 'U'));
+constexpr Guid kSubtypeYUY2 = SubtypeFromCode(Fourcc('Y', 'U', 'Y', '2'));
+constexpr Guid kSubtypeH264 = SubtypeFromCode(Fourcc('H', '2', '6', '4'));
+constexpr Guid kSubtypeNV12 = SubtypeFromCode(Fourcc('N', 'V', '1', '2'));
+constexpr Guid kSubtypeL8 = SubtypeFromCode(0x32);
+constexpr Guid kSubtypeL16 = SubtypeFromCode(0x51);
+
+// Name of a subtype in the format lists ("MJPG", "UYVY", "YVYU", "YUY2", "L8", "L16", "H264"),
+// or null for a kind the lists skip.
+const char* FormatListName(const Guid& subtype);
+
+// Writes the name and its terminator into the entry; the bytes after the terminator stay.
+void WriteFormatName(CameraProperty& entry, const char* name);
+
+// Subtype of a format change's index (0 UYVY, 1 MJPG, 2 H264, 3 YUY2, 4 YVYU); false for any
+// other index, which names no format.
+bool SubtypeForFormatIndex(uint32_t index, Guid* subtype);
+
+// Whole frames per second of a rate ratio, rounded down; 0 for a zero denominator.
+uint32_t WholeFrameRate(uint32_t numerator, uint32_t denominator);
+
+// The format the pipeline holds: the host's choice, or the camera's current one.
+struct HeldFormat {
+    Guid subtype;
+    uint32_t width;
+    uint32_t height;
+    uint32_t frameRate;
+};
+// Width, height and rate 0 with the base subtype: no format was chosen.
+bool IsNoFormatChosen(const HeldFormat& held);
+
+struct NativeType {
+    Guid subtype;
+    uint32_t width;
+    uint32_t height;
+    uint32_t rateNumerator;
+    uint32_t rateDenominator;
+};
+// Exact match of subtype and size, and whole frame rate equal to the held one (30000/1001
+// counts as 29). A type with no usable rate (zero denominator) never matches.
+bool NativeTypeMatches(const HeldFormat& held, const NativeType& type);
+
+// Milliseconds the decoding thread waits for a frame at the given rate; 0 fps keeps `current`.
+uint32_t FrameWaitTime(uint32_t framesPerSecond, uint32_t current);
+
+// Copies a device path whole (up to capacity - 1 characters), always terminated.
+void CopyDevicePath(wchar_t* dst, size_t capacity, const wchar_t* src);
+
+// Whether a host's DirectShow device path and a Media Foundation symbolic link name the same
+// device: both compared up to their first '{' (whole when there is none), ignoring case.
+bool DevicePathMatchesLink(const wchar_t* devicePath, const wchar_t* symbolicLink);
+
+// Frames per second over at least one second of `clock` ticks (milliseconds), from a frame
+// count that the caller reads and resets only when a new value is due.
+class FrameRateMeter {
+public:
+    template <class TakeCount>
+    int32_t Measure(long now, TakeCount takeCount) {
+        if (m_lastClock == 0) m_lastClock = now;
+        const double elapsed = static_cast<unsigned long>(now - m_lastClock) / 1000.0;
+        if (elapsed >= 1.0) {
+            const uint32_t count = takeCount();
+            m_rate = static_cast<int32_t>(count / elapsed);
+            m_lastClock = now;
+        }
+        return m_rate;
+    }
+    void Reset() { m_lastClock = 0; m_rate = 0; }
+
+private:
+    long m_lastClock = 0;
+    int32_t m_rate = 0;
+};
+
+}  // namespace mfgrab
