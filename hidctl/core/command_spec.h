@@ -32,7 +32,13 @@ struct FieldSpec {
 };
 
 // Points at which a command calls its trace hook (the few commands with texts of their own).
-enum class HookPoint : uint8_t { Entry, RequestCleared, NotOpen, BeforeWrite, WriteFailed, AfterExchange, Exit };
+// HandshakeWait / HandshakePassed: before and after a frame-storage command's wait for its
+// turn; WritePassed: the blocking write succeeded; NoReply: the inline read's wait ended without
+// a reply; ReplyRead: the exchange completed and the reply was read.
+enum class HookPoint : uint8_t {
+    Entry, RequestCleared, NotOpen, BeforeWrite, WriteFailed, AfterExchange, Exit,
+    HandshakeWait, HandshakePassed, WritePassed, NoReply, ReplyRead,
+};
 
 struct CommandSpec;
 using CommandHook = void (*)(const CommandSpec& spec, HookPoint point, const uint32_t* in);

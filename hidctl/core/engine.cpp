@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/exchange.h"
+#include "core/frame_storage.h"
 #include "core/transport.h"
 #include "core/waits.h"
 
@@ -30,21 +31,6 @@ int RunExchange(const CommandSpec& spec, const uint32_t* in) {
     case Exchange::None: break;
     }
     return 0;
-}
-
-// The frame-storage camera's commands wait until no preview-frame request is in flight and hold
-// GrabFrameEvent reset over their exchange, so the frame-request thread keeps out meanwhile.
-int RunFrameCommand(const CommandSpec& spec, const uint32_t* in, void* const* out) {
-    Transport* transport = CurrentTransport();
-    if (transport == nullptr || !transport->HandshakeEventsExist()) return 0;
-    if (!transport->WaitHandshake(HandshakeEvent::OtherHidCall, ReplyWaitMs())) return 0;
-    transport->SignalHandshake(HandshakeEvent::GrabFrame, false);
-    ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
-    FillRequest(spec, in, g_InputPacketBuffer);
-    int result = 0;
-    if (DataReadWrite() == 1) result = ReadReply(spec, g_OutputPacketBuffer, out);
-    transport->SignalHandshake(HandshakeEvent::GrabFrame, true);
-    return result;
 }
 
 }  // namespace
@@ -151,15 +137,18 @@ int RunCommand(const CommandSpec& spec, const uint32_t* in, void* const* out) {
     if (!ValueAccepted(spec, in)) {
         // refused before anything is sent; no error code
     } else if (spec.exchange == Exchange::Frame) {
-        result = RunFrameCommand(spec, in, out);
+        result = RunFrameStorageCommand(spec, in, out);
     } else {
         ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
         Call(spec, HookPoint::RequestCleared, in);
         FillRequest(spec, in, g_InputPacketBuffer);
         const int exchanged = RunExchange(spec, in);
         Call(spec, HookPoint::AfterExchange, in);
-        if (exchanged == 1) {
-            result = spec.exchange == Exchange::WriteOnly ? 1 : ReadReply(spec, g_OutputPacketBuffer, out);
+        if (exchanged == 1 && spec.exchange == Exchange::WriteOnly) {
+            result = 1;
+        } else if (exchanged == 1) {
+            result = ReadReply(spec, g_OutputPacketBuffer, out);
+            Call(spec, HookPoint::ReplyRead, in);
         }
     }
     Call(spec, HookPoint::Exit, in);

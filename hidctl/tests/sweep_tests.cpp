@@ -63,6 +63,11 @@ std::string Hex(const PacketBuffer& r) {
     return s;
 }
 
+// The frame-storage commands run the locked exchange inside their handshake.
+bool UsesLockedExchange(const hidctl::CommandSpec& spec) {
+    return spec.exchange == hidctl::Exchange::Locked || spec.exchange == hidctl::Exchange::Frame;
+}
+
 class Sweep : public ::testing::Test {
 protected:
     hidctl_test::BoundFake bound;
@@ -92,7 +97,7 @@ TEST_F(Sweep, EveryTableExportSendsAndReadsWhatTheTableSays) {
             ASSERT_EQ(fake.writes.size(), 1u) << c.name << " value set " << v;
             const PacketBuffer expected = ParseSparseReport(c.requests[v]);
             EXPECT_EQ(Hex(fake.writes[0]), Hex(expected)) << c.name << " value set " << v;
-            EXPECT_EQ(fake.overlappedWrites.back(), spec.exchange == hidctl::Exchange::Locked) << c.name;
+            EXPECT_EQ(fake.overlappedWrites.back(), UsesLockedExchange(spec)) << c.name;
         }
 
         // Results and out-parameters for each reply.
@@ -116,7 +121,7 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
         const RegistryEntry* entry = Find(c.name);
         ASSERT_NE(entry, nullptr);
         const hidctl::CommandSpec& spec = *entry->spec;
-        const bool locked = spec.exchange == hidctl::Exchange::Locked;
+        const bool locked = UsesLockedExchange(spec);
         const bool writeOnly = spec.exchange == hidctl::Exchange::WriteOnly;
         for (Failure f : failures) {
             fake.open = f != Failure::NoCamera;
