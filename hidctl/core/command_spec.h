@@ -32,12 +32,20 @@ struct FieldSpec {
 };
 
 // Points at which a command calls its trace hook (the few commands with texts of their own).
-// HandshakeWait / HandshakePassed: before and after a frame-storage command's wait for its
-// turn; WritePassed: the blocking write succeeded; NoReply: the inline read's wait ended without
-// a reply; ReplyRead: the exchange completed and the reply was read.
 enum class HookPoint : uint8_t {
-    Entry, RequestCleared, NotOpen, BeforeWrite, WriteFailed, AfterExchange, Exit,
-    HandshakeWait, HandshakePassed, WritePassed, NoReply, ReplyRead,
+    Entry,
+    HandshakeWait,    // frame-storage commands: before the wait for the preview request to end
+    HandshakeWaited,  // ... after it ended in time
+    RequestCleared,
+    NotOpen,
+    BeforeWrite,
+    WriteFailed,
+    Written,         // inline and write-only exchanges: after a successful write
+    ReadCompleted,   // inline exchange: the reply read completed (with or without bytes)
+    NoReply,         // inline exchange: the wait ended without a reply
+    AfterExchange,   // whatever the exchange gave
+    ReplyRead,       // the exchange succeeded and the reply was read
+    Exit,
 };
 
 struct CommandSpec;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/exchange.h"
-#include "core/frame_storage.h"
 #include "core/transport.h"
 #include "core/waits.h"
 
@@ -31,6 +30,28 @@ int RunExchange(const CommandSpec& spec, const uint32_t* in) {
     case Exchange::None: break;
     }
     return 0;
+}
+
+// The frame-storage camera's commands wait until no preview-frame request is in flight and hold
+// GrabFrameEvent reset over their exchange, so the frame-request thread keeps out meanwhile.
+int RunFrameCommand(const CommandSpec& spec, const uint32_t* in, void* const* out) {
+    Transport* transport = CurrentTransport();
+    if (transport == nullptr || !transport->HandshakeEventsExist()) return 0;
+    Call(spec, HookPoint::HandshakeWait, in);
+    if (!transport->WaitHandshake(HandshakeEvent::OtherHidCall, ReplyWaitMs())) return 0;
+    Call(spec, HookPoint::HandshakeWaited, in);
+    transport->SignalHandshake(HandshakeEvent::GrabFrame, false);
+    ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
+    FillRequest(spec, in, g_InputPacketBuffer);
+    int result = 0;
+    const int exchanged = DataReadWrite();
+    Call(spec, HookPoint::AfterExchange, in);
+    if (exchanged == 1) {
+        result = ReadReply(spec, g_OutputPacketBuffer, out);
+        Call(spec, HookPoint::ReplyRead, in);
+    }
+    transport->SignalHandshake(HandshakeEvent::GrabFrame, true);
+    return result;
 }
 
 }  // namespace
@@ -137,17 +158,15 @@ int RunCommand(const CommandSpec& spec, const uint32_t* in, void* const* out) {
     if (!ValueAccepted(spec, in)) {
         // refused before anything is sent; no error code
     } else if (spec.exchange == Exchange::Frame) {
-        result = RunFrameStorageCommand(spec, in, out);
+        result = RunFrameCommand(spec, in, out);
     } else {
         ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
         Call(spec, HookPoint::RequestCleared, in);
         FillRequest(spec, in, g_InputPacketBuffer);
         const int exchanged = RunExchange(spec, in);
         Call(spec, HookPoint::AfterExchange, in);
-        if (exchanged == 1 && spec.exchange == Exchange::WriteOnly) {
-            result = 1;
-        } else if (exchanged == 1) {
-            result = ReadReply(spec, g_OutputPacketBuffer, out);
+        if (exchanged == 1) {
+            result = spec.exchange == Exchange::WriteOnly ? 1 : ReadReply(spec, g_OutputPacketBuffer, out);
             Call(spec, HookPoint::ReplyRead, in);
         }
     }

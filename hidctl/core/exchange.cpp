@@ -52,7 +52,7 @@ bool BlockingWrite(Transport* transport, const CommandSpec& spec, const uint32_t
         return false;
     }
     PassedText(spec);
-    CallHook(spec, HookPoint::WritePassed, in);
+    CallHook(spec, HookPoint::Written, in);
     return true;
 }
 
@@ -112,6 +112,7 @@ int DirectReadWrite(const CommandSpec& spec, const uint32_t* in) {
     if (!BlockingWrite(transport, spec, in)) return 0;
     const ReadResult read = ReadInto(transport, g_OutputPacketBuffer);
     const bool cancelled = read.outcome == ReadOutcome::TimedOut || read.outcome == ReadOutcome::WaitFailed;
+    if (read.outcome == ReadOutcome::Completed) CallHook(spec, HookPoint::ReadCompleted, in);
     if (cancelled) CallHook(spec, HookPoint::NoReply, in);
     if (cancelled && read.cancelSucceeded) {
         TraceMessage(spec.cancelTraceLevel, L"%ls:CancelIo GetLastError() = %d\r\n", spec.name, static_cast<int>(read.cancelError));

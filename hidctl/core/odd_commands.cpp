@@ -6,6 +6,7 @@
 
 #include "core/engine.h"
 #include "core/exchange.h"
+#include "core/hooks.h"
 #include "core/last_error.h"
 #include "hidctl.h"
 #include "ostrel/trace.h"
@@ -92,8 +93,7 @@ extern "C" int HIDCTL_CALL ReadMCUFirmwareVersion(wchar_t* version) {
     ClearRequest(g_InputPacketBuffer, kSpec_ReadMCUFirmwareVersion.group, 0x00);
     if (DirectReadWrite(kSpec_ReadMCUFirmwareVersion) != 1) return 0;
     const uint8_t* r = g_OutputPacketBuffer.bytes;
-    TraceMessage(1, L"ReadMCUFirmwareVersion:OutputPacketBuffer= 0x%x 0x%x 0x%x 0x%x 0x%x 0x%x 0x%x 0x%x 0x%x 0x%x\r\n",
-                 r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9]);
+    hooks::TraceReplyHead(L"ReadMCUFirmwareVersion");
     // The text runs from reply byte 2 to its first zero byte or the end of the report.
     size_t n = 0;
     while (2 + n < kPacketBufferSize && r[2 + n] != 0) {

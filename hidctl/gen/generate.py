@@ -21,7 +21,7 @@ SHAPES = {
     'face': 'u8@3,u8@4,u8@5',
     'smile': 'u8@3,u8@5',
     'smile4': 'u8@3,u8@4,u8@5,u8@6',
-    'smile34': 'u8@3,u8@4',
+    'four': 'u8@3,u8@4,u8@5,u8@6',
     'flip2': 'u8@4,u8@3',
     'w16': 'u16@3',
     'u32': 'u32@3',
@@ -34,7 +34,7 @@ SHAPE_NAMES = {
     'roi': ['mode', 'x', 'y', 'windowSize'], 'roim': ['mode', 'x', 'y', 'windowSize'],
     'face': ['enable', 'embedData', 'overlayRectangle'], 'smile': ['enable', 'embedData'],
     'smile4': ['enable', 'second', 'embedData', 'fourth'], 'flip2': ['onOff', 'flipType'],
-    'smile34': ['enable', 'embedData'],
+    'four': ['first', 'second', 'third', 'fourth'],
 }
 
 WIRE_BYTES = {'u8': 1, 'u16': 2, 'u16le': 2, 'u32': 4, 'gpio': 1, 'gpioin': 1, 'k': 1}
@@ -351,30 +351,18 @@ def header(commands):
         if c.family != family:
             family = c.family
             out.append(f'/* {family} */')
-        out += widened_notes(c)
-        out.append(f'{c.ret_ctype()} HIDCTL_CALL {c.name}({c.params()});')
+        notes = []
+        names = c.param_names()[len(c.in_args()):]
+        for f, n in zip(c.fout, names):
+            if f.ctype and f.ctype != DEFAULT_OUT[f.type]:
+                width = {'i32': 'a 32-bit int', 'u32': 'a 32-bit value', 'u16': 'a 16-bit value'}[f.ctype]
+                notes.append(f'{n} receives {width}: pass a variable of that width')
+        note = f'  /* {"; ".join(notes)} */' if notes else ''
+        out.append(f'{c.ret_ctype()} HIDCTL_CALL {c.name}({c.params()});{note}')
         if c.alias:
             out.append(f'{c.ret_ctype()} HIDCTL_CALL {c.alias}({c.params()});  /* the same function as {c.name} */')
     out += ['', '#ifdef __cplusplus', '}  /* extern "C" */', '#endif', '']
     return '\n'.join(out)
-
-
-OUT_BITS = {'u8': 8, 'u16': 16, 'u32': 32, 'i32': 32}
-OUT_WORDS = {'u16': 'an unsigned 16-bit integer', 'u32': 'an unsigned 32-bit integer', 'i32': 'a 32-bit int'}
-
-
-def widened_notes(c):
-    """Header notes for out-parameters wider than the value the camera sends: the export writes
-    the full width, so a caller must not pass a smaller variable."""
-    if c.sig is not None:
-        return []
-    names = c.param_names()[len(c.in_args()):]
-    notes = []
-    for f, n in zip(c.fout, names):
-        if f.ctype and OUT_BITS[f.ctype] > WIRE_BYTES[f.type] * 8:
-            notes.append(f'/* {c.name} writes {OUT_WORDS[f.ctype]} to *{n} (the camera sends '
-                         f'{WIRE_BYTES[f.type] * 8} bits): pass a variable of that width. */')
-    return notes
 
 
 def field_init(f):
@@ -394,8 +382,7 @@ def spec_name(c):
 def commands_source(commands):
     out = ['// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
            '#include "hidctl.h"', '', '#include <cstdint>', '',
-           '#include "core/engine.h"', '#include "core/family_hooks.h"', '#include "core/hooks.h"',
-           '#include "spec_decls_gen.h"', '',
+           '#include "core/engine.h"', '#include "core/hooks.h"', '#include "spec_decls_gen.h"', '',
            'namespace hidctl {', '']
     for c in commands:
         if not c.has_spec:
@@ -485,9 +472,8 @@ def registry_source(commands):
             unused.append('(void)in;')
         if not c.fout:
             unused.append('(void)out;')
-        for name in [c.name] + ([c.alias] if c.alias else []):
-            out.append(f'int Call_{name}(const uint32_t* in, void* const* out) {{ {" ".join(unused)} '
-                       f'return static_cast<int>({name}({", ".join(args)})); }}')
+        out.append(f'int Call_{c.name}(const uint32_t* in, void* const* out) {{ {" ".join(unused)} '
+                   f'return static_cast<int>({c.name}({", ".join(args)})); }}')
     out += ['', '}  // namespace', '', 'const RegistryEntry kRegistry[] = {']
     for c in commands:
         spec = f'&hidctl::{spec_name(c)}' if c.has_spec else 'nullptr'
@@ -496,8 +482,7 @@ def registry_source(commands):
         outs = ','.join(f'"{f.out_type()}"' for f in c.fout)
         out.append(f'    {{{cstr(c.name)}, {spec}, {call}, {ins}, {len(c.fout)}}},')
         if c.alias:
-            alias_call = 'nullptr' if c.hand else f'&Call_{c.alias}'
-            out.append(f'    {{{cstr(c.alias)}, {spec}, {alias_call}, {ins}, {len(c.fout)}}},')
+            out.append(f'    {{{cstr(c.alias)}, {spec}, {call}, {ins}, {len(c.fout)}}},')
     out += ['};', f'const size_t kRegistrySize = sizeof(kRegistry) / sizeof(kRegistry[0]);', '',
             '}  // namespace hidctl_test', '']
     return '\n'.join(out)
@@ -539,9 +524,7 @@ def sweep_source(commands):
             outs_text = [f'0x{(OUT_SENTINEL[f.out_type()] if v is None else v):X}u' for f, v in zip(c.fout, outs)]
             outs_text += ['0u'] * (6 - len(outs_text))
             results.append(f'{{{res}, {{{", ".join(outs_text)}}}}}')
-        # A second export name is swept as an export of its own: it must behave the same.
-        for name in [c.name] + ([c.alias] if c.alias else []):
-            out.append(f'    {{{cstr(name)}, {{{", ".join(reqs)}}}, {first_ok}, {{{", ".join(results)}}}}},')
+        out.append(f'    {{{cstr(c.name)}, {{{", ".join(reqs)}}}, {first_ok}, {{{", ".join(results)}}}}},')
     out += ['};', '']
     return '\n'.join(out)
 

@@ -18,17 +18,11 @@ using hidctl_test::FakeTransport;
 using hidctl_test::Report;
 using Lines = std::vector<std::wstring>;
 
-Lines g_lines;
-void Record(const wchar_t* text) { g_lines.emplace_back(text); }
-
 class Exchanges : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_lines.clear();
-        ostrel::SetTraceSink(Record);
-        hidctl::SetLastErrorCode(0);
-    }
-    void TearDown() override { ostrel::SetTraceSink(nullptr); }
+    void SetUp() override { hidctl::SetLastErrorCode(0); }
+    hidctl_test::TraceRecorder recorder;
+    Lines& g_lines = hidctl_test::TraceRecorder::Lines();
 };
 
 TEST_F(Exchanges, BeforeAnyBindingLockedCommandsFailSilentlyInlineOnesWithDeviceNotOpen) {

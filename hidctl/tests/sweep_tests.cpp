@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "core/last_error.h"
@@ -63,11 +64,6 @@ std::string Hex(const PacketBuffer& r) {
     return s;
 }
 
-// The frame-storage commands run the locked exchange inside their handshake.
-bool UsesLockedExchange(const hidctl::CommandSpec& spec) {
-    return spec.exchange == hidctl::Exchange::Locked || spec.exchange == hidctl::Exchange::Frame;
-}
-
 class Sweep : public ::testing::Test {
 protected:
     hidctl_test::BoundFake bound;
@@ -97,7 +93,7 @@ TEST_F(Sweep, EveryTableExportSendsAndReadsWhatTheTableSays) {
             ASSERT_EQ(fake.writes.size(), 1u) << c.name << " value set " << v;
             const PacketBuffer expected = ParseSparseReport(c.requests[v]);
             EXPECT_EQ(Hex(fake.writes[0]), Hex(expected)) << c.name << " value set " << v;
-            EXPECT_EQ(fake.overlappedWrites.back(), UsesLockedExchange(spec)) << c.name;
+            EXPECT_EQ(fake.overlappedWrites.back(), spec.exchange == hidctl::Exchange::Locked || spec.exchange == hidctl::Exchange::Frame) << c.name;
         }
 
         // Results and out-parameters for each reply.
@@ -121,7 +117,7 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
         const RegistryEntry* entry = Find(c.name);
         ASSERT_NE(entry, nullptr);
         const hidctl::CommandSpec& spec = *entry->spec;
-        const bool locked = UsesLockedExchange(spec);
+        const bool locked = spec.exchange == hidctl::Exchange::Locked || spec.exchange == hidctl::Exchange::Frame;
         const bool writeOnly = spec.exchange == hidctl::Exchange::WriteOnly;
         for (Failure f : failures) {
             fake.open = f != Failure::NoCamera;
@@ -162,12 +158,13 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
 }
 
 TEST(Registry, NamesAreUniqueAndEveryTableExportHasACaller) {
-    size_t generated = 0;
+    std::set<std::string> names;
+    std::set<int (*)(const uint32_t*, void* const*)> callers;  // a second export name shares its caller
     for (size_t i = 0; i < kRegistrySize; ++i) {
-        for (size_t j = i + 1; j < kRegistrySize; ++j) EXPECT_STRNE(kRegistry[i].name, kRegistry[j].name);
-        if (kRegistry[i].call != nullptr) ++generated;
+        EXPECT_TRUE(names.insert(kRegistry[i].name).second) << kRegistry[i].name;
+        if (kRegistry[i].call != nullptr) callers.insert(kRegistry[i].call);
     }
-    EXPECT_EQ(generated, sizeof(kSweepCases) / sizeof(kSweepCases[0]));
+    EXPECT_EQ(callers.size(), sizeof(kSweepCases) / sizeof(kSweepCases[0]));
 }
 
 }  // namespace

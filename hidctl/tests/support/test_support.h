@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ostrel/shared_types.h"
+#include "ostrel/trace.h"
 
 namespace hidctl_test {
 
@@ -30,6 +31,25 @@ inline PacketBuffer Report(std::initializer_list<int> bytes) {
     for (int b : bytes) report.bytes[i++] = static_cast<uint8_t>(b);
     return report;
 }
+
+// Records the trace text of the native build while it lives.
+class TraceRecorder {
+public:
+    TraceRecorder() {
+        Lines().clear();
+        ostrel::SetTraceSink(&Record);
+    }
+    ~TraceRecorder() { ostrel::SetTraceSink(nullptr); }
+    TraceRecorder(const TraceRecorder&) = delete;
+    TraceRecorder& operator=(const TraceRecorder&) = delete;
+    static std::vector<std::wstring>& Lines() {
+        static std::vector<std::wstring> lines;
+        return lines;
+    }
+
+private:
+    static void Record(const wchar_t* text) { Lines().emplace_back(text); }
+};
 
 inline std::vector<uint8_t> Head(const PacketBuffer& report, size_t n) {
     return std::vector<uint8_t>(report.bytes, report.bytes + n);

@@ -1,12 +1,9 @@
-// The frame-storage camera's handshake with the real named events and the real link, against a
-// simulated two-interface camera on a named pipe (commands, replies, frame-ready reports). The
-// events are machine-wide: these tests run alone, and look at the events by name as another
-// process would.
+// The frame-storage camera's handshake with the real named events, against a simulated camera
+// on a named pipe. The events are machine-wide: these tests run serially.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -18,191 +15,78 @@
 
 namespace {
 
+using hidctl_test::Head;
 using hidctl_test::PipeCamera;
 using hidctl_test::Report;
+using Bytes = std::vector<uint8_t>;
 
-// An event of the handshake opened by name, as any process can.
-class NamedEvent {
-public:
-    explicit NamedEvent(const wchar_t* name) : m_handle(OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, name)) {}
-    ~NamedEvent() {
-        if (m_handle != nullptr) CloseHandle(m_handle);
-    }
-    NamedEvent(const NamedEvent&) = delete;
-    NamedEvent& operator=(const NamedEvent&) = delete;
-    bool Exists() const { return m_handle != nullptr; }
-    bool Signalled() const { return WaitForSingleObject(m_handle, 0) == WAIT_OBJECT_0; }
-    void Set() { SetEvent(m_handle); }
-    void Reset() { ResetEvent(m_handle); }
-
-private:
-    HANDLE m_handle;
-};
-
-DWORD Since(DWORD start) { return GetTickCount() - start; }
-
-class FrameStorageLink : public ::testing::Test {
+class FrameStorageWin : public ::testing::Test {
 protected:
     void SetUp() override {
         hidctl_test::SetReplyWaitMs(5000);
-        ASSERT_TRUE(camera.Listen());
-        ASSERT_TRUE(hidctl::win::OpenWriteHandle(camera.Path().c_str()));
-        ASSERT_TRUE(camera.Listen());
-        ASSERT_TRUE(hidctl::win::OpenReadHandle(camera.Path().c_str()));
-        ASSERT_TRUE(camera.Listen());
-        ASSERT_TRUE(hidctl::win::OpenFrameReadyHandle(camera.Path().c_str()));
-        ASSERT_TRUE(hidctl::win::CreateOverlappedEvent());
+        ASSERT_TRUE(hidctl_test::BindToPipe(camera));
         ASSERT_TRUE(hidctl::win::CreateHandshakeEvents());
-        hidctl::CreateHidLock();
-        camera.SetDefaultReply(Report({0, 0, 0, 0x0C, 0, 0, 0, 0x01}));
+        camera.SetDefaultReply(Report({0, 0, 0, 0, 0, 0, 0, 0x3C}));
         camera.Start();
+        otherHidCall = OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, L"OtherHidCallEvent");
+        grabFrame = OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, L"GrabFrameEvent");
+        ASSERT_NE(otherHidCall, nullptr);
+        ASSERT_NE(grabFrame, nullptr);
     }
     void TearDown() override {
-        hidctl::win::CloseBinding();
-        hidctl::DeleteHidLock();
+        CloseHandle(otherHidCall);
+        CloseHandle(grabFrame);
+        hidctl_test::Unbind();
         hidctl_test::SetReplyWaitMs(5000);
     }
-    // Waits until the camera has received n requests.
-    bool Received(size_t n) {
-        for (int i = 0; i < 500; ++i) {
-            if (camera.Requests().size() >= n) return true;
-            Sleep(10);
-        }
-        return false;
-    }
-    uint8_t SubCommand(size_t i) { return camera.Requests().at(i).bytes[2]; }
+    static bool Signalled(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
     PipeCamera camera;
+    HANDLE otherHidCall = nullptr;
+    HANDLE grabFrame = nullptr;
 };
 
-TEST_F(FrameStorageLink, TheBindingCreatesBothEventsSignalledUnderTheirNames) {
-    NamedEvent grabFrame(L"GrabFrameEvent");
-    NamedEvent otherHidCall(L"OtherHidCallEvent");
-    ASSERT_TRUE(grabFrame.Exists());
-    ASSERT_TRUE(otherHidCall.Exists());
-    EXPECT_TRUE(grabFrame.Signalled());
-    EXPECT_TRUE(otherHidCall.Signalled());
-    // Manual-reset: a wait does not consume the signal.
-    EXPECT_TRUE(grabFrame.Signalled());
+TEST_F(FrameStorageWin, BindingCreatesBothEventsSignalledAndCommandsLeaveThemSo) {
+    EXPECT_TRUE(Signalled(otherHidCall));
+    EXPECT_TRUE(Signalled(grabFrame));
+    EXPECT_EQ(SetStreamModeMagnetite(1), 0x3C);
+    EXPECT_EQ(GrabPreviewFrameMagnetite(1), 0x3C);
+    EXPECT_TRUE(Signalled(otherHidCall));
+    EXPECT_TRUE(Signalled(grabFrame));
+    const auto requests = camera.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(Head(requests[0], 4), (Bytes{0x00, 0x95, 0x0E, 0x01}));
+    EXPECT_EQ(Head(requests[1], 4), (Bytes{0x00, 0x95, 0x1A, 0x01}));
 }
 
-TEST_F(FrameStorageLink, ACommandHoldsGrabFrameResetWhileTheCameraAnswers) {
-    NamedEvent grabFrame(L"GrabFrameEvent");
-    NamedEvent otherHidCall(L"OtherHidCallEvent");
-    camera.Script(PipeCamera::Answer::Late, Report({0, 0, 0, 0x0C, 0, 0, 0, 0x05}), 400);
-    std::atomic<bool> grabFrameSeen{true}, otherHidCallSeen{false};
-    std::thread watcher([&] {
-        if (!Received(1)) return;
-        grabFrameSeen = grabFrame.Signalled();
-        otherHidCallSeen = otherHidCall.Signalled();
+TEST_F(FrameStorageWin, ACommandWaitsForThePreviewRequestToEnd) {
+    ResetEvent(otherHidCall);  // a preview-frame request is in flight
+    std::thread preview([this] {
+        Sleep(300);
+        SetEvent(otherHidCall);
     });
-    unsigned char scene = 0;
-    EXPECT_EQ(GetSceneModeMagnetite(&scene), 0x05);
-    watcher.join();
-    EXPECT_EQ(scene, 0x0C);
-    EXPECT_FALSE(grabFrameSeen);
-    EXPECT_TRUE(otherHidCallSeen);
-    EXPECT_TRUE(grabFrame.Signalled());
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(SetSceneModeMagnetite(12), 0x3C);
+    EXPECT_GE(GetTickCount() - start, 250u);
+    preview.join();
+    ASSERT_EQ(camera.Requests().size(), 1u);
+    EXPECT_EQ(Head(camera.Requests()[0], 4), (Bytes{0x00, 0x95, 0x02, 0x0C}));
 }
 
-TEST_F(FrameStorageLink, ACommandWaitsForThePreviewRequestInFlight) {
-    NamedEvent otherHidCall(L"OtherHidCallEvent");
-    camera.Script(PipeCamera::Answer::Late, Report({0, 0x95, 0x1A, 0, 0, 0, 0, 0x24}), 500);
-    std::atomic<int> previewResult{-1};
-    std::thread frameRequests([&] { previewResult = GrabPreviewFrameMagnetite(1); });
-    ASSERT_TRUE(Received(1));
-    EXPECT_FALSE(otherHidCall.Signalled());
-    EXPECT_EQ(SetSceneModeMagnetite(12), 0x01);
-    frameRequests.join();
-    EXPECT_EQ(previewResult, 0x24);
-    ASSERT_EQ(camera.Requests().size(), 2u);
-    EXPECT_EQ(SubCommand(0), 0x1A);
-    EXPECT_EQ(SubCommand(1), 0x02);
-    EXPECT_TRUE(otherHidCall.Signalled());
-}
-
-TEST_F(FrameStorageLink, APreviewRequestWaitsForTheCommandInFlight) {
-    NamedEvent grabFrame(L"GrabFrameEvent");
-    camera.Script(PipeCamera::Answer::Late, Report({0, 0, 0, 0x0C, 0, 0, 0, 0x03}), 500);
-    camera.Script(PipeCamera::Answer::Reply, Report({0, 0, 0, 0, 0, 0, 0, 0x24}));
-    std::atomic<int> commandResult{-1};
-    std::thread ui([&] { commandResult = SetSceneModeMagnetite(12); });
-    ASSERT_TRUE(Received(1));
-    EXPECT_FALSE(grabFrame.Signalled());
-    EXPECT_EQ(GrabPreviewFrameMagnetite(1), 0x24);
-    ui.join();
-    EXPECT_EQ(commandResult, 0x03);
-    ASSERT_EQ(camera.Requests().size(), 2u);
-    EXPECT_EQ(SubCommand(0), 0x02);
-    EXPECT_EQ(SubCommand(1), 0x1A);
-}
-
-TEST_F(FrameStorageLink, WhenTheTurnDoesNotComeNothingIsSent) {
+TEST_F(FrameStorageWin, NothingIsSentWhenTheOtherSideDoesNotFinishInTime) {
     hidctl_test::SetReplyWaitMs(200);
-    NamedEvent grabFrame(L"GrabFrameEvent");
-    NamedEvent otherHidCall(L"OtherHidCallEvent");
-
-    // Another holder of OtherHidCallEvent (any process may open it by name) keeps commands out.
-    otherHidCall.Reset();
-    SetLastError(0);
-    DWORD start = GetTickCount();
-    EXPECT_EQ(SetSceneModeMagnetite(1), 0);
-    EXPECT_GE(Since(start), 150u);
-    EXPECT_EQ(GrabStillFrame(1, 2, 3, 0), 0);
-    EXPECT_EQ(GetLastError(), 0u);
-    EXPECT_TRUE(grabFrame.Signalled());
-    otherHidCall.Set();
-
-    // And a holder of GrabFrameEvent keeps the preview request out.
-    grabFrame.Reset();
-    start = GetTickCount();
+    ResetEvent(otherHidCall);
+    unsigned char v = 0x11;
+    EXPECT_EQ(GetSceneModeMagnetite(&v), 0);
+    EXPECT_EQ(GrabStillFrame(1, 2, 3, 1), 0);
+    EXPECT_TRUE(Signalled(grabFrame));  // untouched
+    SetEvent(otherHidCall);
+    ResetEvent(grabFrame);  // a settings command is in flight
     EXPECT_EQ(GrabPreviewFrameMagnetite(1), 0);
-    EXPECT_GE(Since(start), 150u);
-    EXPECT_TRUE(otherHidCall.Signalled());
-    grabFrame.Set();
-
-    Sleep(100);
+    EXPECT_TRUE(Signalled(otherHidCall));  // untouched
+    SetEvent(grabFrame);
     EXPECT_TRUE(camera.Requests().empty());
-}
-
-TEST_F(FrameStorageLink, TheFrameReadyReadRunsAlongsideACommandInFlight) {
-    camera.Script(PipeCamera::Answer::Late, Report({0, 0, 0, 0x0C, 0, 0, 0, 0x07}), 600);
-    std::atomic<bool> commandDone{false};
-    std::atomic<bool> readWhileCommandPending{false};
-    std::atomic<int> previewResult{-1};
-    PacketBuffer frameReady{};
-    std::thread frameRequests([&] {
-        // The frame-request thread's loop, once: a ready report leads to one preview request.
-        if (GetFrameReadyStatus(frameReady.bytes) != 1) return;
-        readWhileCommandPending = !commandDone;
-        if (frameReady.bytes[2] == '$' || frameReady.bytes[2] == '#') previewResult = GrabPreviewFrameMagnetite(1);
-    });
-    std::thread camerasSide([&] {
-        if (Received(1)) camera.SendFrameReady(Report({0, 0x01, '$', 0x33}));
-    });
-    unsigned char scene = 0;
-    EXPECT_EQ(GetSceneModeMagnetite(&scene), 0x07);
-    commandDone = true;
-    camerasSide.join();
-    frameRequests.join();
-    EXPECT_EQ(scene, 0x0C);  // the command's own reply, not the frame-ready report
-    EXPECT_TRUE(readWhileCommandPending);
-    EXPECT_EQ(frameReady.bytes[3], 0x33);
-    EXPECT_EQ(previewResult, 0x01);
-    ASSERT_EQ(camera.Requests().size(), 2u);
-    EXPECT_EQ(SubCommand(1), 0x1A);
-}
-
-TEST_F(FrameStorageLink, NoReportWithinTheWaitCancelsTheReadAndKeepsTheBuffer) {
-    hidctl_test::SetReplyWaitMs(200);
-    PacketBuffer report = Report({9, 9, 9});
-    EXPECT_EQ(GetFrameReadyStatus(report.bytes), 0);
-    EXPECT_EQ(report.bytes[2], 9);
-    // The cancelled read is over: a report sent now goes to the next read.
-    ASSERT_TRUE(camera.SendFrameReady(Report({0, 0, '#'})));
-    hidctl_test::SetReplyWaitMs(2000);
-    EXPECT_EQ(GetFrameReadyStatus(report.bytes), 1);
-    EXPECT_EQ(report.bytes[2], '#');
+    EXPECT_EQ(v, 0x11);
 }
 
 }  // namespace

@@ -25,17 +25,11 @@ class PipeLink : public ::testing::Test {
 protected:
     void SetUp() override {
         hidctl_test::SetReplyWaitMs(5000);
-        ASSERT_TRUE(camera.Listen());
-        ASSERT_TRUE(hidctl::win::OpenWriteHandle(camera.Path().c_str()));
-        ASSERT_TRUE(camera.Listen());
-        ASSERT_TRUE(hidctl::win::OpenReadHandle(camera.Path().c_str()));
-        ASSERT_TRUE(hidctl::win::CreateOverlappedEvent());
-        hidctl::CreateHidLock();
+        ASSERT_TRUE(hidctl_test::BindToPipe(camera));
         camera.Start();
     }
     void TearDown() override {
-        hidctl::win::CloseBinding();
-        hidctl::DeleteHidLock();
+        hidctl_test::Unbind();
         hidctl_test::SetReplyWaitMs(5000);
     }
     PipeCamera camera;

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "core/exchange.h"
+#include "win/link_win.h"
+
 namespace hidctl_test {
 
 PipeCamera::PipeCamera() {
@@ -102,6 +105,19 @@ void PipeCamera::Serve() {
         }
     }
     CloseHandle(o.hEvent);
+}
+
+bool BindToPipe(PipeCamera& camera) {
+    if (!camera.Listen() || !hidctl::win::OpenWriteHandle(camera.Path().c_str())) return false;
+    if (!camera.Listen() || !hidctl::win::OpenReadHandle(camera.Path().c_str())) return false;
+    if (!hidctl::win::CreateOverlappedEvent()) return false;
+    hidctl::CreateHidLock();
+    return true;
+}
+
+void Unbind() {
+    hidctl::win::CloseBinding();
+    hidctl::DeleteHidLock();
 }
 
 }  // namespace hidctl_test

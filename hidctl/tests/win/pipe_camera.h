@@ -58,4 +58,9 @@ private:
     std::vector<PacketBuffer> m_requests;
 };
 
+// Binds the link's command handles to the camera's pipe, with the OVERLAPPED event and the lock,
+// as the search does for a HID interface; Unbind releases them.
+bool BindToPipe(PipeCamera& camera);
+void Unbind();
+
 }  // namespace hidctl_test
