@@ -12,6 +12,7 @@
 
 #include "core/engine.h"
 #include "core/exchange.h"
+#include "core/last_error.h"
 #include "core/transport.h"
 #include "core/waits.h"
 #include "hidctl.h"
@@ -66,7 +67,10 @@ extern "C" int HIDCTL_CALL GrabStillFrame(int first, int second, int third, int 
     const int result = StillRequest(transport, static_cast<uint32_t>(first), static_cast<uint32_t>(second), static_cast<uint32_t>(third));
     if (resend != 0) {
         // The camera may miss the first request: it is sent once more, whatever its outcome.
+        // The run-time's sleep may clear the thread's error code; the caller's stays.
+        const uint32_t error = GetLastErrorCode();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        SetLastErrorCode(error);
         StillRequest(transport, static_cast<uint32_t>(first), static_cast<uint32_t>(second), static_cast<uint32_t>(third));
     }
     LeaveHidLock();

@@ -472,8 +472,9 @@ def registry_source(commands):
             unused.append('(void)in;')
         if not c.fout:
             unused.append('(void)out;')
-        out.append(f'int Call_{c.name}(const uint32_t* in, void* const* out) {{ {" ".join(unused)} '
-                   f'return static_cast<int>({c.name}({", ".join(args)})); }}')
+        for name in [c.name] + ([c.alias] if c.alias else []):
+            out.append(f'int Call_{name}(const uint32_t* in, void* const* out) {{ {" ".join(unused)} '
+                       f'return static_cast<int>({name}({", ".join(args)})); }}')
     out += ['', '}  // namespace', '', 'const RegistryEntry kRegistry[] = {']
     for c in commands:
         spec = f'&hidctl::{spec_name(c)}' if c.has_spec else 'nullptr'
@@ -482,7 +483,8 @@ def registry_source(commands):
         outs = ','.join(f'"{f.out_type()}"' for f in c.fout)
         out.append(f'    {{{cstr(c.name)}, {spec}, {call}, {ins}, {len(c.fout)}}},')
         if c.alias:
-            out.append(f'    {{{cstr(c.alias)}, {spec}, {call}, {ins}, {len(c.fout)}}},')
+            alias_call = 'nullptr' if c.hand else f'&Call_{c.alias}'
+            out.append(f'    {{{cstr(c.alias)}, {spec}, {alias_call}, {ins}, {len(c.fout)}}},')
     out += ['};', f'const size_t kRegistrySize = sizeof(kRegistry) / sizeof(kRegistry[0]);', '',
             '}  // namespace hidctl_test', '']
     return '\n'.join(out)
@@ -524,7 +526,9 @@ def sweep_source(commands):
             outs_text = [f'0x{(OUT_SENTINEL[f.out_type()] if v is None else v):X}u' for f, v in zip(c.fout, outs)]
             outs_text += ['0u'] * (6 - len(outs_text))
             results.append(f'{{{res}, {{{", ".join(outs_text)}}}}}')
-        out.append(f'    {{{cstr(c.name)}, {{{", ".join(reqs)}}}, {first_ok}, {{{", ".join(results)}}}}},')
+        # A second export name is swept as an export of its own: it must behave the same.
+        for name in [c.name] + ([c.alias] if c.alias else []):
+            out.append(f'    {{{cstr(name)}, {{{", ".join(reqs)}}}, {first_ok}, {{{", ".join(results)}}}}},')
     out += ['};', '']
     return '\n'.join(out)
 

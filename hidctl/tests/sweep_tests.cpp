@@ -159,7 +159,7 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
 
 TEST(Registry, NamesAreUniqueAndEveryTableExportHasACaller) {
     std::set<std::string> names;
-    std::set<int (*)(const uint32_t*, void* const*)> callers;  // a second export name shares its caller
+    std::set<int (*)(const uint32_t*, void* const*)> callers;  // every name has a caller of its own
     for (size_t i = 0; i < kRegistrySize; ++i) {
         EXPECT_TRUE(names.insert(kRegistry[i].name).second) << kRegistry[i].name;
         if (kRegistry[i].call != nullptr) callers.insert(kRegistry[i].call);
