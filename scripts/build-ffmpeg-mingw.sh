@@ -11,7 +11,9 @@ jobs=${OSTREL_JOBS:-$(nproc)}
 version=$(apt-cache showsrc ffmpeg 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1)
 [ -n "$version" ] || { echo "build-ffmpeg-mingw: no ffmpeg source package known to apt (deb-src missing?)" >&2; exit 1; }
 tag=${version//:/_}
-prefix="$cache/ffmpeg-$tag-$arch"
+# The configuration is part of the key: a change of it builds anew instead of reusing.
+config=w32threads-static
+prefix="$cache/ffmpeg-$tag-$config-$arch"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -28,7 +30,7 @@ if [ ! -f "$src_root/.unpacked" ]; then
 fi
 flock -u 8
 
-work="$cache/ffmpeg-build-$tag-$arch"
+work="$cache/ffmpeg-build-$tag-$config-$arch"
 rm -rf "$work" "$prefix"; mkdir -p "$work"
 cd "$work"
 "$src_root/src/configure" \
@@ -38,6 +40,8 @@ cd "$work"
   --disable-everything --disable-autodetect --disable-network \
   --disable-avdevice --disable-swresample --disable-swscale --disable-postproc --disable-avfilter \
   --enable-decoder=h264,mjpeg --enable-parser=h264 --enable-muxer=avi --enable-protocol=file \
+  --disable-pthreads --enable-w32threads \
+  --extra-libs="-Wl,-Bstatic -lwinpthread -Wl,-Bdynamic" \
   --extra-ldflags="-static-libgcc" >configure.log 2>&1 || { tail -n 30 configure.log >&2; exit 1; }
 make -j"$jobs" >make.log 2>&1 || { tail -n 40 make.log >&2; exit 1; }
 make install >install.log 2>&1
