@@ -1,0 +1,86 @@
+// Row kernels of the frame pipelines. A frame is processed one output row at a time: the
+// demosaic writes the row as three planes (blue, green, red), the per-byte stages run on those
+// planes while they are in cache, and the row is packed into YUY2. The result is the same as
+// running each stage over a whole work image, at a fraction of the memory traffic.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// SSE2 versions of the hot loops where the target has SSE2 (every x86_64 build); the plain loops
+// serve the others (the i686 product) and, with OSTREL_BAYER_SCALAR defined, a test build that
+// checks them against the same reference.
+#if defined(__SSE2__) && !defined(OSTREL_BAYER_SCALAR)
+#define OSTREL_BAYER_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace ostrel::bayer::detail {
+#ifdef OSTREL_BAYER_SSE2
+// Eight bytes as eight 16-bit lanes, and back (saturated to 0..255).
+inline __m128i LoadEight(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+inline void StoreEight(uint8_t* p, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+}
+#endif
+}  // namespace ostrel::bayer::detail
+
+namespace ostrel::bayer::detail {
+
+struct PlanarRow {
+    uint8_t* b;
+    uint8_t* g;
+    uint8_t* r;
+};
+
+// Where the red sample sits in each 2x2 block (row, column); blue is diagonally opposite.
+struct BayerPattern {
+    int redRow;
+    int redColumn;
+};
+// GRBG for 0x10 and for any order the core does not know.
+BayerPattern PatternFromOrder(int32_t pixelOrder);
+
+struct Mosaic8 {
+    const uint8_t* data;
+    size_t rowBytes;  // distance between rows in the input (the frame's full width)
+    uint32_t width;   // even part of the width that is converted
+    uint32_t height;  // even part of the height that is converted
+    uint8_t At(uint32_t x, uint32_t y) const { return data[static_cast<size_t>(y) * rowBytes + x]; }
+    const uint8_t* Row(uint32_t y) const { return data + static_cast<size_t>(y) * rowBytes; }
+};
+
+void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out);
+void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out);
+
+// p[i] = map[p[i]] on each plane.
+void ApplyMap(PlanarRow row, size_t count, const uint8_t* map);
+void ApplyChannelMaps(PlanarRow row, size_t count, const uint8_t* mapB, const uint8_t* mapG, const uint8_t* mapR);
+
+// The 8-bit colour correction: blue, then green with the new blue, then red with both, each
+// clamp((q . (b, g, r)) >> 16). `wide` selects 64-bit sums for matrices whose 32-bit sums
+// could overflow.
+void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide);
+// p = clamp(p + offset) on each plane.
+void AddOffsetSaturated(PlanarRow row, size_t count, int32_t offset);
+// True when no row of q can overflow a 32-bit sum of products with bytes.
+bool MatrixFitsInt32(const int32_t* q);
+
+// The YUY2 conversion: arithmetic shifts, stored modulo 256 (the coefficients keep Y within
+// 16..235 and U, V within 16..240 for bytes).
+inline uint8_t LumaOf(int32_t b, int32_t g, int32_t r) {
+    return static_cast<uint8_t>(((16842 * r + 33030 * g + 6422 * b) >> 16) + 16);
+}
+inline uint8_t BlueDifferenceOf(int32_t b, int32_t g, int32_t r) {
+    return static_cast<uint8_t>(((28770 * b - 9699 * r - 19070 * g) >> 16) + 128);
+}
+inline uint8_t RedDifferenceOf(int32_t b, int32_t g, int32_t r) {
+    return static_cast<uint8_t>(((28770 * r - 24117 * g - 4653 * b) >> 16) + 128);
+}
+
+// Packs pairs of pixels into Y0 U Y1 V (chroma of the first pixel of each pair).
+void PackYuy2(PlanarRow row, size_t pairs, uint8_t* out);
+
+}  // namespace ostrel::bayer::detail
