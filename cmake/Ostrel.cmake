@@ -107,6 +107,10 @@ function(ostrel_find_ffmpeg)
       ${OSTREL_FFMPEG_ROOT}/lib/libavcodec.dll.a
       ${OSTREL_FFMPEG_ROOT}/lib/libavutil.dll.a)
     file(GLOB dlls ${OSTREL_FFMPEG_ROOT}/bin/*.dll)
+    # The cross-built avutil imports the MinGW thread library: it has to sit beside it too.
+    if(EXISTS ${CMAKE_FIND_ROOT_PATH}/lib/libwinpthread-1.dll)
+      list(APPEND dlls ${CMAKE_FIND_ROOT_PATH}/lib/libwinpthread-1.dll)
+    endif()
     file(COPY ${dlls} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   endif()
 endfunction()

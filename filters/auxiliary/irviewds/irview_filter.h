@@ -1,0 +1,49 @@
+// irviewds: collects the IR lines of the RGB-IR camera's combined frame and shows them as an
+// 8-bit grey YUY2 picture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ostrel_aux/aux_filters.h"
+#include "ostrel_aux/filter_skeleton.h"
+
+namespace ostrel::aux {
+
+namespace irview {
+// The filter's helper object (irsplitds has an IRData of its own).
+struct IRData {
+    IRData();
+    ~IRData();
+};
+}  // namespace irview
+
+class IRFilterWulfenite final : public CVideoTransformSkeleton, public IRModeControlWulfenite {
+public:
+    static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
+    explicit IRFilterWulfenite(IUnknown* outer);
+    ~IRFilterWulfenite() override;
+
+    OSTREL_DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP SetCurrentResolution(int width, int height) override;
+
+    HRESULT CheckInputType(const MediaType* mt) override;
+    HRESULT Transform(IMediaSample* in, IMediaSample* out) override;
+    int OutputWidth() const { return m_outWidth; }
+    int OutputHeight() const { return m_outHeight; }
+
+protected:
+    bool AcceptsSubtypePair(const GUID& in, const GUID& out) const override;
+    bool OutputFormatAt(int position, OutputFormat* format) const override;
+    void CompleteOutputType(int position, VIDEOINFOHEADER* vih) override;
+
+private:
+    int m_outWidth = 0;
+    int m_outHeight = 0;
+    irview::IRData m_helper;
+    std::vector<uint8_t> m_scratch;  // the frame's IR lines, at most one frame's worth
+    std::vector<uint8_t> m_samples;  // their high bytes
+};
+
+}  // namespace ostrel::aux

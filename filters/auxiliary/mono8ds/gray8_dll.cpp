@@ -1,0 +1,20 @@
+// mono8ds: the library's class table and registration data.
+#include "gray8_filter.h"
+
+namespace {
+using namespace ostrel::aux;
+using namespace ostrel::dshow;
+
+const REGPINTYPES kInputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}, {&MEDIATYPE_Video, &ostrel_sdk::MEDIASUBTYPE_Y8}};
+const REGPINTYPES kOutputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}};
+const PinSetup kPins[] = {
+    {L"Input", false, false, false, false, kInputTypes, 2},
+    {L"Output", false, true, false, false, kOutputTypes, 1},
+};
+const FilterSetup kFilter = {&CLSID_Gray8Filter, L"8Bit Gray Scale Transform Filter", kFilterMerit, kPins, 2};
+}  // namespace
+
+const FactoryTemplate g_Templates[] = {
+    {L"8Bit Gray Scale Transform Filter", &CLSID_Gray8Filter, CGrayScaleFilter::CreateInstance, nullptr, &kFilter},
+};
+const int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);

@@ -1,0 +1,94 @@
+// A memory allocator and its media samples, following the IMemAllocator and IMediaSample
+// contracts: properties only while decommitted and with no buffer out, GetBuffer blocks until a
+// sample is free (or fails once decommitted), a sample goes back to its allocator on its last
+// Release, and outstanding samples keep the allocator alive.
+#pragma once
+
+#include <windows.h>
+#include <strmif.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "ostrel_dshow/media_type.h"
+#include "ostrel_dshow/unknown.h"
+
+namespace ostrel::dshow {
+
+class CMemAllocator;
+
+class CMediaSample final : public IMediaSample {
+public:
+    CMediaSample(CMemAllocator* allocator, BYTE* buffer, LONG size);
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+
+    STDMETHODIMP GetPointer(BYTE** buffer) override;
+    STDMETHODIMP_(LONG) GetSize() override;
+    STDMETHODIMP GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override;
+    STDMETHODIMP SetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override;
+    STDMETHODIMP IsSyncPoint() override;
+    STDMETHODIMP SetSyncPoint(BOOL sync) override;
+    STDMETHODIMP IsPreroll() override;
+    STDMETHODIMP SetPreroll(BOOL preroll) override;
+    STDMETHODIMP_(LONG) GetActualDataLength() override;
+    STDMETHODIMP SetActualDataLength(LONG length) override;
+    STDMETHODIMP GetMediaType(AM_MEDIA_TYPE** type) override;
+    STDMETHODIMP SetMediaType(AM_MEDIA_TYPE* type) override;
+    STDMETHODIMP IsDiscontinuity() override;
+    STDMETHODIMP SetDiscontinuity(BOOL discontinuity) override;
+    STDMETHODIMP GetMediaTime(LONGLONG* start, LONGLONG* end) override;
+    STDMETHODIMP SetMediaTime(LONGLONG* start, LONGLONG* end) override;
+
+    // Back to the state of a fresh buffer (the allocator calls this when handing it out).
+    void ResetProperties();
+
+private:
+    CMemAllocator* m_allocator;
+    BYTE* m_buffer;
+    LONG m_size;
+    LONG m_actual;
+    volatile LONG m_cRef = 0;
+    bool m_hasStart = false, m_hasStop = false, m_hasMediaTime = false;
+    bool m_sync = false, m_preroll = false, m_discontinuity = false;
+    REFERENCE_TIME m_start = 0, m_stop = 0;
+    LONGLONG m_mediaStart = 0, m_mediaStop = 0;
+    std::unique_ptr<MediaType> m_type;
+};
+
+class CMemAllocator : public CUnknown, public IMemAllocator {
+public:
+    CMemAllocator(const wchar_t* name, IUnknown* outer);
+    ~CMemAllocator() override;
+    // A new allocator with one reference, or null when memory runs out.
+    static HRESULT Create(IMemAllocator** out);
+
+    OSTREL_DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+    STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) override;
+    STDMETHODIMP GetProperties(ALLOCATOR_PROPERTIES* props) override;
+    STDMETHODIMP Commit() override;
+    STDMETHODIMP Decommit() override;
+    STDMETHODIMP GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end, DWORD flags) override;
+    STDMETHODIMP ReleaseBuffer(IMediaSample* sample) override;
+
+private:
+    void FreeMemoryLocked();
+
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    ALLOCATOR_PROPERTIES m_props = {};
+    bool m_propsSet = false;
+    bool m_committed = false;
+    bool m_memoryAllocated = false;
+    std::vector<BYTE> m_memory;
+    std::vector<std::unique_ptr<CMediaSample>> m_samples;
+    std::vector<CMediaSample*> m_free;
+};
+
+}  // namespace ostrel::dshow

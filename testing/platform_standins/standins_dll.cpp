@@ -1,0 +1,33 @@
+// standins.dll: the class table and filter mapper data of the three stand-ins, under the
+// system's CLSIDs and names (registered only in test prefixes).
+#include "standins.h"
+
+#include "ostrel_dshow/class_factory.h"
+
+namespace {
+using namespace ostrel::dshow;
+
+const REGPINTYPES kAnyVideo[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_NULL}};
+const REGPINTYPES kYuvIn[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}, {&MEDIATYPE_Video, &MEDIASUBTYPE_UYVY}};
+const REGPINTYPES kRgbOut[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_RGB32}, {&MEDIATYPE_Video, &MEDIASUBTYPE_RGB24}};
+const REGPINTYPES kMjpgIn[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_MJPG}};
+const REGPINTYPES kYuy2Out[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}};
+
+const PinSetup kTeePins[] = {{L"Input", false, false, false, false, kAnyVideo, 1},
+                             {L"Output", false, true, false, true, kAnyVideo, 1}};
+const PinSetup kColourPins[] = {{L"Input", false, false, false, false, kYuvIn, 2},
+                                {L"Output", false, true, false, false, kRgbOut, 2}};
+const PinSetup kMjpegPins[] = {{L"Input", false, false, false, false, kMjpgIn, 1},
+                               {L"Output", false, true, false, false, kYuy2Out, 1}};
+
+const FilterSetup kTee = {&CLSID_InfTee, L"Infinite Pin Tee Filter", MERIT_DO_NOT_USE, kTeePins, 2};
+const FilterSetup kColour = {&CLSID_Colour, L"Color Space Converter", MERIT_UNLIKELY, kColourPins, 2};
+const FilterSetup kMjpeg = {&CLSID_MjpegDec, L"MJPEG Decompressor", MERIT_NORMAL, kMjpegPins, 2};
+}  // namespace
+
+const FactoryTemplate g_Templates[] = {
+    {L"Infinite Pin Tee Filter", &CLSID_InfTee, standins::CreateInfTee, nullptr, &kTee},
+    {L"Color Space Converter", &CLSID_Colour, standins::CreateColourConverter, nullptr, &kColour},
+    {L"MJPEG Decompressor", &CLSID_MjpegDec, standins::CreateMjpegDecompressor, nullptr, &kMjpeg},
+};
+const int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);

@@ -1,0 +1,45 @@
+// The virtual camera (test only): a capture source registered in a throwaway Wine prefix under
+// the video input device category, listed by the system device enumerator with a "DevicePath"
+// naming the chosen vendor and product IDs, and offering the chosen formats on a capture pin
+// and a still pin from synthetic frames (or fixture files for the compressed formats).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ostrel::testing {
+
+// {0E3B8B0C-5D7E-4F21-9A55-2C1D7A6F4E01}
+constexpr CLSID CLSID_OstrelVirtualCamera = {0x0E3B8B0C, 0x5D7E, 0x4F21, {0x9A, 0x55, 0x2C, 0x1D, 0x7A, 0x6F, 0x4E, 0x01}};
+
+struct VirtualCameraFormat {
+    std::string fourcc;  // "YUY2", "UYVY", "MJPG", "Y8", "BY8", "Y16", "Y12", "RGB24", "NV12", "I420", "H264"
+    int width = 640;
+    int height = 480;
+    int fps = 30;
+};
+
+struct VirtualCameraSpec {
+    std::wstring friendlyName = L"Ostrel Virtual Camera";
+    uint16_t vid = 0x2560;
+    uint16_t pid = 0xC1D0;
+    std::wstring interfaceTag;  // "MI_00" for a composite device, empty otherwise
+    std::vector<VirtualCameraFormat> formats = {{"YUY2", 640, 480, 30}};
+    // Frames for the compressed formats: file paths (Windows form) keyed by fourcc.
+    std::vector<std::pair<std::string, std::wstring>> fixtures;
+};
+
+// The device path a camera with these IDs has: "\\?\usb#vid_XXXX&pid_XXXX...".
+std::wstring VirtualCameraDevicePath(const VirtualCameraSpec& spec);
+// Registers vcam.dll's COM class (from the given path, or beside the program) and the camera as
+// a video input device. COM must be initialised.
+HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllPath = nullptr);
+HRESULT UnregisterVirtualCamera(const VirtualCameraSpec& spec);
+
+// The format list in the text form the camera reads from its property bag ("OstrelFormats").
+std::wstring FormatListText(const std::vector<VirtualCameraFormat>& formats);
+
+}  // namespace ostrel::testing

@@ -1,0 +1,221 @@
+// The virtual camera in a prefix of this test's own: listed by the system device enumerator
+// with its "DevicePath", its formats and pins as a capture filter shows them, and a graph
+// capture pin -> Smart Tee -> Null Renderer running on it.
+#include <gtest/gtest.h>
+
+#include <dshow.h>
+
+#include <map>
+#include <string>
+
+#include "ostrel_dshow/com_ptr.h"
+#include "ostrel_dshow/media_type.h"
+#include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel_testing/virtual_camera.h"
+
+using namespace ostrel::testing;
+using ostrel::dshow::ComPtr;
+
+namespace {
+
+struct Device {
+    std::wstring name;
+    std::wstring path;
+    ComPtr<IMoniker> moniker;
+};
+
+std::wstring ReadBag(IPropertyBag* bag, const wchar_t* name) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    std::wstring out;
+    if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal) out = v.bstrVal;
+    VariantClear(&v);
+    return out;
+}
+
+std::map<std::wstring, Device> ListVideoDevices() {
+    std::map<std::wstring, Device> devices;
+    ComPtr<ICreateDevEnum> devEnum;
+    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                devEnum.PutVoid()))) {
+        return devices;
+    }
+    ComPtr<IEnumMoniker> monikers;
+    // Only S_OK means a list (S_FALSE: no device in the category).
+    if (devEnum->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, monikers.Put(), 0) != S_OK) return devices;
+    ComPtr<IMoniker> m;
+    while (monikers->Next(1, m.Put(), nullptr) == S_OK) {
+        ComPtr<IPropertyBag> bag;
+        if (FAILED(m->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid()))) continue;
+        Device d{ReadBag(bag.Get(), L"FriendlyName"), ReadBag(bag.Get(), L"DevicePath"), m};
+        devices[d.name] = d;
+    }
+    return devices;
+}
+
+ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category) {
+    ComPtr<IEnumPins> pins;
+    filter->EnumPins(pins.Put());
+    ComPtr<IPin> pin;
+    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
+        ComPtr<IKsPropertySet> ks;
+        if (FAILED(pin->QueryInterface(IID_IKsPropertySet, ks.PutVoid()))) continue;
+        GUID got = GUID_NULL;
+        DWORD returned = 0;
+        if (SUCCEEDED(ks->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &got, sizeof(got), &returned)) &&
+            got == category) {
+            return pin;
+        }
+    }
+    return {};
+}
+
+ComPtr<IPin> PinByName(IBaseFilter* filter, const wchar_t* name, PIN_DIRECTION dir) {
+    ComPtr<IEnumPins> pins;
+    filter->EnumPins(pins.Put());
+    ComPtr<IPin> pin;
+    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
+        PIN_INFO info;
+        pin->QueryPinInfo(&info);
+        if (info.pFilter) info.pFilter->Release();
+        if (info.dir == dir && (!name || lstrcmpW(info.achName, name) == 0)) return pin;
+    }
+    return {};
+}
+
+class VirtualCamera : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        first.friendlyName = L"Ostrel Virtual Camera A";
+        first.vid = 0x2560;
+        first.pid = 0xC1D0;
+        first.formats = {{"YUY2", 640, 480, 30}, {"MJPG", 1280, 720, 30}, {"Y8", 320, 240, 60}};
+        second.friendlyName = L"Ostrel Virtual Camera B";
+        second.vid = 0x046D;
+        second.pid = 0x0825;
+        second.interfaceTag = L"mi_00";
+        second.formats = {{"Y16", 1280, 720, 15}, {"H264", 1920, 1080, 30}};
+        ASSERT_EQ(RegisterVirtualCamera(first), S_OK);
+        ASSERT_EQ(RegisterVirtualCamera(second), S_OK);
+    }
+    static void TearDownTestSuite() {
+        UnregisterVirtualCamera(first);
+        UnregisterVirtualCamera(second);
+        CoUninitialize();
+    }
+    ComPtr<IBaseFilter> Bind(const VirtualCameraSpec& spec) {
+        auto devices = ListVideoDevices();
+        auto it = devices.find(spec.friendlyName);
+        if (it == devices.end()) return {};
+        ComPtr<IBaseFilter> filter;
+        it->second.moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.PutVoid());
+        return filter;
+    }
+    static VirtualCameraSpec first, second;
+};
+VirtualCameraSpec VirtualCamera::first, VirtualCamera::second;
+
+}  // namespace
+
+TEST_F(VirtualCamera, ListedWithItsDevicePath) {
+    auto devices = ListVideoDevices();
+    ASSERT_EQ(devices.count(first.friendlyName), 1u);
+    ASSERT_EQ(devices.count(second.friendlyName), 1u);
+    EXPECT_EQ(devices[first.friendlyName].path, VirtualCameraDevicePath(first));
+    EXPECT_NE(devices[first.friendlyName].path.find(L"vid_2560&pid_c1d0"), std::wstring::npos);
+    EXPECT_NE(devices[second.friendlyName].path.find(L"vid_046d&pid_0825&mi_00"), std::wstring::npos);
+}
+
+TEST_F(VirtualCamera, OffersItsFormatsOnCaptureAndStillPins) {
+    struct Case { const VirtualCameraSpec* spec; };
+    for (const VirtualCameraSpec* spec : {&first, &second}) {
+        ComPtr<IBaseFilter> camera = Bind(*spec);
+        ASSERT_TRUE(camera);
+        for (const GUID& category : {PIN_CATEGORY_CAPTURE, PIN_CATEGORY_STILL}) {
+            ComPtr<IPin> pin = PinByCategory(camera.Get(), category);
+            ASSERT_TRUE(pin);
+            ComPtr<IAMStreamConfig> config;
+            ASSERT_EQ(pin->QueryInterface(IID_IAMStreamConfig, config.PutVoid()), S_OK);
+            int count = 0, size = 0;
+            ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
+            EXPECT_EQ(size, static_cast<int>(sizeof(VIDEO_STREAM_CONFIG_CAPS)));
+            ASSERT_EQ(count, static_cast<int>(spec->formats.size()));
+            for (int i = 0; i < count; ++i) {
+                AM_MEDIA_TYPE* mt = nullptr;
+                VIDEO_STREAM_CONFIG_CAPS caps = {};
+                ASSERT_EQ(config->GetStreamCaps(i, &mt, reinterpret_cast<BYTE*>(&caps)), S_OK);
+                const VIDEOINFOHEADER* vih = ostrel::dshow::VideoInfoOf(mt);
+                ASSERT_NE(vih, nullptr);
+                EXPECT_EQ(vih->bmiHeader.biWidth, spec->formats[static_cast<size_t>(i)].width);
+                EXPECT_EQ(caps.MaxOutputSize.cy, spec->formats[static_cast<size_t>(i)].height);
+                EXPECT_EQ(vih->AvgTimePerFrame, 10000000LL / spec->formats[static_cast<size_t>(i)].fps);
+                ostrel::dshow::DeleteTaskMemMediaType(mt);
+            }
+        }
+    }
+    ComPtr<IBaseFilter> camera = Bind(first);
+    ComPtr<IAMVideoControl> control;
+    ASSERT_EQ(camera->QueryInterface(IID_IAMVideoControl, control.PutVoid()), S_OK);
+    long caps = 0;
+    ASSERT_EQ(control->GetCaps(PinByCategory(camera.Get(), PIN_CATEGORY_STILL).Get(), &caps), S_OK);
+    EXPECT_TRUE(caps & VideoControlFlag_Trigger);
+}
+
+TEST_F(VirtualCamera, CaptureThroughSmartTeeToNullRenderer) {
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.PutVoid()), S_OK);
+    ComPtr<IBaseFilter> camera = Bind(first);
+    ASSERT_TRUE(camera);
+    ComPtr<IBaseFilter> tee, nullRenderer, sink, stillSink;
+    ASSERT_EQ(CoCreateInstance(CLSID_SmartTee, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, tee.PutVoid()), S_OK);
+    ASSERT_EQ(CoCreateInstance(ostrel_sdk::CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               nullRenderer.PutVoid()),
+              S_OK);
+    CCapturingSink* preview = nullptr;
+    CCapturingSink* stills = nullptr;
+    ASSERT_EQ(CreateCapturingSink(nullptr, sink.Put(), &preview), S_OK);
+    ASSERT_EQ(CreateCapturingSink(nullptr, stillSink.Put(), &stills), S_OK);
+    ASSERT_EQ(graph->AddFilter(camera.Get(), L"Video Capture"), S_OK);
+    ASSERT_EQ(graph->AddFilter(tee.Get(), L"Smart Tee"), S_OK);
+    ASSERT_EQ(graph->AddFilter(nullRenderer.Get(), L"Null Renderer"), S_OK);
+    ASSERT_EQ(graph->AddFilter(sink.Get(), L"Preview sink"), S_OK);
+    ASSERT_EQ(graph->AddFilter(stillSink.Get(), L"Still sink"), S_OK);
+
+    ComPtr<IPin> capturePin = PinByCategory(camera.Get(), PIN_CATEGORY_CAPTURE);
+    ComPtr<IAMStreamConfig> config;
+    ASSERT_EQ(capturePin->QueryInterface(IID_IAMStreamConfig, config.PutVoid()), S_OK);
+    AM_MEDIA_TYPE* yuy2 = nullptr;
+    VIDEO_STREAM_CONFIG_CAPS caps;
+    ASSERT_EQ(config->GetStreamCaps(0, &yuy2, reinterpret_cast<BYTE*>(&caps)), S_OK);
+    EXPECT_EQ(config->SetFormat(yuy2), S_OK);
+    ostrel::dshow::DeleteTaskMemMediaType(yuy2);
+
+    ASSERT_EQ(graph->ConnectDirect(capturePin.Get(), PinByName(tee.Get(), nullptr, PINDIR_INPUT).Get(), nullptr), S_OK);
+    ComPtr<IPin> teeCapture = PinByName(tee.Get(), L"Capture", PINDIR_OUTPUT);
+    ComPtr<IPin> teePreview = PinByName(tee.Get(), L"Preview", PINDIR_OUTPUT);
+    ASSERT_TRUE(teeCapture && teePreview);
+    ASSERT_EQ(graph->ConnectDirect(teeCapture.Get(), PinByName(nullRenderer.Get(), nullptr, PINDIR_INPUT).Get(), nullptr),
+              S_OK);
+    ASSERT_EQ(graph->ConnectDirect(teePreview.Get(), preview->InputPin(), nullptr), S_OK);
+    ComPtr<IPin> stillPin = PinByCategory(camera.Get(), PIN_CATEGORY_STILL);
+    ASSERT_EQ(graph->ConnectDirect(stillPin.Get(), stills->InputPin(), nullptr), S_OK);
+
+    ComPtr<IMediaControl> control;
+    ASSERT_EQ(graph.As(&control), S_OK);
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    OAFilterState state = State_Stopped;
+    control->GetState(2000, &state);
+    EXPECT_EQ(state, State_Running);
+    ASSERT_TRUE(preview->WaitForSamples(3, 5000));
+    auto samples = preview->Samples();
+    EXPECT_EQ(samples[0].actualLength, 640 * 480 * 2);
+
+    ComPtr<IAMVideoControl> video;
+    ASSERT_EQ(camera->QueryInterface(IID_IAMVideoControl, video.PutVoid()), S_OK);
+    EXPECT_EQ(video->SetMode(stillPin.Get(), VideoControlFlag_Trigger), S_OK);
+    EXPECT_TRUE(stills->WaitForSamples(1, 2000));
+    EXPECT_EQ(control->Stop(), S_OK);
+}

@@ -1,0 +1,464 @@
+// The virtual camera filter (vcam.dll, test only). Its moniker's property bag tells it the
+// formats ("OstrelFormats": "YUY2 640x480 30;MJPG 1280x720 30;") and, for the compressed
+// formats, fixture files whose bytes it sends as every frame ("OstrelFixtureMJPG" ...).
+#include <windows.h>
+#include <dshow.h>
+#include <vfwmsgs.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ostrel_dshow/base_filter.h"
+#include "ostrel_dshow/class_factory.h"
+#include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/virtual_camera.h"
+
+namespace {
+
+using namespace ostrel::dshow;
+using ostrel_sdk::FourccSubtype;
+using ostrel_sdk::MakeFourcc;
+
+struct FormatKind {
+    const wchar_t* name;
+    GUID subtype;
+    WORD bitCount;
+    DWORD compression;
+    bool compressed;
+};
+
+const FormatKind kKinds[] = {
+    {L"YUY2", MEDIASUBTYPE_YUY2, 16, MakeFourcc('Y', 'U', 'Y', '2'), false},
+    {L"UYVY", MEDIASUBTYPE_UYVY, 16, MakeFourcc('U', 'Y', 'V', 'Y'), false},
+    {L"MJPG", MEDIASUBTYPE_MJPG, 24, MakeFourcc('M', 'J', 'P', 'G'), true},
+    {L"Y8", ostrel_sdk::MEDIASUBTYPE_Y8, 8, MakeFourcc('Y', '8', ' ', ' '), false},
+    {L"BY8", ostrel_sdk::MEDIASUBTYPE_BY8, 8, MakeFourcc('B', 'Y', '8', ' '), false},
+    {L"Y16", ostrel_sdk::MEDIASUBTYPE_Y16, 16, MakeFourcc('Y', '1', '6', ' '), false},
+    {L"Y12", ostrel_sdk::MEDIASUBTYPE_Y12, 16, MakeFourcc('Y', '1', '2', ' '), false},
+    {L"RGB24", MEDIASUBTYPE_RGB24, 24, BI_RGB, false},
+    {L"NV12", MEDIASUBTYPE_NV12, 12, MakeFourcc('N', 'V', '1', '2'), false},
+    {L"I420", FourccSubtype(MakeFourcc('I', '4', '2', '0')), 12, MakeFourcc('I', '4', '2', '0'), false},
+    {L"H264", FourccSubtype(MakeFourcc('H', '2', '6', '4')), 24, MakeFourcc('H', '2', '6', '4'), true},
+};
+
+struct CameraFormat {
+    const FormatKind* kind;
+    int width, height, fps;
+};
+
+REFERENCE_TIME FrameTime(const CameraFormat& f) { return 10000000LL / (f.fps > 0 ? f.fps : 30); }
+
+LONG ImageSize(const CameraFormat& f) {
+    const LONG pixels = static_cast<LONG>(f.width) * f.height;
+    return f.kind->compressed ? pixels * 3 : pixels * f.kind->bitCount / 8;
+}
+
+MediaType MakeType(const CameraFormat& f) {
+    MediaType mt;
+    mt.majortype = MEDIATYPE_Video;
+    mt.subtype = f.kind->subtype;
+    mt.formattype = FORMAT_VideoInfo;
+    mt.bFixedSizeSamples = f.kind->compressed ? FALSE : TRUE;
+    mt.bTemporalCompression = f.kind->compressed ? TRUE : FALSE;
+    mt.lSampleSize = static_cast<ULONG>(ImageSize(f));
+    auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt.AllocFormat(sizeof(VIDEOINFOHEADER)));
+    vih->AvgTimePerFrame = FrameTime(f);
+    vih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    vih->bmiHeader.biWidth = f.width;
+    vih->bmiHeader.biHeight = f.height;
+    vih->bmiHeader.biPlanes = 1;
+    vih->bmiHeader.biBitCount = f.kind->bitCount;
+    vih->bmiHeader.biCompression = f.kind->compression;
+    vih->bmiHeader.biSizeImage = static_cast<DWORD>(ImageSize(f));
+    return mt;
+}
+
+std::vector<CameraFormat> ParseFormats(const std::wstring& text) {
+    std::vector<CameraFormat> formats;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L';', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring item = text.substr(start, end - start);
+        start = end + 1;
+        wchar_t name[16] = {};
+        int w = 0, h = 0, fps = 0;
+        if (swscanf(item.c_str(), L"%15ls %dx%d %d", name, &w, &h, &fps) != 4 || w <= 0 || h <= 0) continue;
+        for (const FormatKind& k : kKinds) {
+            if (lstrcmpW(k.name, name) == 0) formats.push_back({&k, w, h, fps});
+        }
+    }
+    return formats;
+}
+
+bool ReadBagString(IPropertyBag* bag, const wchar_t* name, std::wstring* out) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    if (FAILED(bag->Read(name, &v, nullptr)) || v.vt != VT_BSTR) {
+        VariantClear(&v);
+        return false;
+    }
+    *out = v.bstrVal ? v.bstrVal : L"";
+    VariantClear(&v);
+    return true;
+}
+
+class CVirtualCamera;
+
+class CCameraPin final : public CBaseOutputPin, public IAMStreamConfig, public IKsPropertySet {
+public:
+    CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still);
+    ~CCameraPin() override { StopThread(); }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return NonDelegatingQueryInterface(riid, ppv); }
+    STDMETHODIMP_(ULONG) AddRef() override { return CBasePin::AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return CBasePin::Release(); }
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IAMStreamConfig) return GetInterface(static_cast<IAMStreamConfig*>(this), ppv);
+        if (riid == IID_IKsPropertySet) return GetInterface(static_cast<IKsPropertySet*>(this), ppv);
+        return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
+    }
+
+    HRESULT CheckMediaType(const MediaType* mt) override;
+    HRESULT GetMediaType(int position, MediaType* mt) override;
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props) override;
+    HRESULT Active() override;
+    HRESULT Inactive() override;
+
+    // IAMStreamConfig
+    STDMETHODIMP SetFormat(AM_MEDIA_TYPE* mt) override;
+    STDMETHODIMP GetFormat(AM_MEDIA_TYPE** mt) override;
+    STDMETHODIMP GetNumberOfCapabilities(int* count, int* size) override;
+    STDMETHODIMP GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) override;
+    // IKsPropertySet
+    STDMETHODIMP Set(REFGUID, DWORD, LPVOID, DWORD, LPVOID, DWORD) override { return E_PROP_ID_UNSUPPORTED; }
+    STDMETHODIMP Get(REFGUID set, DWORD id, LPVOID, DWORD, LPVOID data, DWORD size, DWORD* returned) override;
+    STDMETHODIMP QuerySupported(REFGUID set, DWORD id, DWORD* support) override;
+
+    // Sends one frame now (the still pin's trigger).
+    HRESULT DeliverFrame();
+    bool IsStill() const { return m_still; }
+
+private:
+    const CameraFormat* CurrentFormat() const;
+    void StopThread();
+
+    CVirtualCamera* m_camera;
+    GUID m_category;
+    bool m_still;
+    bool m_hasPreferred = false;
+    MediaType m_preferred;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    LONGLONG m_frameIndex = 0;
+};
+
+class CVirtualCamera final : public CBaseFilter, public IPersistPropertyBag, public IAMVideoControl {
+public:
+    explicit CVirtualCamera(IUnknown* outer)
+        : CBaseFilter(L"Virtual camera", outer, &m_lock, ostrel::testing::CLSID_OstrelVirtualCamera),
+          m_capture(this, &m_lock, L"Capture", PIN_CATEGORY_CAPTURE, false),
+          m_stillPin(this, &m_lock, L"Still", PIN_CATEGORY_STILL, true) {
+        m_formats = ParseFormats(L"YUY2 640x480 30;");
+    }
+    static CUnknown* CreateInstance(IUnknown* outer, HRESULT*) { return new (std::nothrow) CVirtualCamera(outer); }
+
+    OSTREL_DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IPersistPropertyBag) return GetInterface(static_cast<IPersistPropertyBag*>(this), ppv);
+        if (riid == IID_IAMVideoControl) return GetInterface(static_cast<IAMVideoControl*>(this), ppv);
+        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP GetClassID(CLSID* clsid) override { return CBaseFilter::GetClassID(clsid); }
+
+    // A live source: no data while paused.
+    STDMETHODIMP GetState(DWORD ms, FILTER_STATE* state) override {
+        HRESULT hr = CBaseFilter::GetState(ms, state);
+        return SUCCEEDED(hr) && *state == State_Paused ? VFW_S_CANT_CUE : hr;
+    }
+
+    int GetPinCount() override { return 2; }
+    CBasePin* GetPin(int i) override { return i == 0 ? &m_capture : i == 1 ? &m_stillPin : nullptr; }
+
+    // IPersistPropertyBag
+    STDMETHODIMP InitNew() override { return S_OK; }
+    STDMETHODIMP Load(IPropertyBag* bag, IErrorLog*) override {
+        if (!bag) return E_POINTER;
+        std::wstring text;
+        if (ReadBagString(bag, L"OstrelFormats", &text)) {
+            auto formats = ParseFormats(text);
+            if (!formats.empty()) m_formats = formats;
+        }
+        ReadBagString(bag, L"DevicePath", &m_devicePath);
+        for (const FormatKind& k : kKinds) {
+            if (!k.compressed) continue;
+            std::wstring path;
+            if (!ReadBagString(bag, (std::wstring(L"OstrelFixture") + k.name).c_str(), &path)) continue;
+            std::ifstream file(path.c_str(), std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (!bytes.empty()) m_fixtures[k.name] = bytes;
+        }
+        return S_OK;
+    }
+    STDMETHODIMP Save(IPropertyBag*, BOOL, BOOL) override { return E_NOTIMPL; }
+
+    // IAMVideoControl: the still pin is triggered through SetMode.
+    STDMETHODIMP GetCaps(IPin* pin, long* caps) override {
+        if (!pin || !caps) return E_POINTER;
+        *caps = pin == static_cast<IPin*>(&m_stillPin) ? (VideoControlFlag_Trigger | VideoControlFlag_ExternalTriggerEnable) : 0;
+        return S_OK;
+    }
+    STDMETHODIMP SetMode(IPin* pin, long mode) override {
+        if (!pin) return E_POINTER;
+        if (pin != static_cast<IPin*>(&m_stillPin)) return E_INVALIDARG;
+        m_stillMode = mode;
+        if (mode & VideoControlFlag_Trigger) return m_stillPin.DeliverFrame();
+        return S_OK;
+    }
+    STDMETHODIMP GetMode(IPin* pin, long* mode) override {
+        if (!pin || !mode) return E_POINTER;
+        *mode = m_stillMode;
+        return S_OK;
+    }
+    STDMETHODIMP GetCurrentActualFrameRate(IPin* pin, LONGLONG* rate) override {
+        if (!pin || !rate) return E_POINTER;
+        *rate = m_formats.empty() ? 0 : FrameTime(m_formats[0]);
+        return S_OK;
+    }
+    STDMETHODIMP GetMaxAvailableFrameRate(IPin* pin, long, SIZE, LONGLONG* rate) override {
+        return GetCurrentActualFrameRate(pin, rate);
+    }
+    STDMETHODIMP GetFrameRateList(IPin* pin, long index, SIZE size, long* count, LONGLONG** list) override {
+        if (!pin || !count) return E_POINTER;
+        if (index < 0 || static_cast<size_t>(index) >= m_formats.size()) return E_INVALIDARG;
+        (void)size;
+        *count = 1;
+        if (list) {
+            *list = static_cast<LONGLONG*>(CoTaskMemAlloc(sizeof(LONGLONG)));
+            if (!*list) return E_OUTOFMEMORY;
+            (*list)[0] = FrameTime(m_formats[static_cast<size_t>(index)]);
+        }
+        return S_OK;
+    }
+
+    const std::vector<CameraFormat>& Formats() const { return m_formats; }
+    const std::vector<uint8_t>* Fixture(const FormatKind* k) const {
+        auto it = m_fixtures.find(k->name);
+        return it == m_fixtures.end() ? nullptr : &it->second;
+    }
+
+private:
+    CCritSec m_lock;
+    CCameraPin m_capture;
+    CCameraPin m_stillPin;
+    std::vector<CameraFormat> m_formats;
+    std::map<std::wstring, std::vector<uint8_t>> m_fixtures;
+    std::wstring m_devicePath;
+    long m_stillMode = 0;
+};
+
+CCameraPin::CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still)
+    : CBaseOutputPin(L"Camera pin", camera, lock, name), m_camera(camera), m_category(category), m_still(still) {}
+
+const CameraFormat* CCameraPin::CurrentFormat() const {
+    const AM_MEDIA_TYPE& mt = IsConnected() ? static_cast<const AM_MEDIA_TYPE&>(m_mt) : m_preferred;
+    const VIDEOINFOHEADER* vih = VideoInfoOf(&mt);
+    for (const CameraFormat& f : m_camera->Formats()) {
+        if (vih && f.kind->subtype == mt.subtype && f.width == vih->bmiHeader.biWidth &&
+            f.height == std::abs(vih->bmiHeader.biHeight)) {
+            return &f;
+        }
+    }
+    return m_camera->Formats().empty() ? nullptr : &m_camera->Formats()[0];
+}
+
+HRESULT CCameraPin::CheckMediaType(const MediaType* mt) {
+    const VIDEOINFOHEADER* vih = mt->VideoInfo();
+    if (mt->majortype != MEDIATYPE_Video || !vih) return VFW_E_TYPE_NOT_ACCEPTED;
+    for (const CameraFormat& f : m_camera->Formats()) {
+        if (f.kind->subtype == mt->subtype && f.width == vih->bmiHeader.biWidth &&
+            f.height == std::abs(vih->bmiHeader.biHeight)) {
+            // After SetFormat only that format connects.
+            if (m_hasPreferred && !(m_preferred == *mt) && m_preferred.subtype != mt->subtype) continue;
+            return S_OK;
+        }
+    }
+    return VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CCameraPin::GetMediaType(int position, MediaType* mt) {
+    if (position < 0) return E_INVALIDARG;
+    if (m_hasPreferred) {
+        if (position > 0) return VFW_S_NO_MORE_ITEMS;
+        return mt->Set(m_preferred);
+    }
+    if (static_cast<size_t>(position) >= m_camera->Formats().size()) return VFW_S_NO_MORE_ITEMS;
+    *mt = MakeType(m_camera->Formats()[static_cast<size_t>(position)]);
+    return S_OK;
+}
+
+HRESULT CCameraPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props) {
+    const CameraFormat* f = CurrentFormat();
+    if (!f) return E_UNEXPECTED;
+    LONG size = ImageSize(*f);
+    if (const std::vector<uint8_t>* fixture = m_camera->Fixture(f->kind)) {
+        size = std::max<LONG>(size, static_cast<LONG>(fixture->size()));
+    }
+    props->cBuffers = std::max<long>(props->cBuffers, m_still ? 1 : 4);
+    props->cbBuffer = std::max<long>(props->cbBuffer, size);
+    if (props->cbAlign == 0) props->cbAlign = 1;
+    ALLOCATOR_PROPERTIES actual = {};
+    HRESULT hr = allocator->SetProperties(props, &actual);
+    if (FAILED(hr)) return hr;
+    return actual.cbBuffer < size ? E_FAIL : S_OK;
+}
+
+HRESULT CCameraPin::Active() {
+    HRESULT hr = CBaseOutputPin::Active();
+    if (FAILED(hr) || m_still) return hr;
+    m_stop = false;
+    m_thread = std::thread([this] {
+        const CameraFormat* f = CurrentFormat();
+        const DWORD period = static_cast<DWORD>(f ? FrameTime(*f) / 10000 : 33);
+        while (!m_stop) {
+            if (m_camera->State() == State_Running) DeliverFrame();
+            Sleep(period ? period : 1);
+        }
+    });
+    return S_OK;
+}
+
+void CCameraPin::StopThread() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+}
+
+HRESULT CCameraPin::Inactive() {
+    m_stop = true;
+    HRESULT hr = CBaseOutputPin::Inactive();  // a blocked GetBuffer returns
+    StopThread();
+    return hr;
+}
+
+HRESULT CCameraPin::DeliverFrame() {
+    if (!IsConnected()) return VFW_E_NOT_CONNECTED;
+    const CameraFormat* f = CurrentFormat();
+    if (!f) return E_UNEXPECTED;
+    ComPtr<IMediaSample> sample;
+    HRESULT hr = GetDeliveryBuffer(sample.Put(), nullptr, nullptr, 0);
+    if (FAILED(hr)) return hr;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    LONG length = 0;
+    if (const std::vector<uint8_t>* fixture = m_camera->Fixture(f->kind)) {
+        length = std::min<LONG>(sample->GetSize(), static_cast<LONG>(fixture->size()));
+        std::memcpy(data, fixture->data(), static_cast<size_t>(length));
+    } else if (f->kind->compressed) {
+        // Without a fixture: a start code (H.264) or an empty JPEG (SOI, EOI).
+        static const BYTE kH264[] = {0, 0, 0, 1, 0x09, 0xF0};
+        static const BYTE kJpeg[] = {0xFF, 0xD8, 0xFF, 0xD9};
+        const bool h264 = f->kind->compression == MakeFourcc('H', '2', '6', '4');
+        length = h264 ? sizeof(kH264) : sizeof(kJpeg);
+        std::memcpy(data, h264 ? kH264 : kJpeg, static_cast<size_t>(length));
+    } else {
+        length = std::min<LONG>(sample->GetSize(), ImageSize(*f));
+        for (LONG i = 0; i < length; ++i) data[i] = static_cast<BYTE>(i + m_frameIndex);
+    }
+    sample->SetActualDataLength(length);
+    REFERENCE_TIME start = m_frameIndex * FrameTime(*f);
+    REFERENCE_TIME stop = start + FrameTime(*f);
+    sample->SetTime(&start, &stop);
+    sample->SetSyncPoint(TRUE);
+    ++m_frameIndex;
+    return Deliver(sample.Get());
+}
+
+STDMETHODIMP CCameraPin::SetFormat(AM_MEDIA_TYPE* mt) {
+    if (!mt) return E_POINTER;
+    if (!IsStopped()) return VFW_E_NOT_STOPPED;
+    MediaType type(*mt);
+    const bool saved = m_hasPreferred;
+    m_hasPreferred = false;
+    HRESULT hr = CheckMediaType(&type);
+    m_hasPreferred = saved;
+    if (hr != S_OK) return VFW_E_INVALIDMEDIATYPE;
+    if (IsConnected() && !(m_mt == type)) return VFW_E_ALREADY_CONNECTED;
+    m_preferred = type;
+    m_hasPreferred = true;
+    return S_OK;
+}
+
+STDMETHODIMP CCameraPin::GetFormat(AM_MEDIA_TYPE** mt) {
+    if (!mt) return E_POINTER;
+    const CameraFormat* f = CurrentFormat();
+    if (IsConnected()) {
+        *mt = CreateTaskMemMediaType(m_mt);
+    } else if (m_hasPreferred) {
+        *mt = CreateTaskMemMediaType(m_preferred);
+    } else if (f) {
+        *mt = CreateTaskMemMediaType(MakeType(*f));
+    } else {
+        return E_UNEXPECTED;
+    }
+    return *mt ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP CCameraPin::GetNumberOfCapabilities(int* count, int* size) {
+    if (!count || !size) return E_POINTER;
+    *count = static_cast<int>(m_camera->Formats().size());
+    *size = sizeof(VIDEO_STREAM_CONFIG_CAPS);
+    return S_OK;
+}
+
+STDMETHODIMP CCameraPin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
+    if (!mt || !caps) return E_POINTER;
+    if (index < 0) return E_INVALIDARG;
+    if (static_cast<size_t>(index) >= m_camera->Formats().size()) return S_FALSE;
+    const CameraFormat& f = m_camera->Formats()[static_cast<size_t>(index)];
+    *mt = CreateTaskMemMediaType(MakeType(f));
+    if (!*mt) return E_OUTOFMEMORY;
+    VIDEO_STREAM_CONFIG_CAPS c = {};
+    c.guid = FORMAT_VideoInfo;
+    c.VideoStandard = AnalogVideo_None;
+    c.InputSize = c.MinCroppingSize = c.MaxCroppingSize = c.MinOutputSize = c.MaxOutputSize = {f.width, f.height};
+    c.CropGranularityX = c.CropGranularityY = c.OutputGranularityX = c.OutputGranularityY = 1;
+    c.MinFrameInterval = c.MaxFrameInterval = FrameTime(f);
+    c.MinBitsPerSecond = c.MaxBitsPerSecond = ImageSize(f) * 8 * f.fps;
+    std::memcpy(caps, &c, sizeof(c));
+    return S_OK;
+}
+
+STDMETHODIMP CCameraPin::Get(REFGUID set, DWORD id, LPVOID, DWORD, LPVOID data, DWORD size, DWORD* returned) {
+    if (set != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
+    if (id != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
+    if (!data && !returned) return E_POINTER;
+    if (returned) *returned = sizeof(GUID);
+    if (!data) return S_OK;
+    if (size < sizeof(GUID)) return E_UNEXPECTED;
+    *static_cast<GUID*>(data) = m_category;
+    return S_OK;
+}
+
+STDMETHODIMP CCameraPin::QuerySupported(REFGUID set, DWORD id, DWORD* support) {
+    if (set != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
+    if (id != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
+    if (support) *support = KSPROPERTY_SUPPORT_GET;
+    return S_OK;
+}
+
+}  // namespace
+
+const FactoryTemplate g_Templates[] = {
+    {L"Ostrel Virtual Camera", &ostrel::testing::CLSID_OstrelVirtualCamera, CVirtualCamera::CreateInstance, nullptr,
+     nullptr},
+};
+const int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);

@@ -1,0 +1,112 @@
+#include <windows.h>
+#include <dshow.h>
+
+#include <cwchar>
+
+#include "ostrel_dshow/com_ptr.h"
+#include "ostrel_testing/virtual_camera.h"
+
+namespace ostrel::testing {
+
+using ostrel::dshow::ComPtr;
+
+std::wstring VirtualCameraDevicePath(const VirtualCameraSpec& spec) {
+    wchar_t ids[32] = {};
+    swprintf(ids, 32, L"vid_%04x&pid_%04x", spec.vid, spec.pid);
+    std::wstring path = L"\\\\?\\usb#";
+    path += ids;
+    if (!spec.interfaceTag.empty()) path += L"&" + spec.interfaceTag;
+    path += L"#7&1a2b3c4d&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+    return path;
+}
+
+std::wstring FormatListText(const std::vector<VirtualCameraFormat>& formats) {
+    std::wstring text;
+    for (const auto& f : formats) {
+        wchar_t item[48] = {};
+        swprintf(item, 48, L" %dx%d %d;", f.width, f.height, f.fps);
+        text += std::wstring(f.fourcc.begin(), f.fourcc.end()) + item;
+    }
+    return text;
+}
+
+namespace {
+
+HRESULT WriteString(IPropertyBag* bag, const wchar_t* name, const std::wstring& value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(value.c_str());
+    HRESULT hr = bag->Write(name, &v);
+    VariantClear(&v);
+    return hr;
+}
+
+typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
+
+HRESULT CallEntry(const wchar_t* dllPath, const char* name) {
+    wchar_t path[MAX_PATH] = {};
+    if (dllPath) {
+        lstrcpynW(path, dllPath, MAX_PATH);
+    } else {
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        wchar_t* slash = wcsrchr(path, L'\\');
+        if (!slash) return E_FAIL;
+        lstrcpynW(slash + 1, L"vcam.dll", static_cast<int>(MAX_PATH - (slash + 1 - path)));
+    }
+    HMODULE module = LoadLibraryW(path);
+    if (!module) return HRESULT_FROM_WIN32(GetLastError());
+    auto entry = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return entry ? entry() : E_FAIL;
+}
+
+}  // namespace
+
+HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllPath) {
+    HRESULT hr = CallEntry(dllPath, "DllRegisterServer");
+    if (FAILED(hr)) return hr;
+    ComPtr<IFilterMapper2> mapper;
+    hr = CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, mapper.PutVoid());
+    if (FAILED(hr)) return hr;
+    REGPINTYPES types = {&MEDIATYPE_Video, &MEDIASUBTYPE_NULL};
+    REGFILTERPINS pins[2] = {};
+    const wchar_t* names[2] = {L"Capture", L"Still"};
+    for (int i = 0; i < 2; ++i) {
+        pins[i].strName = const_cast<LPWSTR>(names[i]);
+        pins[i].bOutput = TRUE;
+        pins[i].clsConnectsToFilter = &CLSID_NULL;
+        pins[i].nMediaTypes = 1;
+        pins[i].lpMediaType = &types;
+    }
+    REGFILTER2 rf = {};
+    rf.dwVersion = 1;
+    rf.dwMerit = MERIT_DO_NOT_USE;
+    rf.cPins = 2;
+    rf.rgPins = pins;
+    ComPtr<IMoniker> moniker;
+    hr = mapper->RegisterFilter(CLSID_OstrelVirtualCamera, spec.friendlyName.c_str(), moniker.Put(),
+                                &CLSID_VideoInputDeviceCategory, spec.friendlyName.c_str(), &rf);
+    if (FAILED(hr)) return hr;
+    ComPtr<IPropertyBag> bag;
+    hr = moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid());
+    if (FAILED(hr)) return hr;
+    hr = WriteString(bag.Get(), L"DevicePath", VirtualCameraDevicePath(spec));
+    if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelFormats", FormatListText(spec.formats));
+    for (const auto& [fourcc, path] : spec.fixtures) {
+        if (FAILED(hr)) break;
+        std::wstring name = L"OstrelFixture" + std::wstring(fourcc.begin(), fourcc.end());
+        hr = WriteString(bag.Get(), name.c_str(), path);
+    }
+    return hr;
+}
+
+HRESULT UnregisterVirtualCamera(const VirtualCameraSpec& spec) {
+    ComPtr<IFilterMapper2> mapper;
+    HRESULT hr =
+        CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, mapper.PutVoid());
+    if (FAILED(hr)) return hr;
+    return mapper->UnregisterFilter(&CLSID_VideoInputDeviceCategory, spec.friendlyName.c_str(),
+                                    CLSID_OstrelVirtualCamera);
+}
+
+}  // namespace ostrel::testing
