@@ -244,6 +244,17 @@ TEST_F(BayerFilters, By8FramesEqualTheCoreAndShortFramesAreDropped) {
     EXPECT_EQ(out[0].actualLength, w * h * 2);
     EXPECT_EQ(out[1].data, want2);
     EXPECT_EQ(out[1].start, 666666);
+
+    // Connected again with another size, the filter converts frames of the new size.
+    const LONG w2 = 32, h2 = 12;
+    const Bytes in3 = RandomBytes(w2 * h2, 5);
+    Bytes want3(w2 * h2 * 2);
+    reference.SetCurImgDimension(w2, h2);
+    ASSERT_EQ(reference.ConvertBY8ToYUY2(in3.data(), want3.data(), w2), S_OK);
+    OwnedType type2(VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, w2, h2, 8));
+    out = RunFrames(filter.Get(), *type2.mt, {Frame(in3, 0)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].data, want3);
 }
 
 TEST_F(BayerFilters, Y16FramesEqualTheCore) {
@@ -264,10 +275,28 @@ TEST_F(BayerFilters, Y16FramesEqualTheCore) {
     EXPECT_EQ(out[0].data, want);
 }
 
-TEST_F(BayerFilters, WrongBitDepthIsRefused) {
-    ComPtr<IBaseFilter> filter = Create<IBaseFilter>(k8.filter);
-    OwnedType type(VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, 16, 8, 16));
-    bool connected = true;
-    RunFrames(filter.Get(), *type.mt, {}, &connected);
-    EXPECT_FALSE(connected);
+TEST_F(BayerFilters, InputTypesRefused) {
+    struct Row {
+        const DsLibrary* lib;
+        GUID subtype;
+        LONG width, height;
+        WORD bits;
+    };
+    const Row rows[] = {
+        {&k8, ostrel_sdk::MEDIASUBTYPE_BY8, 16, 8, 16},       // "Invalid Image size"
+        {&k8, ostrel_sdk::MEDIASUBTYPE_Y16, 16, 8, 8},        // "Invalid Media types"
+        {&k10, ostrel_sdk::MEDIASUBTYPE_Y16, 16, 8, 8},
+        {&k8, ostrel_sdk::MEDIASUBTYPE_BY8, 40000, -40000, 8},  // output bytes past 31 bits
+    };
+    for (const Row& row : rows) {
+        ComPtr<IBaseFilter> filter = Create<IBaseFilter>(row.lib->filter);
+        ComPtr<IPin> input = FirstPin(filter.Get(), PINDIR_INPUT);
+        ASSERT_TRUE(input);
+        OwnedType type(VideoType(row.subtype, row.width, row.height, row.bits));
+        EXPECT_NE(input->QueryAccept(type.mt), S_OK) << row.width << " " << row.bits;
+    }
+    OwnedType good(VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, 16, -8, 8));
+    ComPtr<IPin> input = FirstPin(Create<IBaseFilter>(k8.filter).Get(), PINDIR_INPUT);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->QueryAccept(good.mt), S_OK);
 }

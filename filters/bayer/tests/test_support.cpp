@@ -20,12 +20,11 @@ ComPtr<IBayerProcess> BayerOf(IUnknown* filter) {
 AM_MEDIA_TYPE* VideoType(const GUID& subtype, LONG width, LONG height, WORD bits) {
     const LONG h = height < 0 ? -height : height;
     return ostrel::testing::NewVideoType(subtype, width, height, bits, subtype.Data1,
-                                         static_cast<DWORD>(width * h * bits / 8));
+                                         static_cast<DWORD>(static_cast<int64_t>(width) * h * bits / 8));
 }
 
 OwnedType::~OwnedType() { ostrel::dshow::DeleteTaskMemMediaType(mt); }
 
-namespace {
 ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir) {
     ComPtr<IEnumPins> pins;
     filter->EnumPins(pins.Put());
@@ -37,7 +36,6 @@ ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir) {
     }
     return {};
 }
-}  // namespace
 
 std::vector<CapturedSample> RunFrames(IBaseFilter* filter, const AM_MEDIA_TYPE& type, std::vector<PushFrame> frames,
                                       bool* connected) {

@@ -34,6 +34,7 @@ ComPtr<T> Create(const CLSID& clsid) {
 }
 
 ComPtr<IBayerProcess> BayerOf(IUnknown* filter);
+ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir);
 
 // source (type, frames) -> filter -> capturing sink in Wine's graph manager, run to the end.
 // Returns the samples the sink received; connected is false when a connection failed.
