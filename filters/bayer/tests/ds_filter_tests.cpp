@@ -238,7 +238,10 @@ TEST_F(BayerFilters, By8FramesEqualTheCoreAndShortFramesAreDropped) {
     OwnedType type(VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, w, h, 8));
     const std::vector<PushFrame> frames = {Frame(in1, 0), Frame(Bytes(in1.begin(), in1.begin() + w * h / 2), 333333),
                                            Frame(in2, 666666)};
-    auto out = RunFrames(filter.Get(), *type.mt, frames);
+    ALLOCATOR_PROPERTIES negotiated = {};
+    auto out = RunFrames(filter.Get(), *type.mt, frames, nullptr, &negotiated);
+    EXPECT_EQ(negotiated.cBuffers, 1);  // the sink asks for no count
+    EXPECT_EQ(negotiated.cbBuffer, w * h * 2);
     ASSERT_EQ(out.size(), 2u);  // the short frame is dropped, the stream goes on
     EXPECT_EQ(out[0].data, want1);
     EXPECT_EQ(out[0].actualLength, w * h * 2);
@@ -270,7 +273,9 @@ TEST_F(BayerFilters, Y16FramesEqualTheCore) {
     Bytes want(w * h * 2);
     ASSERT_EQ(reference.ConvertBY8ToYUY2(reinterpret_cast<const uint16_t*>(raw.data()), want.data(), w, h, w), S_OK);
     OwnedType type(VideoType(ostrel_sdk::MEDIASUBTYPE_Y16, w, h, 16));
-    auto out = RunFrames(filter.Get(), *type.mt, {Frame(raw, 0)});
+    ALLOCATOR_PROPERTIES negotiated = {};
+    auto out = RunFrames(filter.Get(), *type.mt, {Frame(raw, 0)}, nullptr, &negotiated);
+    EXPECT_EQ(negotiated.cBuffers, 10);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].data, want);
 }

@@ -38,7 +38,7 @@ ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir) {
 }
 
 std::vector<CapturedSample> RunFrames(IBaseFilter* filter, const AM_MEDIA_TYPE& type, std::vector<PushFrame> frames,
-                                      bool* connected) {
+                                      bool* connected, ALLOCATOR_PROPERTIES* negotiated) {
     ComPtr<IGraphBuilder> graph;
     ComPtr<IBaseFilter> source, sink;
     ostrel::testing::CPushSource* sourceObject = nullptr;
@@ -53,6 +53,14 @@ std::vector<CapturedSample> RunFrames(IBaseFilter* filter, const AM_MEDIA_TYPE& 
                     graph->ConnectDirect(FirstPin(filter, PINDIR_OUTPUT).Get(), sinkObject->InputPin(), nullptr) == S_OK;
     if (connected) *connected = ok;
     if (!ok) return {};
+    if (negotiated) {
+        ComPtr<IMemInputPin> memInput;
+        ComPtr<IMemAllocator> allocator;
+        ComPtr<IPin> sinkPin(sinkObject->InputPin());
+        if (SUCCEEDED(sinkPin.As(&memInput)) && SUCCEEDED(memInput->GetAllocator(allocator.Put()))) {
+            allocator->GetProperties(negotiated);
+        }
+    }
     ComPtr<IMediaControl> control;
     if (FAILED(graph.As(&control)) || FAILED(control->Run())) return {};
     EXPECT_TRUE(sinkObject->WaitForEndOfStream(20000));

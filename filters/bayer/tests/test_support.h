@@ -37,10 +37,12 @@ ComPtr<IBayerProcess> BayerOf(IUnknown* filter);
 ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir);
 
 // source (type, frames) -> filter -> capturing sink in Wine's graph manager, run to the end.
-// Returns the samples the sink received; connected is false when a connection failed.
+// Returns the samples the sink received; connected is false when a connection failed;
+// negotiated receives the properties of the allocator the filter's output agreed on.
 std::vector<ostrel::testing::CapturedSample> RunFrames(IBaseFilter* filter, const AM_MEDIA_TYPE& type,
                                                        std::vector<ostrel::testing::PushFrame> frames,
-                                                       bool* connected = nullptr);
+                                                       bool* connected = nullptr,
+                                                       ALLOCATOR_PROPERTIES* negotiated = nullptr);
 
 AM_MEDIA_TYPE* VideoType(const GUID& subtype, LONG width, LONG height, WORD bits);
 
