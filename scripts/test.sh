@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${OSTREL_JOBS:-$(nproc)}
-log() { echo "== $*"; }
+log() { echo "== $* (${SECONDS}s)"; }
 
 log "packages"
 bash scripts/setup.sh
