@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/command_spec.h"
+#include "core/command_def.h"
 #include "ostrel/shared_types.h"
 
 namespace hidctl {

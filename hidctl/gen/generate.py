@@ -432,7 +432,7 @@ def commands_source(commands):
 def spec_decls(commands):
     out = ['// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
            '// The CommandSpec of every command, for the hand-written exports and the tests.',
-           '#pragma once', '', '#include "core/command_spec.h"', '', 'namespace hidctl {']
+           '#pragma once', '', '#include "core/command_def.h"', '', 'namespace hidctl {']
     out += [f'extern const CommandSpec {spec_name(c)};' for c in commands if c.has_spec]
     out += ['}  // namespace hidctl', '']
     return '\n'.join(out)

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/command_spec.h"
+#include "core/command_def.h"
 
 namespace hidctl_test {
 
