@@ -552,7 +552,7 @@ def split_params(params):
 
 
 def fake_param_code(params):
-    """Statements that log the inputs (into `in`) and serve the outputs of one fake."""
+    """Statements that log the inputs and serve the outputs of one fake."""
     code = []
     for i, (ctype, name) in enumerate(params):
         base = ctype.replace('const ', '').rstrip('*').strip()
@@ -565,111 +565,30 @@ def fake_param_code(params):
             code.append(f'    c.Value(static_cast<long long>({name}));')
         elif ctype.startswith('const ') and length:
             code.append(f'    c.Bytes({name}, {length});')
-        elif ctype.startswith('const '):
-            code.append(f'    c.Text({name});')
         elif length:
-            code.append(f'    c.ServeBytes({name}, {length});')
+            code.append(f'    c.ServeArray({name}, {length});')
         elif base == 'wchar_t' and ctype.count('*') == 1:
+            code.append(f'    c.Text({name});')
             code.append(f'    c.ServeText({name});')
-        elif ctype.count('*') == 1 and base in FAKE_SCALARS:
+        elif ctype.count('*') == 1 and base in FAKE_SCALARS and not ctype.startswith('const '):
             code.append(f'    c.Serve({name});')
         else:
-            code.append(f'    (void){name};  // a list of buffers: left untouched')
+            code.append(f'    (void){name};  // left untouched')
     return code
 
 
 def fakes_header():
     return '\n'.join([
         '// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
-        '// Test fakes of every hidctl export (link hidctl_fakes in place of hidctl). Each fake logs',
-        '// its call as "Name(1,2,{3,4})": value arguments in order, byte arrays by their length',
-        '// argument, texts in quotes; out-parameters are not logged. A fake answers what the test',
-        '// served for its name; by default it answers nothing: returns 0, outputs untouched.',
-        '#pragma once', '', '#include <cstdint>', '#include <string>', '#include <vector>', '',
-        'namespace hidctl_fakes {', '',
-        '// Result and out values of the named export: values fill its out-parameters in order (a byte',
-        '// array out-parameter takes them as its bytes); text fills a wide-text out-parameter.',
-        'void Serve(const std::string& name, int result, const std::vector<uint32_t>& values = {},',
-        '           const std::wstring& text = L"");',
-        'void Reset();  // forgets every served answer and the log',
-        'const std::vector<std::string>& Log();',
-        'void ClearLog();',
-        'std::vector<std::string> Calls(const std::string& name);  // the logged calls of one export',
-        '', '}  // namespace hidctl_fakes', ''])
+        '// Test fakes of every hidctl export (link hidctl_fakes in place of hidctl): each logs its call',
+        '// and answers what the test served (testing/fake_exports: by default 0, outputs untouched).',
+        '#pragma once', '', '#include "ostrel_fakes/fake_exports.h"', '',
+        'namespace hidctl_fakes = ostrel_fakes;', ''])
 
 
 def fakes_source(commands):
     out = ['// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
-           '#include "hidctl.h"', '#include "hidctl_fakes.h"', '', '#include <cstdio>', '#include <cwchar>',
-           '#include <map>', '#include <mutex>', '',
-           'namespace hidctl_fakes {', 'namespace {', '',
-           'struct Answer {', '    int result = 0;', '    std::vector<uint32_t> values;', '    std::wstring text;', '};',
-           '',
-           'std::mutex& Lock() { static std::mutex m; return m; }',
-           'std::map<std::string, Answer>& Answers() { static std::map<std::string, Answer> a; return a; }',
-           'std::vector<std::string>& TheLog() { static std::vector<std::string> l; return l; }', '',
-           '// One call: collects the logged arguments, then serves the outputs of its answer.',
-           'class FakeCall {', 'public:',
-           '    explicit FakeCall(const char* name) : m_lock(Lock()), m_name(name) {',
-           '        auto it = Answers().find(name);',
-           '        if (it != Answers().end()) m_answer = &it->second;',
-           '    }',
-           '    void Value(long long v) { Add(std::to_string(v)); }',
-           '    void Bytes(const unsigned char* p, int n) {',
-           '        std::string s = "{";',
-           '        for (int i = 0; p && i < n; ++i) s += (i ? "," : "") + std::to_string(p[i]);',
-           '        Add(s + "}");',
-           '    }',
-           '    template <typename C> void Text(const C* p) {',
-           '        std::string s = "\\"";',
-           '        for (; p && *p; ++p) s += static_cast<char>(*p);',
-           '        Add(s + "\\"");',
-           '    }',
-           '    template <typename T> void Serve(T* p) {',
-           '        if (m_answer && p && m_next < m_answer->values.size()) *p = static_cast<T>(m_answer->values[m_next]);',
-           '        ++m_next;',
-           '    }',
-           '    void ServeBytes(unsigned char* p, int n) {',
-           '        for (int i = 0; i < n; ++i) Serve(p ? p + i : nullptr);',
-           '    }',
-           '    void ServeText(wchar_t* p) {',
-           '        if (m_answer && p && !m_answer->text.empty()) wcscpy(p, m_answer->text.c_str());',
-           '    }',
-           '    int Finish() {',
-           '        TheLog().push_back(m_name + "(" + m_args + ")");',
-           '        return m_answer ? m_answer->result : 0;',
-           '    }',
-           'private:',
-           '    void Add(const std::string& s) { m_args += (m_args.empty() ? "" : ",") + s; }',
-           '    std::lock_guard<std::mutex> m_lock;',
-           '    std::string m_name, m_args;',
-           '    const Answer* m_answer = nullptr;',
-           '    size_t m_next = 0;',
-           '};', '',
-           '}  // namespace', '',
-           'void Serve(const std::string& name, int result, const std::vector<uint32_t>& values, const std::wstring& text) {',
-           '    std::lock_guard<std::mutex> lock(Lock());',
-           '    Answers()[name] = Answer{result, values, text};',
-           '}',
-           'void Reset() {',
-           '    std::lock_guard<std::mutex> lock(Lock());',
-           '    Answers().clear();',
-           '    TheLog().clear();',
-           '}',
-           'const std::vector<std::string>& Log() { return TheLog(); }',
-           'void ClearLog() {',
-           '    std::lock_guard<std::mutex> lock(Lock());',
-           '    TheLog().clear();',
-           '}',
-           'std::vector<std::string> Calls(const std::string& name) {',
-           '    std::lock_guard<std::mutex> lock(Lock());',
-           '    std::vector<std::string> calls;',
-           '    for (const std::string& c : TheLog())',
-           '        if (c.compare(0, name.size() + 1, name + "(") == 0) calls.push_back(c);',
-           '    return calls;',
-           '}', '',
-           '}  // namespace hidctl_fakes', '',
-           'using hidctl_fakes::FakeCall;', '']
+           '#include "hidctl.h"', '#include "hidctl_fakes.h"', '', 'using ostrel_fakes::FakeCall;', '']
     for c in commands:
         params = c.params()
         body = fake_param_code(split_params(params))

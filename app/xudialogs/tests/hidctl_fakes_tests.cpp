@@ -63,7 +63,7 @@ TEST_F(HidctlFakesTest, ServesResultsOutputsBytesAndText) {
 
     EXPECT_EQ(hidctl_fakes::Log(),
               (Lines{"ReadISPFirmwareVersion()", "CameraRegRead(96,2,{48,18},2)", "CameraRegWrite(96,2,{48,18},1,{31})",
-                     "ReadMCUFirmwareVersion()", "SetFlipModeGypsum(3)", "SetFlipModeDiopside(3)"}));
+                     "ReadMCUFirmwareVersion(\"\")", "SetFlipModeGypsum(3)", "SetFlipModeDiopside(3)"}));
     EXPECT_EQ(hidctl_fakes::Calls("SetFlipModeGypsum"), Lines{"SetFlipModeGypsum(3)"});
     hidctl_fakes::Reset();
     EXPECT_EQ(SetFlipModeGypsum(3), 0);  // served answers are forgotten
