@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Expands the command tables (../commands/*.table, format in ../commands/README.md) into the
 public header, the command specs and table-driven export bodies, the linker's .def file, the
-export checker's list, the test registry and the expected results of the table-driven sweep.
+export checker's list, the test registry, the expected results of the table-driven sweep and the
+test fakes of every export (same signatures, logging every call).
 
 Usage: generate.py OUTDIR TABLE...
 """
@@ -533,6 +534,74 @@ def sweep_source(commands):
     return '\n'.join(out)
 
 
+# --- Test fakes: the same signatures as hidctl.h, for tests that link them in place of the DLL. -
+
+FAKE_SCALARS = {'int': 'int', 'unsigned int': 'unsigned int', 'unsigned char': 'unsigned char',
+                'unsigned short': 'unsigned short'}
+
+
+def split_params(params):
+    """[(ctype, name)] of a C parameter list ('void' gives none)."""
+    if params.strip() == 'void':
+        return []
+    out = []
+    for p in params.split(','):
+        m = re.match(r'^\s*(.*?)\s*(\w+)\s*$', p)
+        out.append((m.group(1).replace(' *', '*'), m.group(2)))
+    return out
+
+
+def fake_param_code(params):
+    """Statements that log the inputs and serve the outputs of one fake."""
+    code = []
+    for i, (ctype, name) in enumerate(params):
+        base = ctype.replace('const ', '').rstrip('*').strip()
+        pointer = ctype.endswith('*')
+        # A byte array follows the length that precedes it ("addressLength, addressBytes").
+        length = None
+        if pointer and base == 'unsigned char' and i > 0 and re.search(r'(Length|count)$', params[i - 1][1]):
+            length = params[i - 1][1]
+        if not pointer:
+            code.append(f'    c.Value(static_cast<long long>({name}));')
+        elif ctype.startswith('const ') and length:
+            code.append(f'    c.Bytes({name}, {length});')
+        elif length:
+            code.append(f'    c.ServeArray({name}, {length});')
+        elif base == 'wchar_t' and ctype.count('*') == 1:
+            code.append(f'    c.Text({name});')
+            code.append(f'    c.ServeText({name});')
+        elif ctype.count('*') == 1 and base in FAKE_SCALARS and not ctype.startswith('const '):
+            code.append(f'    c.Serve({name});')
+        else:
+            code.append(f'    (void){name};  // left untouched')
+    return code
+
+
+def fakes_header():
+    return '\n'.join([
+        '// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
+        '// Test fakes of every hidctl export (link hidctl_fakes in place of hidctl): each logs its call',
+        '// and answers what the test served (testing/fake_exports: by default 0, outputs untouched).',
+        '#pragma once', '', '#include "ostrel_fakes/fake_exports.h"', '',
+        'namespace hidctl_fakes = ostrel_fakes;', ''])
+
+
+def fakes_source(commands):
+    out = ['// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
+           '#include "hidctl.h"', '#include "hidctl_fakes.h"', '', 'using ostrel_fakes::FakeCall;', '']
+    for c in commands:
+        params = c.params()
+        body = fake_param_code(split_params(params))
+        for name in [c.name] + ([c.alias] if c.alias else []):
+            out.append(f'extern "C" {c.ret_ctype()} HIDCTL_CALL {name}({params}) {{')
+            out.append(f'    FakeCall c("{name}");')
+            out += body
+            out.append(f'    return static_cast<{c.ret_ctype()}>(c.Finish());')
+            out.append('}')
+    out.append('')
+    return '\n'.join(out)
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -552,6 +621,8 @@ def main():
     write_file(os.path.join(outdir, 'hidctl.exports'), export_list(commands))
     write_file(os.path.join(outdir, 'registry_gen.cpp'), registry_source(commands))
     write_file(os.path.join(outdir, 'sweep_gen.inc'), sweep_source(commands))
+    write_file(os.path.join(outdir, 'include', 'hidctl_fakes.h'), fakes_header())
+    write_file(os.path.join(outdir, 'hidctl_fakes.cpp'), fakes_source(commands))
     return 0
 
 

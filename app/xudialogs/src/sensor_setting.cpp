@@ -35,7 +35,9 @@ void Pause(DWORD ms) {
 
 void Box(const wchar_t* text) { Prompts().ShowMessage(nullptr, text, kAppTitle, MB_OK); }
 
-int RegisterAccess(RegisterAccessFn fn, uint8_t slave, uint8_t* address, uint8_t* data) {
+// One register of two address bytes and one data byte (CameraRegRead or CameraRegWrite).
+template <typename Fn, typename Data>
+int RegisterAccess(Fn fn, uint8_t slave, const uint8_t* address, Data* data) {
     return fn ? fn(slave, 2, address, 1, data) : 0;
 }
 

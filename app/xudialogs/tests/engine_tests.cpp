@@ -4,6 +4,7 @@
 
 #include "dialog_test_support.h"
 #include "fake_camera.h"
+#include "hidctl_fakes.h"
 #include "xudialogs/camera_exports.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/helpers.h"
@@ -73,11 +74,6 @@ INT_PTR CALLBACK SyntheticProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     return RunExtensionUnitDialog(kSpec, dialog, message, wParam, lParam);
 }
 
-int ReadFirmware(uint8_t* a, uint8_t* b, uint16_t* c, uint16_t* d) {
-    *a = 1, *b = 2, *c = 3, *d = 4;
-    return 1;
-}
-
 class EngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitControls(); }
@@ -88,14 +84,13 @@ protected:
         Camera::Get().Reset();
         SetUserPrompts(&m_prompts);
         SetDialogHost(&m_host);
-        m_exports.readFirmwareVersion = ReadFirmware;
-        SetCameraExports(&m_exports);
+        hidctl_fakes::Reset();  // the firmware button calls hidctl's export: here its fake
+        hidctl_fakes::Serve("ReadFirmwareVersion", 1, {1, 2, 3, 4});
     }
     void TearDown() override {
         Close();
         SetUserPrompts(nullptr);
         SetDialogHost(nullptr);
-        SetCameraExports(nullptr);
     }
     HWND OpenDialog() {
         m_dialog = Open(9001, SyntheticProc);
@@ -117,7 +112,6 @@ protected:
 
     fake::Prompts m_prompts;
     fake::Host m_host;
-    SharedCameraExports m_exports;
     HWND m_dialog = nullptr;
 };
 

@@ -2,8 +2,13 @@
 // closing of the open dialog when the camera goes away.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "dialog_test_support.h"
 #include "fake_camera.h"
+#include "hidctl_fakes.h"
 #include "xudialogs/camera_exports.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/helpers.h"
@@ -11,40 +16,10 @@
 namespace {
 
 using namespace xudialogs;
-using fake::Camera;
-
-int Log4(const char* name, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    const uint32_t in[4] = {a, b, c, d};
-    return Camera::Get().Call(name, in, 4, nullptr, 0);
-}
-int AfXenotime(uint8_t m, uint8_t x, uint8_t y, uint8_t s) { return Log4("SetAFRoiModeXenotime", m, x, y, s); }
-int AeXenotime(uint8_t m, uint8_t x, uint8_t y, uint8_t s) { return Log4("SetExpRoiModeXenotime", m, x, y, s); }
-int AfUnakite(uint8_t x, uint8_t y) {
-    const uint32_t in[2] = {x, y};
-    return Camera::Get().Call("SetAFModeUnakite", in, 2, nullptr, 0);
-}
-const RoiBinding kFocus[] = {{11, L"SetAFRoiModeXenotime", AfXenotime, nullptr}, {16, L"SetAFModeUnakite", nullptr, AfUnakite}};
-const RoiBinding kExposure[] = {{11, L"SetExpRoiModeXenotime", AeXenotime, nullptr}};
-
-int g_firmwareResult = 1;
-int Firmware(uint8_t* a, uint8_t* b, uint16_t* c, uint16_t* d) {
-    *a = 2, *b = 10, *c = 300, *d = 4000;
-    return g_firmwareResult;
-}
-int GpioLevel(uint8_t pin, uint8_t* level) {
-    uint32_t out[4] = {};
-    const uint32_t in[1] = {pin};
-    const int r = Camera::Get().Call("GetGpioLevel", in, 1, out, 1);
-    *level = static_cast<uint8_t>(out[0]);
-    return r;
-}
-int InputLevel(uint8_t pin, uint8_t* level) {
-    uint32_t out[4] = {};
-    const uint32_t in[1] = {pin};
-    const int r = Camera::Get().Call("GetInputGpioLevel", in, 1, out, 1);
-    *level = static_cast<uint8_t>(out[0]);
-    return r;
-}
+using hidctl_fakes::Calls;
+using hidctl_fakes::Log;
+using hidctl_fakes::Serve;
+using Lines = std::vector<std::string>;
 
 INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
@@ -52,56 +27,71 @@ class HelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dialog_test::InitControls();
-        Camera::Get().Reset();
-        g_firmwareResult = 1;
-        m_exports.focusRoi = kFocus;
-        m_exports.focusRoiCount = 2;
-        m_exports.exposureRoi = kExposure;
-        m_exports.exposureRoiCount = 1;
-        m_exports.readFirmwareVersion = Firmware;
-        m_exports.readIspFirmwareVersion = Firmware;
-        m_exports.readIspFirmwareVersionHalite = Firmware;
-        m_exports.getGpioLevel = GpioLevel;
-        m_exports.getInputGpioLevel = InputLevel;
-        SetCameraExports(&m_exports);
+        hidctl_fakes::Reset();  // the helpers call hidctl's exports: here the generated fakes
         SetDialogHost(&m_host);
         SetUserPrompts(&m_prompts);
         g_uAFWindowSize = 3;
         g_uAEWindowSize = 6;
     }
     void TearDown() override {
-        SetCameraExports(nullptr);
         SetDialogHost(nullptr);
         SetUserPrompts(nullptr);
         g_hExtensionUnitDlg = nullptr;
     }
-    SharedCameraExports m_exports;
     fake::Host m_host;
     fake::Prompts m_prompts;
 };
 
 TEST_F(HelpersTest, ClickRoutesByCameraType) {
+    Serve("SetAFRoiModeXenotime", 1);
     m_host.camera = 11;
     SetAFROIManualValue(100, 200);
-    SetAEROIManualValue(100, 200);
-    EXPECT_EQ(Camera::Get().Log(),
-              (std::vector<std::string>{"SetAFRoiModeXenotime(2,100,200,3)", "SetExpRoiModeXenotime(2,100,200,6)"}));
+    SetAEROIManualValue(100, 200);  // answers nothing: only logged
+    EXPECT_EQ(Log(), (Lines{"SetAFRoiModeXenotime(2,100,200,3)", "SetExpRoiModeXenotime(2,100,200,6)"}));
     EXPECT_EQ(g_uRoiClickX, 100);
     EXPECT_EQ(g_uRoiClickY, 200);
-    Camera::Get().ClearLog();
+    hidctl_fakes::ClearLog();
     m_host.camera = 16;
     SetAFROIManualValue(7, 8);
-    EXPECT_EQ(Camera::Get().Log(), std::vector<std::string>{"SetAFModeUnakite(7,8)"});
-    Camera::Get().ClearLog();
+    SetAEROIManualValue(7, 8);
+    EXPECT_EQ(Log(), Lines{"SetAFModeUnakite(7,8)"});
+    hidctl_fakes::ClearLog();
     m_host.camera = 5;  // no region export: the position is still kept
     SetAFROIManualValue(9, 10);
     SetAEROIManualValue(9, 10);
-    EXPECT_TRUE(Camera::Get().Log().empty());
+    EXPECT_TRUE(Log().empty());
     EXPECT_EQ(g_uRoiClickX, 9);
+}
+
+// Every camera type, -1 included, reaches exactly the region export of its model.
+TEST_F(HelpersTest, EveryCameraTypeHasItsRegionExport) {
+    const std::map<int, std::string> focus = {{11, "SetAFRoiModeXenotime(2,1,2,3)"}, {14, "SetAFRoiModeJasper(2,1,2,3)"},
+                                              {25, "SetAFRoiModeZircon(2,1,2,3)"},   {33, "SetAFRoiModeBasalt(2,1,2,3)"},
+                                              {42, "SetAFRoiModeOrpiment(2,1,2,3)"}, {43, "SetAFRoiMode_Enstatite(2,1,2,3)"},
+                                              {16, "SetAFModeUnakite(1,2)"}};
+    const std::map<int, std::string> exposure = {
+        {10, "Agate"},    {11, "Xenotime"}, {12, "Kyanite"},  {13, "Beryl"},     {14, "Jasper"},
+        {15, "Iolite"},   {19, "TourmalineUSB"}, {20, "Quartzite"}, {21, "Magnetite"}, {24, "Lazurite"},
+        {25, "Zircon"},   {30, "Jadeite"},  {32, "Epidote"},  {33, "Basalt"},    {34, "Variscite"},
+        {41, "_Diopside"}, {42, "Orpiment"}, {43, "_Enstatite"}, {47, "Andesite"}, {49, "Wulfenite"}};
+    for (int type = -1; type <= 50; ++type) {
+        SCOPED_TRACE(type);
+        m_host.camera = type;
+        hidctl_fakes::ClearLog();
+        SetAFROIManualValue(1, 2);
+        const auto f = focus.find(type);
+        EXPECT_EQ(Log(), f == focus.end() ? Lines{} : Lines{f->second});
+        hidctl_fakes::ClearLog();
+        SetAEROIManualValue(1, 2);
+        const auto e = exposure.find(type);
+        EXPECT_EQ(Log(), e == exposure.end() ? Lines{} : Lines{"SetExpRoiMode" + e->second + "(2,1,2,6)"});
+    }
 }
 
 TEST_F(HelpersTest, FirmwareBoxes) {
     g_hExtensionUnitDlg = reinterpret_cast<HWND>(0x1234);
+    for (const char* name : {"ReadFirmwareVersion", "ReadISPFirmwareVersion", "ReadISPFirmwareVersionHalite"})
+        Serve(name, 1, {2, 10, 300, 4000});
     m_host.serial = L"00";
     ShowFirmwareVersion();
     m_host.serial = L"SN42";
@@ -110,8 +100,11 @@ TEST_F(HelpersTest, FirmwareBoxes) {
     GetISPFirmwareVersionHalite();
     m_host.serial = L"00";
     GetISPFirmwareVersionHalite();
-    g_firmwareResult = 0;
+    Serve("ReadFirmwareVersion", 0, {9, 9, 9, 9});
     ShowFirmwareVersion();  // a failed read shows nothing
+    hidctl_fakes::Reset();
+    GetISPFirmwareVersion();  // nor does a camera that answers nothing
+    EXPECT_EQ(Log(), Lines{"ReadISPFirmwareVersion()"});
     ASSERT_EQ(m_prompts.messages.size(), 5u);
     EXPECT_EQ(m_prompts.messages[0].text,
               L"\t\tFirmware Version = 2.10.300.4000\n  'Serial number not available, please upgrade your firmware to "
@@ -133,23 +126,23 @@ TEST_F(HelpersTest, GpioLevelsShowInTheNamedDialog) {
     g_hGpioDialogs[kGpioTopaz] = topaz;
     g_eGpioDialog = kGpioTopaz;
     g_uGpioPin = 3;
-    Camera::Get().Serve("GetGpioLevel", 1, {0});
+    Serve("GetGpioLevel", 1, {0});
     UpdateGpioOutputState();
     EXPECT_TRUE(dialog_test::Checked(topaz, 1185));
     EXPECT_FALSE(dialog_test::Checked(topaz, 1184));
-    Camera::Get().Serve("GetGpioLevel", 1, {1});
+    Serve("GetGpioLevel", 1, {1});
     UpdateGpioOutputState();
     EXPECT_TRUE(dialog_test::Checked(topaz, 1184));
     EXPECT_FALSE(dialog_test::Checked(topaz, 1185));
-    Camera::Get().Serve("GetGpioLevel", 1, {2});
+    Serve("GetGpioLevel", 1, {2});
     UpdateGpioOutputState();  // another level changes nothing
     EXPECT_TRUE(dialog_test::Checked(topaz, 1184));
-    EXPECT_EQ(Camera::Get().Calls("GetGpioLevel").back(), "GetGpioLevel(3)");
+    EXPECT_EQ(Calls("GetGpioLevel"), (Lines{"GetGpioLevel(3)", "GetGpioLevel(3)", "GetGpioLevel(3)"}));
 
-    Camera::Get().Serve("GetInputGpioLevel", 1, {1});
+    Serve("GetInputGpioLevel", 1, {1});
     UpdateGpioInputState();
     EXPECT_EQ(dialog_test::Text(topaz, 1192), L"HIGH");
-    Camera::Get().Serve("GetInputGpioLevel", 0);
+    Serve("GetInputGpioLevel", 0);
     UpdateGpioInputState();  // Topaz empties its label first
     EXPECT_EQ(dialog_test::Text(topaz, 1192), L"");
     DestroyWindow(topaz);
@@ -158,8 +151,10 @@ TEST_F(HelpersTest, GpioLevelsShowInTheNamedDialog) {
     g_hGpioDialogs[kGpioOlivine] = olivine;
     g_eGpioDialog = kGpioOlivine;
     SetDlgItemTextW(olivine, 1259, L"LOW");
+    hidctl_fakes::Reset();
     UpdateGpioInputState();  // elsewhere a failed read leaves the label
     EXPECT_EQ(dialog_test::Text(olivine, 1259), L"LOW");
+    EXPECT_EQ(Log(), Lines{"GetInputGpioLevel(3)"});
     DestroyWindow(olivine);
 }
 

@@ -7,6 +7,7 @@
 
 #include "dialog_test_support.h"
 #include "fake_camera.h"
+#include "hidctl_fakes.h"
 #include "xudialogs/camera_exports.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/sensor_setting.h"
@@ -14,18 +15,6 @@
 namespace {
 
 using namespace xudialogs;
-using fake::Camera;
-
-int RegisterCall(const char* name, uint8_t slave, uint8_t addressLength, uint8_t* address, uint8_t dataLength,
-                 uint8_t* data) {
-    const uint32_t in[6] = {slave, addressLength, address[0], address[1], dataLength, name[9] == 'W' ? data[0] : 0u};
-    uint32_t out[4] = {};
-    const int r = Camera::Get().Call(name, in, name[9] == 'W' ? 6 : 5, name[9] == 'W' ? nullptr : out, name[9] == 'W' ? 0 : 1);
-    if (name[9] != 'W') *data = static_cast<uint8_t>(out[0]);
-    return r;
-}
-int RegRead(uint8_t s, uint8_t al, uint8_t* a, uint8_t dl, uint8_t* d) { return RegisterCall("CameraRegRead", s, al, a, dl, d); }
-int RegWrite(uint8_t s, uint8_t al, uint8_t* a, uint8_t dl, uint8_t* d) { return RegisterCall("CameraRegWrite", s, al, a, dl, d); }
 
 std::vector<DWORD> g_pauses;
 void RecordPause(DWORD ms) { g_pauses.push_back(ms); }
@@ -44,10 +33,8 @@ class SensorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dialog_test::InitControls();
-        Camera::Get().Reset();
-        m_exports.cameraRegRead = RegRead;
-        m_exports.cameraRegWrite = RegWrite;
-        SetCameraExports(&m_exports);
+        hidctl_fakes::Reset();  // the tool calls hidctl's exports: here the generated fakes
+        hidctl_fakes::Serve("CameraRegWrite", 1);
         SetUserPrompts(&m_prompts);
         SetDumpPause(RecordPause);
         g_pauses.clear();
@@ -56,7 +43,6 @@ protected:
     }
     void TearDown() override {
         DestroyWindow(m_dialog);
-        SetCameraExports(nullptr);
         SetUserPrompts(nullptr);
         SetDumpPause(nullptr);
     }
@@ -72,7 +58,6 @@ protected:
         return texts;
     }
 
-    SharedCameraExports m_exports;
     fake::Prompts m_prompts;
     HWND m_dialog = nullptr;
 };
@@ -83,21 +68,21 @@ TEST_F(SensorTest, ShortSlaveReadsWithThePreviousValue) {
     EXPECT_FALSE(dialog_test::Enabled(m_dialog, 1151));
     Type(1042, L"6");
     Type(1158, L"300A");
-    Camera::Get().Serve("CameraRegRead", 1, {0x0C});
+    hidctl_fakes::Serve("CameraRegRead", 1, {0x0C});
     Press(1162);
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Should not enter more than 2 value in Slave address"});
-    EXPECT_EQ(Camera::Get().Log(), std::vector<std::string>{"CameraRegRead(0,2,48,10,1)"});
+    EXPECT_EQ(hidctl_fakes::Log(), std::vector<std::string>{"CameraRegRead(0,2,{48,10},1)"});
     EXPECT_EQ(dialog_test::Text(m_dialog, 1161), L"c");
 }
 
 TEST_F(SensorTest, ReadAndWriteInputChecks) {
     Type(1042, L"60");
     Type(1158, L"3012");
-    Camera::Get().Serve("CameraRegRead", 1, {0xAB});
+    hidctl_fakes::Serve("CameraRegRead", 1, {0xAB});
     Press(1162);
     EXPECT_EQ(dialog_test::Text(m_dialog, 1161), L"ab");
     Type(1158, L"");
-    Camera::Get().Serve("CameraRegRead", 0);
+    hidctl_fakes::Serve("CameraRegRead", 0);
     Press(1162);  // empty address: box, then the read with the kept address; a failure shows nothing
     Type(1158, L"123");
     Press(1162);
@@ -119,11 +104,11 @@ TEST_F(SensorTest, ReadAndWriteInputChecks) {
                            L"Register Address should not be empty",
                            L"Address is not matched with address entered in register address",
                        }));
-    EXPECT_EQ(Camera::Get().Log(), (std::vector<std::string>{
-                                       "CameraRegRead(96,2,48,18,1)", "CameraRegRead(96,2,48,18,1)",
-                                       "CameraRegRead(96,2,48,18,1)", "CameraRegWrite(96,2,49,160,1,0)",
-                                       "CameraRegWrite(96,2,49,160,1,0)", "CameraRegWrite(96,2,49,160,1,31)",
-                                       "CameraRegWrite(96,2,49,160,1,31)",
+    EXPECT_EQ(hidctl_fakes::Log(), (std::vector<std::string>{
+                                       "CameraRegRead(96,2,{48,18},1)", "CameraRegRead(96,2,{48,18},1)",
+                                       "CameraRegRead(96,2,{48,18},1)", "CameraRegWrite(96,2,{49,160},1,{0})",
+                                       "CameraRegWrite(96,2,{49,160},1,{0})", "CameraRegWrite(96,2,{49,160},1,{31})",
+                                       "CameraRegWrite(96,2,{49,160},1,{31})",
                                    }));
 }
 
@@ -135,17 +120,17 @@ TEST_F(SensorTest, BrowseThenDumpWritesEachRegisterWithAPause) {
     EXPECT_EQ(dialog_test::Text(m_dialog, 1064), path);
     EXPECT_TRUE(dialog_test::Enabled(m_dialog, 1151));
     Press(1151);
-    EXPECT_EQ(Camera::Get().Log(),
-              (std::vector<std::string>{"CameraRegWrite(96,2,48,18,1,5)", "CameraRegWrite(96,2,49,160,1,31)"}));
+    EXPECT_EQ(hidctl_fakes::Log(),
+              (std::vector<std::string>{"CameraRegWrite(96,2,{48,18},1,{5})", "CameraRegWrite(96,2,{49,160},1,{31})"}));
     EXPECT_EQ(g_pauses, (std::vector<DWORD>{500, 500}));
     EXPECT_TRUE(dialog_test::Enabled(m_dialog, 1162));
     EXPECT_TRUE(dialog_test::Enabled(m_dialog, 1163));
 
     // A failed write is logged and the dump goes on.
-    Camera::Get().ClearLog();
-    Camera::Get().Serve("CameraRegWrite", 0);
+    hidctl_fakes::ClearLog();
+    hidctl_fakes::Serve("CameraRegWrite", 0);
     EXPECT_TRUE(DumpSensorFile());
-    EXPECT_EQ(Camera::Get().Log().size(), 2u);
+    EXPECT_EQ(hidctl_fakes::Log().size(), 2u);
 
     // The file has gone: the register buttons stay disabled, no box.
     DeleteFileW(path.c_str());
@@ -160,7 +145,7 @@ TEST_F(SensorTest, FirstLineRegisterIsSkipped) {
     const std::wstring path = TempFile("60 3012 05\r\n60 3013 07");
     wcsncpy_s(SensorFilePath(), 260, path.c_str(), _TRUNCATE);
     EXPECT_TRUE(DumpSensorFile());
-    EXPECT_EQ(Camera::Get().Log(), std::vector<std::string>{"CameraRegWrite(96,2,48,19,1,7)"});
+    EXPECT_EQ(hidctl_fakes::Log(), std::vector<std::string>{"CameraRegWrite(96,2,{48,19},1,{7})"});
     DeleteFileW(path.c_str());
     // Cancel in the file dialog changes nothing.
     m_prompts.chosenFile.clear();

@@ -1,0 +1,38 @@
+// The program's binding: the helpers' table holds hidctl's exports, and with hidctl.dll loaded
+// and no camera bound every helper call fails quietly.
+#include <gtest/gtest.h>
+
+#include "fake_camera.h"
+#include "xudialogs/camera_exports.h"
+#include "xudialogs/helpers.h"
+#include "xudialogs/host.h"
+
+namespace {
+
+using namespace xudialogs;
+
+TEST(LinkedExportsTest, HelpersCallTheDllWithoutACamera) {
+    const SharedCameraExports& e = CameraExports();
+    EXPECT_EQ(&e, &LinkedCameraExports());
+    EXPECT_EQ(e.readFirmwareVersion, &ReadFirmwareVersion);
+    EXPECT_EQ(e.readIspFirmwareVersionHalite, &ReadISPFirmwareVersionHalite);
+    EXPECT_EQ(e.getInputGpioLevel, &GetInputGpioLevel);
+    EXPECT_EQ(e.cameraRegWrite, &CameraRegWrite);
+    ASSERT_EQ(e.focusRoiCount, 7u);
+    ASSERT_EQ(e.exposureRoiCount, 20u);
+
+    fake::Prompts prompts;
+    fake::Host host;
+    host.camera = 11;
+    SetUserPrompts(&prompts);
+    SetDialogHost(&host);
+    ShowFirmwareVersion();
+    GetISPFirmwareVersion();
+    SetAFROIManualValue(10, 20);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(g_uRoiClickX, 10);
+    SetUserPrompts(nullptr);
+    SetDialogHost(nullptr);
+}
+
+}  // namespace
