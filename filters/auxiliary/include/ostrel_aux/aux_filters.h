@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <unknwn.h>
 
+#include "ostrel/shared_types.h"
+
 namespace ostrel::aux {
 
 // {F76AEBBB-EA47-4E20-BFBC-3D0DAEEAC64A} irsplitds
@@ -21,6 +23,8 @@ constexpr CLSID CLSID_RGBViewFilter = {0x5917AC17, 0x581E, 0x428F, {0xBC, 0x08, 
 constexpr CLSID CLSID_Gray8Filter = {0xD855CAA3, 0x0DA4, 0x4EF2, {0x80, 0x99, 0xFA, 0xC8, 0x3B, 0x70, 0xD9, 0xC4}};
 // {80F7E0FC-AF29-4173-8B62-FCFFD562DC57} mono16ds
 constexpr CLSID CLSID_Gray16Filter = {0x80F7E0FC, 0xAF29, 0x4173, {0x8B, 0x62, 0xFC, 0xFF, 0xD5, 0x62, 0xDC, 0x57}};
+// {4234B74C-9A80-424D-A45D-BDE8AB08DC21} avgrabds
+constexpr CLSID CLSID_FFMPEGGrabberFilter = {0x4234B74C, 0x9A80, 0x424D, {0xA4, 0x5D, 0xBD, 0xE8, 0xAB, 0x08, 0xDC, 0x21}};
 
 // {8203C87A-A020-45A3-8F9A-B221AA719E58}: irsplitds' IR mode and irviewds' resolution
 // interface share this IID (with different methods).
@@ -28,6 +32,8 @@ constexpr IID IID_CustomIRModeControl = {0x8203C87A, 0xA020, 0x45A3, {0x8F, 0x9A
 constexpr IID IID_IRModeControlWulfenite = IID_CustomIRModeControl;
 // {8203C87A-A020-45A3-8F9A-B221AA719E59}
 constexpr IID IID_RGBModeControlWulfenite = {0x8203C87A, 0xA020, 0x45A3, {0x8F, 0x9A, 0xB2, 0x21, 0xAA, 0x71, 0x9E, 0x59}};
+// {19169E25-1D81-48A1-BA96-ED4B4C711E00} avgrabds' control interface
+constexpr IID IID_FFMPEGGrabberControl = {0x19169E25, 0x1D81, 0x48A1, {0xBA, 0x96, 0xED, 0x4B, 0x4C, 0x71, 0x1E, 0x00}};
 
 }  // namespace ostrel::aux
 
@@ -41,4 +47,15 @@ struct IRModeControlWulfenite : public IUnknown {
 
 struct RGBModeControlWulfenite : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetCurrentResolution(int width, int height) = 0;
+};
+
+// avgrabds: every compressed sample goes to the host's callback (the H.264 recording) before it
+// is decoded for the preview. Plain virtual methods after IUnknown's, in this order.
+struct FFMPEGGrabberControl : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentBuffer(int* length, BYTE* destination) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetCallBack(FFMPEGGrabberCallBack callback) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InitializePreviewForavgrabds(HWND window, GUID subtype, int width,
+                                                                  int height) = 0;
+    virtual void STDMETHODCALLTYPE CreateRenderingThread() = 0;
+    virtual void STDMETHODCALLTYPE StopRenderingThread() = 0;
 };
