@@ -1,0 +1,31 @@
+// The dialog procedure of every camera model, from one generated table (dialog_procedures.inc,
+// made from the dialog data files): each model's procedure runs the dialog engine on the model's
+// feature table (model_features.h), except the few written by hand (SensorSettingProc).
+#pragma once
+
+#include <windows.h>
+
+namespace xudialogs {
+
+#define OSTREL_ENGINE_DIALOG(procedure, resource, model, type, close) \
+    INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+#include "dialog_procedures.inc"
+
+enum class ModelDialog {
+#define OSTREL_ENGINE_DIALOG(procedure, resource, model, type, close) model,
+#include "dialog_procedures.inc"
+    Count
+};
+
+// The procedure and dialog resource that open for one camera type.
+struct DialogProcedureEntry {
+    int cameraType;
+    DLGPROC procedure;
+    int resource;
+    const wchar_t* procedureName;
+};
+
+// The entry of a camera type; null for a type without a dialog (37, -1, types out of range).
+const DialogProcedureEntry* FindDialogProcedure(int cameraType);
+
+}  // namespace xudialogs
