@@ -92,12 +92,20 @@ HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllP
     if (FAILED(hr)) return hr;
     hr = WriteString(bag.Get(), L"DevicePath", VirtualCameraDevicePath(spec));
     if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelFormats", FormatListText(spec.formats));
+    if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelStillPin", spec.stillPin ? L"1" : L"0");
     for (const auto& [fourcc, path] : spec.fixtures) {
         if (FAILED(hr)) break;
         std::wstring name = L"OstrelFixture" + std::wstring(fourcc.begin(), fourcc.end());
         hr = WriteString(bag.Get(), name.c_str(), path);
     }
     return hr;
+}
+
+long LiveVirtualCameras() {
+    HMODULE module = GetModuleHandleW(L"vcam.dll");
+    if (!module) return 0;
+    auto live = reinterpret_cast<long (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "VcamLiveCameras")));
+    return live ? live() : 0;
 }
 
 HRESULT UnregisterVirtualCamera(const VirtualCameraSpec& spec) {

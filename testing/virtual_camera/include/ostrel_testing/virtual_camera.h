@@ -28,6 +28,7 @@ struct VirtualCameraSpec {
     uint16_t pid = 0xC1D0;
     std::wstring interfaceTag;  // "MI_00" for a composite device, empty otherwise
     std::vector<VirtualCameraFormat> formats = {{"YUY2", 640, 480, 30}};
+    bool stillPin = true;  // a still pin beside the capture pin
     // Frames for the compressed formats: file paths (Windows form) keyed by fourcc.
     std::vector<std::pair<std::string, std::wstring>> fixtures;
 };
@@ -38,6 +39,9 @@ std::wstring VirtualCameraDevicePath(const VirtualCameraSpec& spec);
 // a video input device. COM must be initialised.
 HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllPath = nullptr);
 HRESULT UnregisterVirtualCamera(const VirtualCameraSpec& spec);
+
+// Camera filters of vcam.dll alive in this process (0 when the DLL is not loaded).
+long LiveVirtualCameras();
 
 // The format list in the text form the camera reads from its property bag ("OstrelFormats").
 std::wstring FormatListText(const std::vector<VirtualCameraFormat>& formats);
