@@ -1,0 +1,60 @@
+// Ostrel's shell: start-up, the main window and the IR data window, the Devices menu, camera
+// selection and control binding, and the Extension Unit dispatch. UI thread only.
+#pragma once
+
+#include <windows.h>
+
+// ---- start-up and the windows ----------------------------------------------------------------
+// Loads the title and class name, registers both window classes; false when a class fails.
+bool RegisterWindowClasses(HINSTANCE instance);
+// 1 when the main window exists and start-up ran; 0 when it could not be created.
+int InitInstance(HINSTANCE instance);
+void InitializeApplication();
+void GetOSVersionInfo();
+// The message loop with accelerator table 109; returns the final WM_QUIT's wParam.
+int RunMessageLoop(HINSTANCE instance);
+// The program: what wWinMain does.
+int RunOstrel(HINSTANCE instance);
+
+LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK IRMessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Fills the client area black (1) or white (0).
+void DrawClientAreaMain(int black);
+void DrawClientAreaChild(int black);
+// Creates or removes the Nephrite camera's IR data window; 0 only when creation failed.
+int CreateIRDataWindow();
+
+// ---- device notifications ----------------------------------------------------------------------
+void RegisterVideoDeviceNotifications();
+void UnRegisterVideoDeviceNotifications();
+
+// ---- menus -------------------------------------------------------------------------------------
+void RemoveAllDevicesFromMenu();
+void AddVideoDevicesToMenu();
+void AddAudioDevicesToMenu();
+void RebuildHelpMenu();
+void EnableFreezeMenuItem(int enable);
+
+// ---- camera selection, binding and the Extension Unit dialog ----------------------------------
+void VideoMenuDevice(int id);
+void AudioMenuDevice(int id);
+void BindCameraControl();
+void ShowExtensionUnitDialog();
+void GetROIStateForSelectedDevice();
+int IsFitToWindowDefault();
+void SetSelectedCameraEnum();
+int CreateIRRGBWindowsGarnet();
+int CreateIRWindowWulfenite();
+
+// Sets g_bFitToWindow from IsFitToWindowDefault and the check mark of the Options item to match.
+void ApplyFitToWindowDefault();
+
+// ---- seams for tests -------------------------------------------------------------------------
+namespace shell {
+// How a modal dialog is run: DialogBoxParamW unless a test installs its own (null restores it).
+using DialogRunner = INT_PTR (*)(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM parameter);
+void SetDialogRunner(DialogRunner runner);
+// Installs the shell's answers for the dialogs (xudialogs::DialogHost); done at start-up.
+void InstallDialogHost();
+}  // namespace shell

@@ -1,0 +1,47 @@
+// The main window's state (app_globals.h). All zero at load unless an initial value is given.
+#include "shell/app_globals.h"
+
+#include "shell_internal.h"
+
+HINSTANCE g_hInst = nullptr;
+HWND g_hMainWnd = nullptr;
+HWND g_hStatusBar = nullptr;
+wchar_t g_szWindowTitle[100] = {};
+wchar_t g_szWindowClass[100] = {};
+HMENU g_hDevicesMenu = nullptr, g_hOptionsMenu = nullptr, g_hCaptureMenu = nullptr, g_hUVCExtensionMenu = nullptr,
+      g_hRecordingMenu = nullptr, g_hHelpMenu = nullptr;
+HWND g_hIRDataWnd = nullptr;
+HWND g_hIRStatusBar = nullptr;
+int g_bEnableIRWindow = 1;
+int g_bIRWindowMinimized = 0;
+int g_bWindows7 = 0;
+HFONT g_hBoldFont = nullptr;
+wchar_t g_szStillPath[MAX_PATH] = {};
+wchar_t g_szVideoPath[130] = {};
+
+wchar_t g_SelctdVid[5] = {};
+wchar_t g_SelctdPid[5] = {};
+wchar_t g_szBindDevicePath[MAX_PATH] = {};
+int g_eROICamera = 0;
+SourceReaderTechnique::DeviceProperty* g_DeviceProperty = nullptr;
+int g_bFreezeFrame = 0;
+int g_bRhyoliteMJPG = 0;
+int g_bHIDBound = 0;
+int g_bRutileSelected = 0;
+int g_bDeviceRemoved = 0;
+HWND g_hActiveDlg = nullptr;
+int g_bActiveDlgModal = 0;
+int g_bDovranAFROICustom = 0;
+
+int g_bSplitIRWindow = 0;
+int IsRGBWindowOpened = 0;
+int IsIRWindowOpened = 0;
+BYTE IRandRGBModeForGarnet = 0;
+wchar_t g_szCameraSerial[MAX_PATH] = {};
+int g_iRhyoliteState = 0;
+int g_lGarnetExposure = 0;
+int g_bWulfeniteUYVY = 0;
+
+namespace shell {
+SourceReaderClass* g_pAppSourceReader = nullptr;
+}  // namespace shell

@@ -1,0 +1,52 @@
+// Helpers shared by the shell's sources: the catch-all of the shell's operations, the boxes,
+// menu check marks and the selected camera's facts. UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include "capture/ui_seam.h"
+#include "tracelog.h"
+
+class SourceReaderClass;
+
+namespace shell {
+
+// The catch-all every operation has: an exception is logged with the operation's line and
+// answered with its failure value.
+template <typename Result, typename Body>
+Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
+    try {
+        return body();
+    } catch (...) {
+        DebugMessage(1, exceptionLine, GetLastError());
+        return failed;
+    }
+}
+
+template <typename Body>
+void GuardedVoid(const wchar_t* exceptionLine, Body body) {
+    Guarded(exceptionLine, 0, [&] {
+        body();
+        return 0;
+    });
+}
+
+// The program's boxes go through the capture engine's user-interface seam, which tests answer.
+inline int ShowBox(HWND owner, const wchar_t* text, UINT type) {
+    return capture::CurrentUserInterface().ShowMessageBox(owner, text, L"Ostrel", type);
+}
+
+// Unchecks the Devices items of the video list: count items from the first video command on.
+void UncheckVideoItems(int count);
+
+// The application's own instance of mfgrab's facade (the second one lives in DShowManager).
+extern SourceReaderClass* g_pAppSourceReader;
+
+// The selected path names the maker's vendor ID and the given camera type's product ID
+// (IDs searched anywhere in the upper-cased g_SelectddevicePath).
+bool SelectedPathIs(int cameraType);
+
+// The list entry index of a Devices command, and its path from g_VideoDevicePaths.
+inline int ListIndexOfCommand(int id) { return id - 1015; }
+
+}  // namespace shell
