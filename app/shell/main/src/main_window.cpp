@@ -1,0 +1,186 @@
+// The main window's procedure for the messages that are not commands, timers or device events,
+// and the one shut-down sequence.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/source_reader_preview.h"
+#include "capture/ui_preview.h"
+#include "capture/video_recording.h"
+#include "devices/devices.h"
+#include "hidctl.h"
+#include "program_resource.h"
+#include "shell/app_globals.h"
+#include "shell/shell.h"
+#include "shell_internal.h"
+#include "xuctl.h"
+#include "xudialogs/helpers.h"
+
+// Commands and timers (commands.cpp).
+LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam);
+LRESULT OnMainTimer(HWND window, WPARAM wParam, LPARAM lParam);
+
+namespace {
+
+void OnCreate(HWND window) {
+    DebugMessage(1, L"-- WM_CREATE --\r\n");
+    InitCommonControls();
+    g_hMainWnd = window;
+    HMENU bar = GetMenu(window);
+    g_hOptionsMenu = GetSubMenu(bar, 2);
+    g_hUVCExtensionMenu = GetSubMenu(bar, 4);
+    g_hCaptureMenu = GetSubMenu(bar, 3);
+    g_hRecordingMenu = GetSubMenu(bar, 5);
+    g_hHelpMenu = GetSubMenu(bar, 6);
+    g_hStatusBar = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                   window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_STATUSBAR)), g_hInst,
+                                   nullptr);
+}
+
+void ResizeChildWindow() {
+    if (DShowManager* manager = DShowManager::GetInstance())
+        manager->ResizeChildWindowToCurRes();
+    else
+        DebugMessage(1, L"ResizeChildWindowToCurRes failed\r\n");
+}
+
+void OnSize(WPARAM kind) {
+    if (kind == SIZE_MINIMIZED) {
+        if (g_hIRDataWnd) ShowWindow(g_hIRDataWnd, SW_MINIMIZE);
+    } else if ((kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED) && g_hIRDataWnd) {
+        ResizeChildWindow();
+        if (g_bIRWindowMinimized) ShowWindow(g_hIRDataWnd, SW_RESTORE);
+    }
+    if (g_hStatusBar) SendMessageW(g_hStatusBar, WM_SIZE, SIZE_RESTORED, 0);
+    // While a recording runs, its own windows follow the main window (the recording module).
+    if (UIVideoRecording::GetVideoRecordingState()) return;
+    if (g_eSelectedCamera == CameraRhyolite && !g_bRhyoliteMJPG) {
+        UIPreview::ResizeSourceReaderPreview();
+    } else if (DShowManager* manager = DShowManager::GetInstance()) {
+        manager->ResizePreview();
+    } else {
+        DebugMessage(1, L"ResizePreview failed\r\n");
+    }
+}
+
+// A click on the preview sets the region of interest the dialogs chose to follow clicks.
+void OnLeftButtonDown(HWND window, LPARAM lParam) {
+    const int x = LOWORD(lParam);
+    const int y = HIWORD(lParam);
+    g_iXPos = x;
+    g_iYPos = y;
+    if (!UIPreview::IsPreviewRunning() || UIVideoRecording::GetVideoRecordingState()) {
+        DebugMessage(1, L"Ostrel WM_LBUTTONDOWN pressed\r\n");
+        return;
+    }
+    DShowManager* manager = DShowManager::GetInstance();
+    if (!manager) return;
+    if (IsDovranSelected()) {
+        POINT cursor = {};
+        GetCursorPos(&cursor);
+        ScreenToClient(window, &cursor);
+        if (cursor.x == x && cursor.y == y && g_bFitToWindow) return;
+        if (g_bDovranAFROICustom) manager->ScaleClickToImage();
+        return;
+    }
+    if (!manager->IsClickInsideVideo()) return;
+    manager->ScaleClickToImage();
+    const int imageX = static_cast<int>(g_iXPos);
+    const int imageY = static_cast<int>(g_iYPos);
+    if (g_bAFRoiManual) xudialogs::SetAFROIManualValue(static_cast<uint8_t>(imageX), static_cast<uint8_t>(imageY));
+    if (g_bAERoiManual) xudialogs::SetAEROIManualValue(static_cast<uint8_t>(imageX), static_cast<uint8_t>(imageY));
+    if (IsRutileSelected()) SetExpROICoordRutile(static_cast<int16_t>(imageX), static_cast<int16_t>(imageY));
+}
+
+void OnKeyDown(HWND window, WPARAM key) {
+    WPARAM command = 0;
+    if (key == VK_RETURN) command = ID_CAPTURE_GETSTILL;
+    else if (key == VK_SPACE) command = ID_OPTIONS_FREEZEFRAME;
+    else if (key == 'G') command = ID_GRABFRAME;
+    if (command) SendMessageW(window, WM_COMMAND, command, 0);
+}
+
+// The one shut-down sequence, in this order.
+void OnDestroy() {
+    SystemParametersInfoW(SPI_SETDROPSHADOW, 0, reinterpret_cast<void*>(TRUE), SPIF_SENDCHANGE);
+    DeleteObject(g_hBoldFont);
+    g_hBoldFont = nullptr;
+
+    if (UIVideoRecording::GetVideoRecordingState()) UIVideoRecording::StopVideoCapture();
+
+    DShowManager* manager = DShowManager::GetInstance();
+    if (manager && manager->GetSelectedCamera() == CameraMagnetite) {
+        manager->destroyFrameRequestThread();
+        if (SetStreamModeMagnetite(0))
+            DebugMessage(1, L"-- Reset the storage camera to continues mode --\r\n");
+        else
+            DebugMessage(1, L"-- Failed to reset storage camera into continues mode --\r\n");
+    }
+
+    UIPreview::StopPreview();
+    UIPreview::StopSourceReaderPreview();
+
+    DevicesClass::DestroyInstance();
+    ZeroMemory(g_VideoDevicePaths, sizeof(g_VideoDevicePaths));
+
+    if (DeinitExtensionUnit()) {
+        g_bHIDBound = 0;
+        if (manager) manager->SetHIDControlled(0);
+    }
+    DeinitExtUnit();
+    if (manager) manager->FreeColorCorrectionBuffers();
+    UIMFDestroyInstance();
+    UnRegisterVideoDeviceNotifications();
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(window);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(window, &ps);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+    case WM_INITMENUPOPUP:
+        return 0;
+    case WM_MOVE:
+        DebugMessage(1, L"-- WM_MOVE --\r\n");
+        if (g_bIRDataWindow && !g_bIRWindowMinimized) ResizeChildWindow();
+        return 0;
+    case WM_SIZE:
+        OnSize(wParam);
+        return 0;
+    case WM_KEYDOWN:
+        OnKeyDown(window, wParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLeftButtonDown(window, lParam);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    case WM_COMMAND:
+        return OnMainCommand(window, wParam, lParam);
+    case WM_TIMER:
+        return OnMainTimer(window, wParam, lParam);
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void DrawClientAreaMain(int black) {
+    HDC dc = GetDC(g_hMainWnd);
+    if (!dc) return;
+    RECT client = {};
+    GetClientRect(g_hMainWnd, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(black ? BLACK_BRUSH : WHITE_BRUSH)));
+    ReleaseDC(g_hMainWnd, dc);
+}

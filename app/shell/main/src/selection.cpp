@@ -1,0 +1,309 @@
+// Choosing a video device in the Devices menu: the old device stops, the chosen list entry
+// becomes current and is identified, its preview starts and the control library is bound.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cwchar>
+
+#include "audio/audio_setting.h"
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/source_reader_preview.h"
+#include "capture/ui_preview.h"
+#include "capture/video_recording.h"
+#include "devices/devices.h"
+#include "mfgrab.h"
+#include "program_resource.h"
+#include "shell/app_globals.h"
+#include "shell/shell.h"
+#include "shell/shell_rules.h"
+#include "shell_internal.h"
+
+namespace {
+
+const wchar_t kRhyoliteH264Item[] = L"Rhyolite_USB - H264";
+const wchar_t kRhyoliteMjpgItem[] = L"Rhyolite_USB - MJPG/YUY2";
+
+constexpr int kWulfeniteCombinedWidth = 4440;
+constexpr int kWulfeniteCombinedHeight = 2160;
+
+// The chosen list entry's path into the binding path, the selected path and its IDs, and the
+// preview's and the recording module's copies.
+void TakeSelectedPath(int index) {
+    DevicesClass* devices = DevicesClass::GetInstance();
+    devices->SetCurSelectDeviceIndex(index);
+    shell::CopyBounded(g_szBindDevicePath, _countof(g_szBindDevicePath), g_VideoDevicePaths[index]);
+    DebugMessage(1, L"g_szBindDevicePath %s\r\n", g_szBindDevicePath);
+    devices->GetDevicePathForVideoMoniker(g_SelectddevicePath);
+    GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
+}
+
+void HandSelectedPathToModules() {
+    UIVideoRecording::SetSelectedDevicePath(g_SelectddevicePath);
+    UIPreview::SetSelectedDevicePathForPreview(g_SelectddevicePath);
+}
+
+void Identify() {
+    GetHIDClassInformation();
+    g_eROICamera = g_eSelectedCamera;
+    if (DShowManager* manager = DShowManager::GetInstance()) manager->SetH264Subtype(0);
+}
+
+// Everything of the old device stops: its preview, its timers and threads, its binding.
+void StopOldDevice() {
+    g_bHIDBound = 0;
+    if (g_bFreezeFrame) {
+        g_bFreezeFrame = 0;
+        UIPreview::StartPreview();
+    }
+    DebugMessage(1, L"Monikers are diff\r\n");
+    if (g_bSplitIRWindow) {
+        DestroyWindow(g_hIRDataWnd);
+        g_hIRDataWnd = nullptr;
+        g_bSplitIRWindow = 0;
+    }
+    UIVideoRecording::SetVideoRecordingState(0);
+    DebugMessage(1, L"Stop preview\r\n");
+    DShowManager* manager = DShowManager::GetInstance();
+    if (manager) {
+        manager->DeInitDShow();
+        manager->ResetPreviewRetryCount();
+        manager->SetPreviewRunning(0);
+        KillTimer(manager->GetVideoWindow(), 1027);
+    }
+    DebugMessage(1, L"Stop preview\r\n");
+    if (shell::g_pAppSourceReader) shell::g_pAppSourceReader->WMFStopVideoPreview();
+    const int items = GetMenuItemCount(g_hDevicesMenu);
+    DebugMessage(1, L"iMenuItems %d\r\n", items);
+    shell::UncheckVideoItems(items);
+    DebugMessage(1, L"iMenuItems count %d\r\n", items);
+    if (manager) {
+        manager->ResetCurrentFormat();
+        manager->destroyFrameRequestThread();
+        manager->SetCapturePinIndex(0);
+    }
+}
+
+void ShowResolution() {
+    int width = 0, height = 0;
+    if (DShowManager* manager = DShowManager::GetInstance()) manager->GetCurrentResolution(&width, &height);
+    wchar_t text[47];
+    _snwprintf_s(text, _countof(text), _TRUNCATE, L"Resolution : %dx%d", width, height);
+    SendMessageW(g_hStatusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void FailedPreview() {
+    DShowManager* manager = DShowManager::GetInstance();
+    if (manager) manager->destroyFrameRequestThread();
+    shell::UncheckVideoItems(GetMenuItemCount(g_hDevicesMenu));
+    DebugMessage(1, L"g_curVideoMoniker is null\r\n");
+}
+
+// The two-stream camera on its H.264 entry: mfgrab's source reader previews it.
+void SelectRhyoliteH264(int id) {
+    if (!DeviceManager::SelectVideoDeviceByIndex(shell::ListIndexOfCommand(id))) return;
+    g_eSelectedCamera = CameraRhyolite;
+    CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
+    TakeSelectedPath(shell::ListIndexOfCommand(id));
+    HandSelectedPathToModules();
+    Identify();
+    if (!IsRhyoliteSelected()) return;
+    g_bRhyoliteMJPG = 0;
+    g_eSelectedCamera = CameraRhyolite;
+    DebugMessage(1, L"Rhyolite USB 1\r\n");
+    BindCameraControl();
+    g_iRhyoliteState = GetDeviceStateRhyolite();
+    if (g_iRhyoliteState == 3 || g_iRhyoliteState == 4) {
+        shell::ShowBox(nullptr, L"Please close the secondary stream first before Starting primary stream\r\n", MB_OK);
+        return;
+    }
+    DebugMessage(1, L"GetCurVideoMoniker....\r\n");
+    UIPreview::InitializeSourceReaderPreview();
+    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    ApplyFitToWindowDefault();
+    EnableFitToWindow();
+    UIPreview::ResizeSourceReaderPreview();
+}
+
+// The two-stream camera on its MJPG/YUY2 entry: the DirectShow preview on its second capture pin.
+void SelectRhyoliteMjpg(int id) {
+    if (!DeviceManager::SelectVideoDeviceByIndex(shell::ListIndexOfCommand(id))) return;
+    g_eSelectedCamera = CameraRhyolite;
+    TakeSelectedPath(shell::ListIndexOfCommand(id));
+    HandSelectedPathToModules();
+    Identify();
+    BindCameraControl();
+    DShowManager* manager = DShowManager::GetInstance();
+    if (manager) manager->SetCapturePinIndex(1);
+    DebugMessage(1, L"GetCurVideoMoniker....\r\n");
+    if (!UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker())) {
+        UIPreview::StopPreview();
+        FailedPreview();
+        return;
+    }
+    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    g_bRhyoliteMJPG = 1;
+    CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
+    EnableFreezeMenuItem(!IsCinnabarSelected());
+    BindCameraControl();
+    SetStorvikCallbacks();
+    ShowResolution();
+    ApplyFitToWindowDefault();
+    EnableFitToWindow();
+    UIPreview::ResizeSourceReaderPreview();
+    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    g_bDeviceRemoved = 0;
+    UIVideoRecording::SetDeviceRemovedState(0);
+}
+
+// The audio items follow the camera: the Rutile family records no sound.
+void UpdateAudioItems() {
+    DevicesClass* devices = DevicesClass::GetInstance();
+    const int audioCount = devices->GetAudioDeviceCount();
+    if (audioCount <= 0) return;
+    if (g_bRutileSelected) {
+        for (int j = 0; j < audioCount; ++j)
+            EnableMenuItem(g_hDevicesMenu, ID_AUDIO_DEVICE_FIRST + j, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
+        EnableMenuItem(g_hCaptureMenu, ID_CAPTURE_AUDIOCAPTUREPROPERTIES, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
+        return;
+    }
+    for (int j = 0; j < audioCount; ++j)
+        EnableMenuItem(g_hDevicesMenu, ID_AUDIO_DEVICE_FIRST + j, MF_BYCOMMAND | MF_ENABLED);
+    DebugMessage(1, L"Audio::GetAudioState\r\n");
+    EnableMenuItem(g_hCaptureMenu, ID_CAPTURE_AUDIOCAPTUREPROPERTIES,
+                   MF_BYCOMMAND | (AudioSetting::GetAudioState() ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
+}
+
+// Any other entry: the DirectShow preview of the chosen device (or the source reader for a
+// two-stream camera listed under another name).
+void SelectDevice(int id) {
+    DShowManager* manager = DShowManager::GetInstance();
+    if (IsWulfeniteSelected() && manager) {
+        DebugMessage(1, L"GetCurVideoMoniker....\r\n");
+        manager->InitDShow(DevicesClass::GetInstance()->GetCurVideoMoniker());
+        int width = 0, height = 0;
+        manager->GetCurrentResolution(&width, &height);
+        if (width != kWulfeniteCombinedWidth && height != kWulfeniteCombinedHeight && g_hIRDataWnd) {
+            DestroyWindow(g_hIRDataWnd);
+            g_hIRDataWnd = nullptr;
+            g_bSplitIRWindow = 0;
+        }
+    }
+    const int index = shell::ListIndexOfCommand(id);
+    if (!DeviceManager::SelectVideoDeviceByIndex(index)) return;
+    TakeSelectedPath(index);
+    g_bRutileSelected = IsRutileSelected();
+    HandSelectedPathToModules();
+    UpdateAudioItems();
+    CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
+    Identify();
+
+    if (shell::SelectedPathIs(CameraRhyolite)) {
+        BindCameraControl();
+        g_eSelectedCamera = CameraRhyolite;
+        DebugMessage(1, L"Rhyolite USB 1\r\n");
+        DebugMessage(1, L"GetCurVideoMoniker....\r\n");
+        UIPreview::InitializeSourceReaderPreview();
+        UIVideoRecording::SetDefaultIndexOfVideoExt();
+        ApplyFitToWindowDefault();
+        EnableFitToWindow();
+        UIPreview::ResizeSourceReaderPreview();
+        return;
+    }
+
+    DebugMessage(1, L"GetCurVideoMoniker....\r\n");
+    if (!UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker())) {
+        DebugMessage(1, L"Stop preview\r\n");
+        if (manager) {
+            manager->DeInitDShow();
+            manager->ResetPreviewRetryCount();
+            manager->SetPreviewRunning(0);
+        }
+        FailedPreview();
+        return;
+    }
+    EnableFreezeMenuItem(!IsCinnabarSelected());
+    BindCameraControl();
+    SetStorvikCallbacks();
+    int width = 0, height = 0;
+    if (manager) manager->GetCurrentResolution(&width, &height);
+    if (shell::SelectedPathIs(CameraGarnet)) {
+        g_eSelectedCamera = CameraGarnet;
+        DebugMessage(1, L"Garnet camera\r\n");
+        BindCameraControl();
+        CreateIRRGBWindowsGarnet();
+    }
+    if (IsWulfeniteSelected() && width == kWulfeniteCombinedWidth && height == kWulfeniteCombinedHeight &&
+        !g_bSplitIRWindow) {
+        BindCameraControl();
+        CreateIRWindowWulfenite();
+        DebugMessage(1, L"GetCurVideoMoniker....\r\n");
+        UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker());
+    }
+    ShowResolution();
+    ApplyFitToWindowDefault();
+    EnableFitToWindow();
+    if (g_eSelectedCamera == CameraRhyolite) UIPreview::ResizeSourceReaderPreview();
+    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    g_bDeviceRemoved = 0;
+    UIVideoRecording::SetDeviceRemovedState(0);
+}
+
+// The end of every selection: the region-of-interest state, now or (for the frame-storage
+// camera, which needs a moment after its stream starts) from timer 200.
+void FinishSelection() {
+    DebugMessage(1, L"\t\t.....VideoMenuDevice --\r\n");
+    if (IsStorvikSelected()) {
+        DebugMessage(1, L"Storvik camera found\r\n");
+        KillTimer(g_hMainWnd, 200);
+        SetTimer(g_hMainWnd, 200, 1500, nullptr);
+    } else {
+        GetROIStateForSelectedDevice();
+    }
+}
+
+}  // namespace
+
+int IsFitToWindowDefault() { return shell::IsFitToWindowDefaultFor(g_eSelectedCamera) ? 1 : 0; }
+
+void ApplyFitToWindowDefault() {
+    g_bFitToWindow = IsFitToWindowDefault();
+    CheckMenuItem(g_hOptionsMenu, ID_OPTIONS_FITTOWINDOW, MF_BYCOMMAND | (g_bFitToWindow ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void VideoMenuDevice(int id) {
+    shell::GuardedVoid(L"Exception VideoMenuDevice....\r\n", [id] {
+        DebugMessage(1, L"\t\t.....VideoMenuDevice ++\r\n");
+        const DWORD before = CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
+        if (before != static_cast<DWORD>(-1) && (before & MF_CHECKED)) {
+            DebugMessage(1, L"Monikers are same\r\n");
+            FinishSelection();
+            return;
+        }
+        StopOldDevice();
+        wchar_t text[101] = {};
+        GetMenuStringW(g_hDevicesMenu, id, text, 100, MF_BYCOMMAND);
+        if (wcscmp(text, kRhyoliteH264Item) == 0) {
+            SelectRhyoliteH264(id);
+            return;
+        }
+        if (wcscmp(text, kRhyoliteMjpgItem) == 0) {
+            SelectRhyoliteMjpg(id);
+            return;
+        }
+        SelectDevice(id);
+        FinishSelection();
+    });
+}
+
+void SetSelectedCameraEnum() {
+    shell::GuardedVoid(L"SetSelectedCameraEnum Exception GetLastError = %d\r\n", [] {
+        DebugMessage(1, L"SetSelectedCameraEnum ++\r\n");
+        DevicesClass* devices = DevicesClass::GetInstance();
+        if (!devices || devices->GetVideoDeviceCount() == 0) {
+            g_eSelectedCamera = CameraNone;
+            DebugMessage(1, L"SetSelectedCameraEnum : g_eSelectedCamera %d \r\n", static_cast<int>(g_eSelectedCamera));
+        }
+        DebugMessage(1, L"SetSelectedCameraEnum--\r\n");
+    });
+}
