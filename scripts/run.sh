@@ -1,21 +1,51 @@
 #!/usr/bin/env bash
-# Builds Ostrel (x86_64: 32-bit code cannot run on these machines) and runs it under Wine.
+# Builds Ostrel (x86_64: 32-bit code cannot run on these machines) and runs it under Wine as a
+# person would see it. The program runs in a Wine prefix of its own (beside the tests' prefix in
+# the cache), where this script registers what an installer would: every filter DLL of the
+# product, the sample grabber, and the stand-ins for the platform filters Wine lacks.
+#
+# A machine without the maker's cameras has no camera Ostrel can show, so the script also
+# registers the project's virtual camera there (it poses as one of the maker's barcode cameras and
+# shows a moving test picture). To run without it:
+#   bash scripts/run.sh --no-virtual-camera      (or OSTREL_NO_VIRTUAL_CAMERA=1)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+virtual_camera=on
+[ "${OSTREL_NO_VIRTUAL_CAMERA:-0}" != 0 ] && virtual_camera=off
+for arg in "$@"; do
+  case "$arg" in
+    --no-virtual-camera) virtual_camera=off ;;
+    *) echo "usage: bash scripts/run.sh [--no-virtual-camera]" >&2; exit 2 ;;
+  esac
+done
+
 bash scripts/setup.sh
 ff64=$(bash scripts/build-ffmpeg-mingw.sh x86_64 | tail -n 1)
 mkdir -p build
 cmake -S . -B build/win64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake -DOSTREL_FFMPEG_ROOT="$ff64" >build/win64.configure.log
 cmake --build build/win64 >build/win64.build.log
-exe=build/win64/bin/Ostrel.exe
+bin=build/win64/bin
+exe=$bin/Ostrel.exe
 if [ ! -f "$exe" ]; then
-  echo "Ostrel.exe is not built yet: the application shell has not landed. The libraries are in build/win64/bin."
-  exit 0
+  echo "Ostrel.exe was not built; see build/win64.build.log." >&2
+  exit 1
 fi
+
 # Use the caller's display when there is one; otherwise the tests' virtual one.
 [ -n "${DISPLAY:-}" ] && export OSTREL_TEST_DISPLAY=$DISPLAY
 . testing/wine/wine-env.sh
+export OSTREL_WINEPREFIX=${OSTREL_RUN_PREFIX:-$OSTREL_CACHE/wine64-run}
+export WINEPREFIX=$OSTREL_WINEPREFIX
 ostrel_wine_ensure
+
+servers=()
+for dll in mosaic8ds mosaic10ds mosaic8mf mosaic10mf irsplitds avgrabds weaveds dualds irviewds rgbviewds \
+           mono8ds mono16ds camgrabds standins; do
+  [ -f "$bin/$dll.dll" ] && servers+=("$dll.dll")
+done
+"$OSTREL_WINE64" "$bin/vcam_setup.exe" servers "${servers[@]}" </dev/null
+"$OSTREL_WINE64" "$bin/vcam_setup.exe" camera "$virtual_camera" </dev/null
+echo "Ostrel runs in the Wine prefix $WINEPREFIX on display $DISPLAY (virtual camera: $virtual_camera)."
 exec "$OSTREL_WINE64" "$exe"

@@ -1,0 +1,207 @@
+// The shell on the virtual camera, registered in a Wine prefix of this test's own as one of the
+// maker's barcode cameras (camera type 46) together with the product's filters and the stand-ins
+// of the platform filters Wine lacks: start-up lists, selects, identifies and previews it, the
+// Extension Unit command reaches its dialog, shut-down releases it. Then Ostrel.exe itself starts
+// and exits in the same prefix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "capture/dshow_manager.h"
+#include "capture/ui_preview.h"
+#include "ostrel/camera_ids.h"
+#include "ostrel_testing/vcam_pattern.h"
+#include "ostrel_testing/virtual_camera.h"
+#include "shell/app_globals.h"
+#include "shell/shell.h"
+#include "shell_test_support.h"
+#include "xudialogs/model_dialogs.h"
+
+namespace {
+
+using ostrel::testing::Rgb;
+
+std::wstring BesideTest(const wchar_t* name) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    return folder + name;
+}
+
+HRESULT RegisterServer(const wchar_t* name) {
+    HMODULE module = LoadLibraryW(BesideTest(name).c_str());
+    if (!module) return HRESULT_FROM_WIN32(GetLastError());
+    using Entry = HRESULT(STDAPICALLTYPE*)();
+    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+    return entry ? entry() : E_NOINTERFACE;
+}
+
+ostrel::testing::VirtualCameraSpec BarcodeCamera() {
+    ostrel::testing::VirtualCameraSpec spec;
+    spec.friendlyName = L"Ostrel Virtual Camera";
+    spec.vid = static_cast<uint16_t>(wcstoul(ostrel::kMakerVendorId, nullptr, 16));
+    spec.pid = static_cast<uint16_t>(wcstoul(ostrel::kCameraPidTable[CameraBarcode], nullptr, 16));
+    spec.formats = {{"YUY2", 640, 480, 30}};
+    return spec;
+}
+
+// The pixels of a window as the screen shows them.
+std::vector<Rgb> Screenshot(HWND window, int* width, int* height) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    *width = client.right;
+    *height = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = *width;
+    info.bmiHeader.biHeight = -*height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, *width, *height, screen, origin.x, origin.y, SRCCOPY);
+    std::vector<Rgb> pixels(static_cast<size_t>(*width) * *height);
+    const auto* p = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {p[4 * i + 2], p[4 * i + 1], p[4 * i]};
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+bool Near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) < 48 && std::abs(a.g - b.g) < 48 && std::abs(a.b - b.b) < 48;
+}
+
+// How many of the pattern's bar colours cover a noticeable part of the picture.
+int BarColoursShown(const std::vector<Rgb>& pixels) {
+    int shown = 0;
+    for (const Rgb& bar : ostrel::testing::kPatternBarColours) {
+        size_t count = 0;
+        for (const Rgb& p : pixels) count += Near(p, bar) ? 1 : 0;
+        if (count > pixels.size() / 40) ++shown;
+    }
+    return shown;
+}
+
+INT_PTR g_dialogResult = 0;
+DLGPROC g_innerProc = nullptr;
+int g_dialogResource = 0;
+
+INT_PTR CALLBACK ClosingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return g_innerProc(dialog, message, wParam, lParam);
+}
+
+// The real modal dialog, closed the way a person closes it once it is up.
+INT_PTR RunAndClose(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM parameter) {
+    g_innerProc = procedure;
+    g_dialogResource = resource;
+    g_dialogResult = DialogBoxParamW(instance, MAKEINTRESOURCEW(resource), owner, ClosingProc, parameter);
+    return g_dialogResult;
+}
+
+class ShellOnVirtualCamera : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        for (const wchar_t* dll : {L"standins.dll", L"camgrabds.dll", L"mosaic8ds.dll", L"mosaic10ds.dll",
+                                   L"irsplitds.dll", L"weaveds.dll", L"dualds.dll", L"irviewds.dll", L"rgbviewds.dll",
+                                   L"mono8ds.dll", L"mono16ds.dll", L"avgrabds.dll"}) {
+            if (GetFileAttributesW(BesideTest(dll).c_str()) != INVALID_FILE_ATTRIBUTES)
+                EXPECT_HRESULT_SUCCEEDED(RegisterServer(dll)) << std::string(dll, dll + wcslen(dll));
+        }
+        ostrel::testing::UnregisterVirtualCamera(BarcodeCamera());
+        ASSERT_HRESULT_SUCCEEDED(ostrel::testing::RegisterVirtualCamera(BarcodeCamera()));
+    }
+    void SetUp() override {
+        m_previousUi = capture::SetUserInterface(&m_ui);
+        shell::InstallDialogHost();
+    }
+    void TearDown() override { capture::SetUserInterface(m_previousUi); }
+
+    shell_test::RecordingUserInterface m_ui;
+    capture::UserInterface* m_previousUi = nullptr;
+};
+
+TEST_F(ShellOnVirtualCamera, StartUpListsSelectsIdentifiesAndPreviewsTheCamera) {
+    ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleW(nullptr)));
+    ASSERT_EQ(InitInstance(GetModuleHandleW(nullptr)), 1);
+
+    const auto devices = shell_test::Items(GetSubMenu(GetMenu(g_hMainWnd), 1));
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ(devices[0].id, 1015u);
+    EXPECT_EQ(devices[0].text, L"Ostrel Virtual Camera");
+    EXPECT_TRUE(devices[0].checked);
+    EXPECT_EQ(g_eSelectedCamera, CameraBarcode);
+    EXPECT_EQ(g_eROICamera, CameraBarcode);
+    // hidctl finds no HID interface for the virtual camera.
+    EXPECT_EQ(g_bHIDBound, 0);
+    EXPECT_EQ(UIPreview::IsPreviewRunning(), 1);
+
+    // The moving picture reaches the window.
+    shell_test::Pump(2500);
+    int width = 0, height = 0;
+    const std::vector<Rgb> first = Screenshot(g_hMainWnd, &width, &height);
+    ASSERT_GT(width, 0);
+    EXPECT_GE(BarColoursShown(first), 6) << "the preview does not show the test picture";
+    shell_test::Pump(500);
+    const std::vector<Rgb> later = Screenshot(g_hMainWnd, &width, &height);
+    EXPECT_NE(first.size(), 0u);
+    size_t changed = 0;
+    for (size_t i = 0; i < first.size() && i < later.size(); ++i) changed += first[i] == later[i] ? 0 : 1;
+    EXPECT_GT(changed, 0u) << "the picture does not move";
+
+    // Choosing the checked item again keeps the preview running.
+    VideoMenuDevice(1015);
+    EXPECT_EQ(UIPreview::IsPreviewRunning(), 1);
+
+    // The Extension Unit command opens the barcode camera's dialog (hidctl is not bound).
+    shell::SetDialogRunner(RunAndClose);
+    SendMessageW(g_hMainWnd, WM_COMMAND, 10151, 0);
+    shell::SetDialogRunner(nullptr);
+    EXPECT_EQ(g_dialogResource, 215);
+    EXPECT_EQ(g_innerProc, &xudialogs::ExtensionUnitProcBarcode);
+    EXPECT_EQ(g_dialogResult, IDOK);
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    DestroyWindow(g_hMainWnd);
+    int exitCode = -1;
+    EXPECT_TRUE(shell_test::TakeQuit(&exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(ostrel::testing::LiveVirtualCameras(), 0);
+}
+
+// Ostrel.exe in the same prefix: its window comes up and it exits with 0 when closed.
+TEST_F(ShellOnVirtualCamera, TheProgramStartsAndExitsCleanly) {
+    std::wstring exe = BesideTest(L"Ostrel.exe");
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        << GetLastError();
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window; ++i) {
+        window = FindWindowW(L"Veldra", L"Ostrel");
+        if (!window) Sleep(100);
+    }
+    ASSERT_TRUE(window) << "Ostrel's main window did not appear";
+    Sleep(1000);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+}  // namespace
