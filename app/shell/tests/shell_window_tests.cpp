@@ -125,6 +125,33 @@ TEST_F(ShellTest, RestoreRecordAndPathTableStartZeroed) {
         EXPECT_TRUE(std::all_of(std::begin(path), std::end(path), [](wchar_t c) { return c == 0; }));
 }
 
+// The keys of the preview act alike in the main window and in the IR data window: each becomes
+// a command of the main window.
+std::vector<WPARAM> g_commands;
+WNDPROC g_mainProc = nullptr;
+LRESULT CALLBACK RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+    return CallWindowProcW(g_mainProc, window, message, wParam, lParam);
+}
+
+TEST_F(ShellTest, EnterSpaceAndGActAsTheirCommandsFromBothWindows) {
+    Start();
+    HWND irWindow = CreateWindowExW(0, L"IR data Window", L"IR data Window", WS_SYSMENU, 0, 0, 100, 100, g_hMainWnd,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(irWindow);
+    EXPECT_TRUE(GetDlgItem(irWindow, 1002));  // its status bar
+    g_mainProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(g_hMainWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordCommands)));
+    for (HWND target : {g_hMainWnd, irWindow}) {
+        g_commands.clear();
+        for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_SPACE), WPARAM('G'), WPARAM('H')})
+            SendMessageW(target, WM_KEYDOWN, key, 0);
+        EXPECT_EQ(g_commands, (std::vector<WPARAM>{32777, 10157, 10161}));
+    }
+    SetWindowLongPtrW(g_hMainWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_mainProc));
+    DestroyWindow(irWindow);
+}
+
 // ---- the Devices menu ------------------------------------------------------------------------
 
 class DevicesMenuTest : public ShellTest {
@@ -159,6 +186,18 @@ TEST_F(DevicesMenuTest, VideoItemKIsListEntryKThenTheAudioItems) {
     EXPECT_TRUE(ostrel_fakes::Calls("InitExtensionUnit").empty());
     EXPECT_EQ(g_eSelectedCamera, CameraAgate);
     EXPECT_TRUE(Items(Sub(3))[2].grayed);
+}
+
+// Audio item j is command 1009 + j, and the video commands start at 1015: at most six audio
+// items, so that no audio item ever carries a video command.
+TEST_F(ShellTest, AtMostSixAudioItems) {
+    std::vector<FakeDevice> microphones;
+    for (int i = 0; i < 8; ++i) microphones.push_back(FakeDevice{L"", L"Mic " + std::to_wstring(i + 1)});
+    m_devices.SetDevices(CLSID_AudioInputDeviceCategory, microphones);
+    Start();
+    const std::vector<MenuItem> items = Items(Sub(1));
+    ASSERT_EQ(items.size(), 7u);  // the separator and six microphones
+    for (size_t j = 1; j < items.size(); ++j) EXPECT_EQ(items[j].id, 1009u + j - 1);
 }
 
 TEST_F(DevicesMenuTest, ACommandSelectsItsListEntryAlsoBehindTheTwoStreamCamera) {

@@ -1,5 +1,6 @@
 // The menus rebuilt at run time that start-up and selection need: the Devices menu (video items,
 // a separator, audio items), the Help menu, the Freeze item.
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -92,7 +93,9 @@ void AddAudioDevicesToMenu() {
             int current = 0;
             devices->GetCurSelectAudioDeviceIndex(&current);
             DebugMessage(1, L" GetCurSelectAudioDeviceIndex = %d \r\n", current);
-            for (int j = 0; j < g_iAudioNameCount && j < ostrel::devices::kDeviceNameSlots; ++j) {
+            // Audio item j is command 1009 + j; the seventh would be the first video command.
+            const int shown = std::min(g_iAudioNameCount, shell::kLastAudioCommand - shell::kFirstAudioCommand + 1);
+            for (int j = 0; j < shown; ++j) {
                 DebugMessage(1, L"%d audio Devicename %s\r\n", j + 1, g_names[j]);
                 AppendMenuW(g_hDevicesMenu, MF_STRING, ID_AUDIO_DEVICE_FIRST + j, g_names[j]);
                 DebugMessage(1, L"Audio::GetAudioState\r\n");

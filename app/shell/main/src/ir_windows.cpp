@@ -103,9 +103,7 @@ LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_KEYDOWN:
         // The keys act as they do in the main window.
-        if (wParam == VK_RETURN) SendMessageW(g_hMainWnd, WM_COMMAND, ID_CAPTURE_GETSTILL, 0);
-        else if (wParam == VK_SPACE) SendMessageW(g_hMainWnd, WM_COMMAND, ID_OPTIONS_FREEZEFRAME, 0);
-        else if (wParam == 'G') SendMessageW(g_hMainWnd, WM_COMMAND, ID_GRABFRAME, 0);
+        if (const WPARAM command = shell::KeyCommand(wParam)) SendMessageW(g_hMainWnd, WM_COMMAND, command, 0);
         return 0;
     case WM_COMMAND:
         return 0;
@@ -114,15 +112,7 @@ LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-void DrawClientAreaChild(int black) {
-    if (!g_hIRDataWnd) return;
-    HDC dc = GetDC(g_hIRDataWnd);
-    if (!dc) return;
-    RECT client = {};
-    GetClientRect(g_hIRDataWnd, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(black ? BLACK_BRUSH : WHITE_BRUSH)));
-    ReleaseDC(g_hIRDataWnd, dc);
-}
+void DrawClientAreaChild(int black) { shell::FillClientArea(g_hIRDataWnd, black); }
 
 int CreateIRDataWindow() {
     if (!NephriteSelected()) {

@@ -93,14 +93,6 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     if (IsRutileSelected()) SetExpROICoordRutile(static_cast<int16_t>(imageX), static_cast<int16_t>(imageY));
 }
 
-void OnKeyDown(HWND window, WPARAM key) {
-    WPARAM command = 0;
-    if (key == VK_RETURN) command = ID_CAPTURE_GETSTILL;
-    else if (key == VK_SPACE) command = ID_OPTIONS_FREEZEFRAME;
-    else if (key == 'G') command = ID_GRABFRAME;
-    if (command) SendMessageW(window, WM_COMMAND, command, 0);
-}
-
 // The one shut-down sequence, in this order.
 void OnDestroy() {
     SystemParametersInfoW(SPI_SETDROPSHADOW, 0, reinterpret_cast<void*>(TRUE), SPIF_SENDCHANGE);
@@ -159,7 +151,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         OnSize(wParam);
         return 0;
     case WM_KEYDOWN:
-        OnKeyDown(window, wParam);
+        if (const WPARAM command = shell::KeyCommand(wParam)) SendMessageW(window, WM_COMMAND, command, 0);
         return 0;
     case WM_LBUTTONDOWN:
         OnLeftButtonDown(window, lParam);
@@ -176,11 +168,26 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-void DrawClientAreaMain(int black) {
-    HDC dc = GetDC(g_hMainWnd);
+namespace shell {
+
+WPARAM KeyCommand(WPARAM key) {
+    switch (key) {
+    case VK_RETURN: return ID_CAPTURE_GETSTILL;
+    case VK_SPACE: return ID_OPTIONS_FREEZEFRAME;
+    case 'G': return ID_GRABFRAME;
+    default: return 0;
+    }
+}
+
+void FillClientArea(HWND window, int black) {
+    HDC dc = window ? GetDC(window) : nullptr;
     if (!dc) return;
     RECT client = {};
-    GetClientRect(g_hMainWnd, &client);
+    GetClientRect(window, &client);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(black ? BLACK_BRUSH : WHITE_BRUSH)));
-    ReleaseDC(g_hMainWnd, dc);
+    ReleaseDC(window, dc);
 }
+
+}  // namespace shell
+
+void DrawClientAreaMain(int black) { shell::FillClientArea(g_hMainWnd, black); }

@@ -36,6 +36,13 @@ inline int ShowBox(HWND owner, const wchar_t* text, UINT type) {
     return capture::CurrentUserInterface().ShowMessageBox(owner, text, L"Ostrel", type);
 }
 
+// The command a key stands for in the main window and the IR data window alike: Enter takes a
+// still, Space freezes the preview, "G" grabs a frame; 0 for any other key.
+WPARAM KeyCommand(WPARAM key);
+
+// Fills a window's client area black (1) or white (0).
+void FillClientArea(HWND window, int black);
+
 // Unchecks the Devices items of the video list: count items from the first video command on.
 void UncheckVideoItems(int count);
 
