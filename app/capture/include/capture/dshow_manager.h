@@ -72,6 +72,11 @@ enum class StillState : int32_t {
     Captured = 2,
 };
 
+namespace capture {
+enum class Node : uint8_t;
+enum class Builder : uint8_t;
+struct GraphPlan;
+}  // namespace capture
 struct DShowManagerTestAccess;  // test-only view of the private state (tests define it)
 
 class DShowManager {
@@ -212,12 +217,30 @@ public:
     DShowManager& operator=(const DShowManager&) = delete;
 
 private:
-    friend struct DShowManagerTestAccess;
+    friend namespace capture {
+enum class Node : uint8_t;
+enum class Builder : uint8_t;
+struct GraphPlan;
+}  // namespace capture
+struct DShowManagerTestAccess;
     friend class GraphPlanRunner;  // executes the builders' chains on these fields
     DShowManager();
 
     // State that decides what DeInitDShow must release (a built or paused graph too).
     bool HoldsGraph() const;
+    // Steps of InitCapFilters: the capture pin's capability and the still pin.
+    void SelectCaptureCapability(int capabilityCount);
+    void SetUpStillPin();
+    // The dispatch's plan for the current camera, format and flags.
+    capture::GraphPlan PlanGraph() const;
+    // Runs a builder's chain with the roles it is given (and the caller's own filter or pin).
+    int RunBuilderCall(capture::Builder builder, capture::Node filter, const wchar_t* name, int flag, capture::Node pin,
+                       IBaseFilter* ownFilter = nullptr, IPin* ownPin = nullptr);
+    // The body of the plan: its pre-step, builder call and the failure rules.
+    int RunPlannedBody(const capture::GraphPlan& plan);
+    int AddRenderer(const capture::GraphPlan& plan);
+    // The IQualProp frame count of a renderer, 0 without one.
+    int FramesDrawn(IBaseFilter* renderer);
 
     RECT m_SorethDestRect = {};
     volatile LONG m_bFrameRequestRun = 0;
@@ -309,6 +332,7 @@ private:
     int32_t m_lVideoWidth = 0;
     int32_t m_lVideoHeight = 0;
     int m_bGraphBuilt = 0;
+    bool m_bGraphPaused = false;  // FreezeFrame paused the graph
     int m_bHighResolution = 0;
     int m_nStartPreviewRetry = 0;
     ostrel::ComPtr<IMFVideoDisplayControl> m_pDisplay;
