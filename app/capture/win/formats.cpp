@@ -11,7 +11,7 @@
 #include "capture/os_info.h"
 #include "capture/still_capture.h"
 #include "capture_core/formats.h"
-#include "capture_core/path_predicates.h"
+#include "devices/camera_types.h"
 #include "engine_internal.h"
 #include "ostrel/camera_enum.h"
 
@@ -71,7 +71,7 @@ bool ListedStillName(const GUID& subtype, wchar_t out[6]) {
 bool RutileOnWindows81(const wchar_t* devicePath) {
     wchar_t path[260] = {};
     wcsncpy(path, devicePath, 259);
-    return PathNamesCameraSlot(path, 0, {CameraRutile, 26}) && IsWindows81OS();
+    return ostrel::devices::PathPassesModelTest(ostrel::devices::ModelTest::RutileDevicePath, path) && IsWindows81OS();
 }
 
 void DShowManager::UpdateVideoFormat() {

@@ -19,9 +19,10 @@ public:
     virtual IMoniker* CurrentVideoMoniker() = 0;
     // The chosen device's position in the Devices menu (the last field of still file names).
     virtual int GetDeviceIndex() = 0;
-    // Identifies the camera the preview path names (the shell's identification, which also sets
-    // g_eSelectedCamera) and answers the camera type, -1 for none of the maker's cameras.
-    virtual int IdentifySelectedCamera(const wchar_t* previewPath) = 0;
+    // The shell's identification: the current video device's path goes into previewPath (260
+    // characters) and is identified (which also sets g_eSelectedCamera); answers the camera type,
+    // -1 for none of the maker's cameras.
+    virtual int IdentifySelectedCamera(wchar_t* previewPath) = 0;
 };
 
 // The shell's device list.
