@@ -3,16 +3,20 @@
 #include "capture/dshow_manager.h"
 
 #include <evr.h>
+#include <d3d9.h>
 #include <vmr9.h>
 
+#include <cstdarg>
 #include <vector>
 
 #include "bayer_pages.h"
 #include "camgrabds/camera_grabber.h"
 #include "capture/device_list.h"
 #include "capture/engine_globals.h"
+#include "capture/still_capture.h"
 #include "capture_core/graph_plan.h"
 #include "engine_internal.h"
+#include "ostrel/trace.h"
 #include "ostrel_aux/aux_filters.h"
 #include "rot.h"
 #include "sample_capture_graph_builder.h"
@@ -26,6 +30,13 @@ LONGLONG PerformanceCount() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return now.QuadPart;
+}
+
+void Format(wchar_t* out, size_t capacity, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ostrel::FormatWide(out, capacity, format, args);
+    va_end(args);
 }
 
 double ElapsedMilliseconds(LONGLONG start, LONGLONG countsPerMillisecond) {

@@ -64,6 +64,12 @@ inline HRESULT CreateFilter(const CLSID& clsid, ostrel::ComPtr<IBaseFilter>* fil
     return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC, IID_IBaseFilter, filter->PutVoid());
 }
 
+// The first two Rutile product IDs on Windows 8.1 record through the source reader.
+bool RutileOnWindows81(const wchar_t* devicePath);
+
+// Bounded wide formatting with Windows' meaning of %s; always terminated.
+void Format(wchar_t* out, size_t capacity, const wchar_t* format, ...);
+
 // Milliseconds since `start` on the performance counter, for the timing lines.
 double ElapsedMilliseconds(LONGLONG start, LONGLONG countsPerMillisecond);
 LONGLONG PerformanceCount();

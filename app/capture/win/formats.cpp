@@ -29,7 +29,7 @@ bool CurrentFormat(IAMStreamConfig* config, MediaType* type) {
     return true;
 }
 
-bool Capability(IAMStreamConfig* config, int index, MediaType* type) {
+bool ReadCapabilityType(IAMStreamConfig* config, int index, MediaType* type) {
     AM_MEDIA_TYPE* mt = nullptr;
     VIDEO_STREAM_CONFIG_CAPS caps = {};
     if (config->GetStreamCaps(index, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) return false;
@@ -67,12 +67,13 @@ bool ListedStillName(const GUID& subtype, wchar_t out[6]) {
 
 }  // namespace
 
-// The first two Rutile product IDs on Windows 8.1 record through the source reader.
+namespace capture {
 bool RutileOnWindows81(const wchar_t* devicePath) {
     wchar_t path[260] = {};
     wcsncpy(path, devicePath, 259);
     return ostrel::devices::PathPassesModelTest(ostrel::devices::ModelTest::RutileDevicePath, path) && IsWindows81OS();
 }
+}  // namespace capture
 
 void DShowManager::UpdateVideoFormat() {
     MediaType current;
@@ -153,7 +154,7 @@ int DShowManager::GetStillProperties(StillSize* records) {
             if (size != kVideoCapabilitySize) return 0;
             for (int i = 0; i < count; ++i) {
                 MediaType type;
-                if (!Capability(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+                if (!ReadCapabilityType(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
                 ListedStillName(type.subtype, records[i].szSubtype);
                 records[i].nWidth = type.VideoInfo()->bmiHeader.biWidth;
                 records[i].nHeight = type.VideoInfo()->bmiHeader.biHeight;
@@ -180,7 +181,7 @@ int DShowManager::GetStillProperties(StillSize* records) {
         int filled = 0;
         for (int i = 0; i < count; ++i) {
             MediaType type;
-            if (!Capability(m_pStreamConfig.Get(), i, &type) || !type.VideoInfo() || !control) continue;
+            if (!ReadCapabilityType(m_pStreamConfig.Get(), i, &type) || !type.VideoInfo() || !control) continue;
             if (records) {
                 GetSubTypeName(type.subtype, records[filled].szSubtype);
                 records[filled].nWidth = type.VideoInfo()->bmiHeader.biWidth;
@@ -210,7 +211,7 @@ int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeTe
         int result = 1;
         for (int i = 0; i < count; ++i) {
             MediaType type;
-            if (!Capability(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+            if (!ReadCapabilityType(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
             const VIDEOINFOHEADER* vih = type.VideoInfo();
             if (vih->bmiHeader.biWidth != width || vih->bmiHeader.biHeight != height) continue;
             if (subtypeText) {

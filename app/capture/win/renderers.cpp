@@ -5,6 +5,7 @@
 #include <dshow.h>
 #include <evr.h>
 #include <mfidl.h>
+#include <d3d9.h>
 #include <vmr9.h>
 
 #include "camgrabds/camera_grabber.h"

@@ -95,9 +95,9 @@ void DShowManager::UpdateStatusBarInfo() {
             WMFGetCurrentFrameRate(&rate);
             wchar_t format[9] = {};
             for (int i = 0; i < 8 && current.szFormat[i]; ++i) format[i] = static_cast<unsigned char>(current.szFormat[i]);
-            _snwprintf(main0, 75, L"Format : %s Resolution : %dx%d", format, current.uWidth, current.uHeight);
+            Format(main0, 76, L"Format : %s Resolution : %dx%d", format, current.uWidth, current.uHeight);
             wchar_t main1[64] = {};
-            _snwprintf(main1, 63, L"FrameRate: %3.1f fps", rate);
+            Format(main1, 64, L"FrameRate: %3.1f fps", rate);
             SetText(m_hwndStatusBar, 0, main0);
             SetText(m_hwndStatusBar, 1, main1);
             return;
@@ -116,24 +116,24 @@ void DShowManager::UpdateStatusBarInfo() {
             const int framesIR = GetAverageFrameRateIR();
             const int rateIR = framesIR - m_nPrevFramesDrawn2;
             m_nFramesDrawn2 = m_nPrevFramesDrawn2 = framesIR;
-            _snwprintf(main0, 75, L"Format : %s Resolution : %dx%d", subtype, m_nWidth, m_nHeight);
+            Format(main0, 76, L"Format : %s Resolution : %dx%d", subtype, m_nWidth, m_nHeight);
             wchar_t ir0[64] = {};
-            _snwprintf(ir0, 63, L"Resolution  :  %dx%d ", m_nWidth, m_nHeight);
+            Format(ir0, 64, L"Resolution  :  %dx%d ", m_nWidth, m_nHeight);
 
             const StillTick tick = NextStillTick(static_cast<int32_t>(m_nStillState), g_nStillStatusTicks, m_eSelectedCamera);
             g_nStillStatusTicks = tick.ticks;
             switch (tick.still) {
                 case StillText::Capturing: wcscpy(main2, L"Capturing image..."); break;
                 case StillText::Failed: wcscpy(main2, L"Still Capture Failed..."); break;
-                case StillText::Captured: _snwprintf(main2, 63, L"Still Captured in %3.1f s", m_nStillDurationMs / 1000.0); break;
+                case StillText::Captured: Format(main2, 64, L"Still Captured in %3.1f s", m_nStillDurationMs / 1000.0); break;
                 case StillText::Empty: break;
             }
-            if (tick.showFrameRate) _snwprintf(main1, 63, L"FrameRate: %3.1f fps", static_cast<double>(m_nMeasuredFrameRate));
+            if (tick.showFrameRate) Format(main1, 64, L"FrameRate: %3.1f fps", static_cast<double>(m_nMeasuredFrameRate));
             m_nStillState = static_cast<StillState>(tick.state);
             if (tick.restartPreview && StopPreview()) StartPreview();
 
             wchar_t ir1[64] = {};
-            _snwprintf(ir1, 63, L"FrameRate: %3.1f fps", static_cast<double>(rateIR));
+            Format(ir1, 64, L"FrameRate: %3.1f fps", static_cast<double>(rateIR));
             SetText(m_hwndIRStatusBar, 0, ir0);
             SetText(m_hwndIRStatusBar, 1, ir1);
         }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <dshow.h>
 #include <evr.h>
+#include <d3d9.h>
 #include <vmr9.h>
 
 #include <string>

@@ -79,6 +79,10 @@ struct GraphPlan;
 }  // namespace capture
 struct DShowManagerTestAccess;  // test-only view of the private state (tests define it)
 
+// GetSubTypeName: the short name of a subtype (cut to five characters) into a six-character field;
+// "Inval" and 0 for a subtype outside the table.
+int GetSubTypeName(const GUID& subtype, wchar_t name[6]);
+
 class DShowManager {
 public:
     static DShowManager* GetInstance();
@@ -207,6 +211,8 @@ public:
     void SetHighResolution(int on) { m_bHighResolution = on; }
     void SetCapturePinPageUsed(int used) { m_bCapturePinPageUsed = used; }
     int GetSelectedCamera() const { return m_eSelectedCamera; }
+    const wchar_t* GetDevicePath() const { return m_szDevicePath; }
+    const GUID& GetCaptureSubtype() const { return m_guidSubtype; }
     HWND GetVideoWindow() const { return m_hwndVideo; }
     HWND GetStatusBar() const { return m_hwndStatusBar; }
 
@@ -217,12 +223,7 @@ public:
     DShowManager& operator=(const DShowManager&) = delete;
 
 private:
-    friend namespace capture {
-enum class Node : uint8_t;
-enum class Builder : uint8_t;
-struct GraphPlan;
-}  // namespace capture
-struct DShowManagerTestAccess;
+    friend struct DShowManagerTestAccess;
     friend class GraphPlanRunner;  // executes the builders' chains on these fields
     DShowManager();
 
