@@ -72,7 +72,16 @@ enum class StillState : int32_t {
     Captured = 2,
 };
 
+namespace capture {
+enum class Node : uint8_t;
+enum class Builder : uint8_t;
+struct GraphPlan;
+}  // namespace capture
 struct DShowManagerTestAccess;  // test-only view of the private state (tests define it)
+
+// GetSubTypeName: the short name of a subtype (cut to five characters) into a six-character field;
+// "Inval" and 0 for a subtype outside the table.
+int GetSubTypeName(const GUID& subtype, wchar_t name[6]);
 
 class DShowManager {
 public:
@@ -202,6 +211,8 @@ public:
     void SetHighResolution(int on) { m_bHighResolution = on; }
     void SetCapturePinPageUsed(int used) { m_bCapturePinPageUsed = used; }
     int GetSelectedCamera() const { return m_eSelectedCamera; }
+    const wchar_t* GetDevicePath() const { return m_szDevicePath; }
+    const GUID& GetCaptureSubtype() const { return m_guidSubtype; }
     HWND GetVideoWindow() const { return m_hwndVideo; }
     HWND GetStatusBar() const { return m_hwndStatusBar; }
 
@@ -218,6 +229,19 @@ private:
 
     // State that decides what DeInitDShow must release (a built or paused graph too).
     bool HoldsGraph() const;
+    // Steps of InitCapFilters: the capture pin's capability and the still pin.
+    void SelectCaptureCapability(int capabilityCount);
+    void SetUpStillPin();
+    // The dispatch's plan for the current camera, format and flags.
+    capture::GraphPlan PlanGraph() const;
+    // Runs a builder's chain with the roles it is given (and the caller's own filter or pin).
+    int RunBuilderCall(capture::Builder builder, capture::Node filter, const wchar_t* name, int flag, capture::Node pin,
+                       IBaseFilter* ownFilter = nullptr, IPin* ownPin = nullptr);
+    // The body of the plan: its pre-step, builder call and the failure rules.
+    int RunPlannedBody(const capture::GraphPlan& plan);
+    int AddRenderer(const capture::GraphPlan& plan);
+    // The IQualProp frame count of a renderer, 0 without one.
+    int FramesDrawn(IBaseFilter* renderer);
 
     RECT m_SorethDestRect = {};
     volatile LONG m_bFrameRequestRun = 0;
@@ -309,6 +333,7 @@ private:
     int32_t m_lVideoWidth = 0;
     int32_t m_lVideoHeight = 0;
     int m_bGraphBuilt = 0;
+    bool m_bGraphPaused = false;  // FreezeFrame paused the graph
     int m_bHighResolution = 0;
     int m_nStartPreviewRetry = 0;
     ostrel::ComPtr<IMFVideoDisplayControl> m_pDisplay;

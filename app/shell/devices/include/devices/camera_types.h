@@ -45,6 +45,8 @@ enum class ModelTest {
     Cinnabar,          // maker's vendor; slot 36
     Rhyolite,          // maker's vendor; slot 44
     Wulfenite,         // maker's vendor; slot 49
+    FrameStorage,      // maker's vendor; slot 21 (the preview module's Storvik test)
+    MorvaneHdmi,       // vendor slot 1; slot 37 (the HDMI bridge)
 };
 
 // Upper-cases path in place and answers whether the test's vendor ID text and one of its product
