@@ -63,6 +63,14 @@ bool WalkListedDevices(IEnumMoniker* devices, bool audio, int capacity, Visit vi
     return true;
 }
 
+// Index of current in the first count entries of list; 0 when it is in none.
+int PositionOf(IMoniker* current, const ComPtr<IMoniker>* list, int count) {
+    for (int i = 0; current != nullptr && i < count; ++i) {
+        if (list[i].Get() == current) return i;
+    }
+    return 0;
+}
+
 }  // namespace
 
 DevicesClass* DevicesClass::GetInstance() {
@@ -230,24 +238,12 @@ void DevicesClass::IMonRelease(ComPtr<IMoniker>* slot) {
 }
 
 int DevicesClass::GetCurSelectDeviceIndex(int* index) const {
-    *index = 0;
-    for (int i = 0; i < m_iVideoCount; ++i) {
-        if (m_pCurVideoMoniker && m_pVideoMoniker[i].Get() == m_pCurVideoMoniker.Get()) {
-            *index = i;
-            break;
-        }
-    }
+    *index = PositionOf(m_pCurVideoMoniker.Get(), m_pVideoMoniker, m_iVideoCount);
     return 1;
 }
 
 int DevicesClass::GetCurSelectAudioDeviceIndex(int* index) const {
-    *index = 0;
-    for (int i = 0; i < m_iAudioCount; ++i) {
-        if (m_pCurAudioMoniker && m_pAudioMoniker[i].Get() == m_pCurAudioMoniker.Get()) {
-            *index = i;
-            break;
-        }
-    }
+    *index = PositionOf(m_pCurAudioMoniker.Get(), m_pAudioMoniker, m_iAudioCount);
     return 1;
 }
 
