@@ -74,23 +74,6 @@ ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir) {
     return {};
 }
 
-ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category) {
-    ComPtr<IEnumPins> pins;
-    filter->EnumPins(pins.Put());
-    ComPtr<IPin> pin;
-    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
-        ComPtr<IKsPropertySet> ks;
-        if (FAILED(pin->QueryInterface(IID_IKsPropertySet, ks.PutVoid()))) continue;
-        GUID got = GUID_NULL;
-        DWORD returned = 0;
-        if (SUCCEEDED(ks->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &got, sizeof(got), &returned)) &&
-            got == category) {
-            return pin;
-        }
-    }
-    return {};
-}
-
 struct OwnedType {
     explicit OwnedType(AM_MEDIA_TYPE* t) : mt(t) {}
     ~OwnedType() { ostrel::dshow::DeleteTaskMemMediaType(mt); }
@@ -410,24 +393,28 @@ protected:
         }
         return {};
     }
+    // The camera and a Null Renderer, both in the graph beside the grabber.
+    void AddCameraAndNullRenderer(ComPtr<IBaseFilter>* camera, ComPtr<IBaseFilter>* nullRenderer) {
+        *camera = BindCamera();
+        ASSERT_TRUE(*camera);
+        ASSERT_EQ(CoCreateInstance(ostrel_sdk::CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                   nullRenderer->PutVoid()),
+                  S_OK);
+        ASSERT_EQ(m_graph->AddFilter(camera->Get(), L"Video Capture"), S_OK);
+        ASSERT_EQ(m_graph->AddFilter(nullRenderer->Get(), L"Null Renderer"), S_OK);
+    }
     static VirtualCameraSpec s_camera;
 };
 VirtualCameraSpec GrabberOnVirtualCamera::s_camera;
 
 TEST_F(GrabberOnVirtualCamera, CapturePinThroughTheGrabberToTheNullRenderer) {
-    ComPtr<IBaseFilter> camera = BindCamera();
-    ASSERT_TRUE(camera);
-    ComPtr<IBaseFilter> nullRenderer;
-    ASSERT_EQ(CoCreateInstance(ostrel_sdk::CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                               nullRenderer.PutVoid()),
-              S_OK);
+    ComPtr<IBaseFilter> camera, nullRenderer;
+    ASSERT_NO_FATAL_FAILURE(AddCameraAndNullRenderer(&camera, &nullRenderer));
     ComPtr<ICaptureGraphBuilder2> builder;
     ASSERT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
                                builder.PutVoid()),
               S_OK);
     ASSERT_EQ(builder->SetFiltergraph(m_graph.Get()), S_OK);
-    ASSERT_EQ(m_graph->AddFilter(camera.Get(), L"Video Capture"), S_OK);
-    ASSERT_EQ(m_graph->AddFilter(nullRenderer.Get(), L"Null Renderer"), S_OK);
     ASSERT_EQ(m_grabber->SetCallback(RecordingCallback, 1), S_OK);
     ASSERT_EQ(builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera.Get(), m_filter.Get(),
                                     nullRenderer.Get()),
@@ -460,14 +447,8 @@ TEST_F(GrabberOnVirtualCamera, CapturePinThroughTheGrabberToTheNullRenderer) {
 }
 
 TEST_F(GrabberOnVirtualCamera, StillPinThroughTheGrabberToTheNullRenderer) {
-    ComPtr<IBaseFilter> camera = BindCamera();
-    ASSERT_TRUE(camera);
-    ComPtr<IBaseFilter> nullRenderer;
-    ASSERT_EQ(CoCreateInstance(ostrel_sdk::CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                               nullRenderer.PutVoid()),
-              S_OK);
-    ASSERT_EQ(m_graph->AddFilter(camera.Get(), L"Video Capture"), S_OK);
-    ASSERT_EQ(m_graph->AddFilter(nullRenderer.Get(), L"Null Renderer"), S_OK);
+    ComPtr<IBaseFilter> camera, nullRenderer;
+    ASSERT_NO_FATAL_FAILURE(AddCameraAndNullRenderer(&camera, &nullRenderer));
     ComPtr<IPin> still = PinByCategory(camera.Get(), PIN_CATEGORY_STILL);
     ASSERT_TRUE(still);
     ASSERT_EQ(m_graph->ConnectDirect(still.Get(), Input().Get(), nullptr), S_OK);
