@@ -218,3 +218,28 @@ TEST(FilterRegistration, FilterCanBeAggregated) {
     EXPECT_EQ(outer.inner->Release(), 0u);
     CoUninitialize();
 }
+
+namespace {
+
+// Every library of this test is registered in the test's own prefix before the first test, so
+// tests can create the filters by CLSID in any order.
+class RegisteredFilters : public ::testing::Environment {
+public:
+    void SetUp() override {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        for (const wchar_t* dll : {L"irsplitds.dll", L"weaveds.dll", L"dualds.dll", L"irviewds.dll", L"rgbviewds.dll",
+                                   L"mono8ds.dll", L"mono16ds.dll"}) {
+            HMODULE module = LoadLibraryW(dll);
+            ASSERT_NE(module, nullptr);
+            auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+                reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+            ASSERT_NE(reg, nullptr);
+            ASSERT_EQ(reg(), S_OK);
+        }
+        CoUninitialize();
+    }
+};
+
+const auto* const g_registered = ::testing::AddGlobalTestEnvironment(new RegisteredFilters);
+
+}  // namespace

@@ -85,6 +85,8 @@ protected:
     VIDEOINFOHEADER m_VihOut = {};
     dshow::CCritSec m_Lock;  // the filter's own lock, for the state its custom interface sets
     const wchar_t* m_tracePrefix;
+    // Level of the negotiation trace lines above (0: silent, as most filters keep them).
+    int m_traceLevel = 0;
 };
 
 // The class table and filter mapper data of a library holding one transform filter with one
