@@ -249,6 +249,16 @@ void RunAndCheck(const StreamCase& c, size_t rounds, DWORD pauseMs,
             EXPECT_TRUE(IsOneOf(out[i].data, s.frames)) << "output " << i << " of input " << input;
         }
     }
+    // Decoding goes on: the pictures shown keep changing after the disturbance.
+    std::vector<Bytes> shownLater;
+    for (const CapturedSample& o : out) {
+        if (static_cast<size_t>(o.start / kFramePeriod) >= recovered && !IsOneOf(o.data, shownLater)) {
+            shownLater.push_back(o.data);
+        }
+    }
+    if (whileRunning) {
+        EXPECT_GE(shownLater.size(), 2u);
+    }
     const size_t firstInput = static_cast<size_t>(out.front().start / kFramePeriod);
     const size_t lastInput = static_cast<size_t>(out.back().start / kFramePeriod);
     EXPECT_EQ(lastInput, frames.size() - 1);
@@ -330,4 +340,21 @@ TEST_F(Stream, ASecondGrabberLeavesTheFirstOneDecoding) {
         ostrel::dshow::MediaType mt(*type.mt);
         EXPECT_EQ(second.object->CheckInputType(&mt), S_OK);
     });
+}
+
+TEST_F(Stream, StopRenderingThreadAlwaysReturns) {
+    // A stop right after a start may come before the threads first run; and the wake events are
+    // named, so another grabber's thread may take the wake a stop sends. Neither may keep the
+    // stop waiting.
+    Grabber other;
+    other.control->CreateRenderingThread();
+    Grabber g;
+    ASSERT_TRUE(g.control);
+    for (int i = 0; i < 200; ++i) {
+        g.control->CreateRenderingThread();
+        EXPECT_TRUE(g.object->ThreadsRunning());
+        g.control->StopRenderingThread();
+        EXPECT_FALSE(g.object->ThreadsRunning());
+    }
+    other.control->StopRenderingThread();
 }
