@@ -10,7 +10,7 @@
 #include "avgrabds/grabber_pipeline.h"
 #include "grabber_threads.h"
 #include "ostrel_aux/aux_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_aux/filter_base.h"
 
 namespace ostrel::aux {
 
