@@ -59,24 +59,28 @@ bool Pack(ChromaLayout layout, const uint8_t* planar, size_t planarLength, int32
     return true;
 }
 
+// The named conversions refuse a missing buffer with a trace line of their own.
+bool PackChecked(ChromaLayout layout, const wchar_t* missingBufferTrace, const uint8_t* planar, size_t planarLength,
+                 int32_t width, int32_t height, uint8_t* yuyv, size_t yuyvLength) {
+    if (planar == nullptr || yuyv == nullptr) {
+        TraceMessage(1, L"%ls", missingBufferTrace);
+        return false;
+    }
+    return Pack(layout, planar, planarLength, width, height, yuyv, yuyvLength);
+}
+
 }  // namespace
 
 bool ConvertYUV422ptoYUYV(const uint8_t* planar, size_t planarLength, int32_t width, int32_t height, uint8_t* yuyv,
                           size_t yuyvLength) {
-    if (planar == nullptr || yuyv == nullptr) {
-        TraceMessage(1, L"ConvertYUV422ptoYUYV ::NULL buffer received\n");
-        return false;
-    }
-    return Pack(ChromaLayout::Planar422, planar, planarLength, width, height, yuyv, yuyvLength);
+    return PackChecked(ChromaLayout::Planar422, L"ConvertYUV422ptoYUYV ::NULL buffer received\n", planar,
+                       planarLength, width, height, yuyv, yuyvLength);
 }
 
 bool ConvertYUV420toYUYV(const uint8_t* planar, size_t planarLength, int32_t width, int32_t height, uint8_t* yuyv,
                          size_t yuyvLength) {
-    if (planar == nullptr || yuyv == nullptr) {
-        TraceMessage(1, L"ConvertYUV420toYUYV ::NULL buffer received\n");
-        return false;
-    }
-    return Pack(ChromaLayout::Planar420, planar, planarLength, width, height, yuyv, yuyvLength);
+    return PackChecked(ChromaLayout::Planar420, L"ConvertYUV420toYUYV ::NULL buffer received\n", planar,
+                       planarLength, width, height, yuyv, yuyvLength);
 }
 
 bool PackPlanarToYuyv(ChromaLayout layout, const uint8_t* planar, size_t planarLength, int32_t width, int32_t height,

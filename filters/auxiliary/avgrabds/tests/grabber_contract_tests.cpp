@@ -17,35 +17,12 @@
 #include "ostrel_testing/debug_output_capture.h"
 
 using namespace ostrel::aux;
-using auxtest::ComPtr;
+using namespace auxtest;
 
 namespace {
 
-std::wstring GuidText(const GUID& g) {
-    wchar_t text[40] = {};
-    StringFromGUID2(g, text, 40);
-    return text;
-}
-
-bool ReadString(const std::wstring& key, const wchar_t* value, std::wstring* out) {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD bytes = sizeof(buffer);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) {
-        return false;
-    }
-    *out = buffer;
-    return true;
-}
-
 const std::wstring kClsidKey = L"CLSID\\" + GuidText(CLSID_FFMPEGGrabberFilter);
-const std::wstring kInstanceKey =
-    L"CLSID\\" + GuidText(CLSID_LegacyAmFilterCategory) + L"\\Instance\\" + GuidText(CLSID_FFMPEGGrabberFilter);
-
-typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
+const std::wstring kInstanceKey = InstanceKey(CLSID_FFMPEGGrabberFilter);
 
 bool HasLine(ostrel_testing::DebugOutputCapture& capture, const std::wstring& line) {
     for (const std::wstring& l : capture.Lines()) {
@@ -57,6 +34,15 @@ bool HasLine(ostrel_testing::DebugOutputCapture& capture, const std::wstring& li
 ULONG RefCount(IUnknown* unknown) {
     unknown->AddRef();
     return unknown->Release();
+}
+
+// The filter as the host creates it: from the registered library, by CLSID.
+ComPtr<IBaseFilter> CreateByClsid() {
+    ComPtr<IBaseFilter> filter;
+    EXPECT_EQ(CoCreateInstance(CLSID_FFMPEGGrabberFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               filter.PutVoid()),
+              S_OK);
+    return filter;
 }
 
 class Contract : public ::testing::Test {
@@ -140,10 +126,8 @@ TEST_F(Contract, RegistersAndUnregistersTwiceWithTracesAtLevelOne) {
 }
 
 TEST_F(Contract, InterfacesOfferedAndRefused) {
-    ComPtr<IBaseFilter> filter;
-    ASSERT_EQ(CoCreateInstance(CLSID_FFMPEGGrabberFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                               filter.PutVoid()),
-              S_OK);
+    ComPtr<IBaseFilter> filter = CreateByClsid();
+    ASSERT_TRUE(filter);
     ComPtr<IUnknown> identity;
     ASSERT_EQ(filter->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
     struct Row {
@@ -193,25 +177,6 @@ TEST_F(Contract, ReferenceCountsAreBalanced) {
     EXPECT_EQ(canUnload(), S_OK);
 }
 
-namespace {
-// A minimal aggregating object: its own IUnknown, everything else from the inner filter.
-class COuter final : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    IUnknown* inner = nullptr;
-    ULONG refs = 1;
-};
-}  // namespace
-
 TEST_F(Contract, ControlInterfaceOfAnAggregatedFilterBelongsToTheOuterObject) {
     COuter outer;
     ASSERT_EQ(CoCreateInstance(CLSID_FFMPEGGrabberFilter, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
@@ -234,10 +199,8 @@ void IgnoreSample(const char*, int) {}
 }  // namespace
 
 TEST_F(Contract, ControlMethodAnswers) {
-    ComPtr<IBaseFilter> filter;
-    ASSERT_EQ(CoCreateInstance(CLSID_FFMPEGGrabberFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                               filter.PutVoid()),
-              S_OK);
+    ComPtr<IBaseFilter> filter = CreateByClsid();
+    ASSERT_TRUE(filter);
     ComPtr<FFMPEGGrabberControl> control;
     ASSERT_EQ(filter->QueryInterface(IID_FFMPEGGrabberControl, control.PutVoid()), S_OK);
     ostrel_testing::DebugOutputCapture capture;
