@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include "core/last_error.h"
 #include "core/transport.h"
 #include "core/waits.h"
+#include "ostrel/last_error.h"
 #include "ostrel/trace.h"
 
 namespace hidctl {
@@ -39,14 +39,14 @@ void PassedText(const CommandSpec& spec) {
 bool BlockingWrite(Transport* transport, const CommandSpec& spec, const uint32_t* in) {
     if (transport == nullptr || !transport->CommandChannelOpen()) {
         CallHook(spec, HookPoint::NotOpen, in);
-        SetLastErrorCode(DeviceNotOpen);
+        ostrel::SetLastErrorCode(DeviceNotOpen);
         return false;
     }
     CallHook(spec, HookPoint::BeforeWrite, in);
     if (!transport->WriteBlocking(g_InputPacketBuffer.bytes)) {
         CallHook(spec, HookPoint::WriteFailed, in);
-        if (GetLastErrorCode() == 0) {
-            SetLastErrorCode(WriteFailed);
+        if (ostrel::GetLastErrorCode() == 0) {
+            ostrel::SetLastErrorCode(WriteFailed);
             if (spec.failText) DebugText(L"Write File Failed\r\n");
         }
         return false;
@@ -68,11 +68,11 @@ bool ReplyArrived(const ReadResult& read) { return read.outcome == ReadOutcome::
 int OverlappedExchange(PacketBuffer& request, PacketBuffer& reply, bool preview) {
     Transport* transport = g_transport;
     if (transport == nullptr || !transport->CommandChannelOpen()) {
-        SetLastErrorCode(DeviceNotOpen);
+        ostrel::SetLastErrorCode(DeviceNotOpen);
         return 0;
     }
     if (!transport->WriteOverlapped(request.bytes, ReplyWaitMs())) {
-        SetLastErrorCode(WriteFailed);
+        ostrel::SetLastErrorCode(WriteFailed);
         if (!preview) DebugText(L"Write File Failed\r\n");
         return 0;
     }

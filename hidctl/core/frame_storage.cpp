@@ -12,10 +12,10 @@
 
 #include "core/engine.h"
 #include "core/exchange.h"
-#include "core/last_error.h"
 #include "core/transport.h"
 #include "core/waits.h"
 #include "hidctl.h"
+#include "ostrel/last_error.h"
 #include "ostrel/trace.h"
 #include "spec_decls_gen.h"
 
@@ -68,9 +68,9 @@ extern "C" int HIDCTL_CALL GrabStillFrame(int first, int second, int third, int 
     if (resend != 0) {
         // The camera may miss the first request: it is sent once more, whatever its outcome.
         // The run-time's sleep may clear the thread's error code; the caller's stays.
-        const uint32_t error = GetLastErrorCode();
+        const uint32_t error = ostrel::GetLastErrorCode();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        SetLastErrorCode(error);
+        ostrel::SetLastErrorCode(error);
         StillRequest(transport, static_cast<uint32_t>(first), static_cast<uint32_t>(second), static_cast<uint32_t>(third));
     }
     LeaveHidLock();

@@ -7,8 +7,8 @@
 #include "core/engine.h"
 #include "core/exchange.h"
 #include "core/hooks.h"
-#include "core/last_error.h"
 #include "hidctl.h"
+#include "ostrel/last_error.h"
 #include "ostrel/trace.h"
 #include "spec_decls_gen.h"
 
@@ -35,7 +35,7 @@ int LockedExchange(const CommandSpec& spec, uint8_t sub) {
 // Register bytes beyond the report are refused before anything is sent.
 bool RegisterLengthsFit(int addressLength, int dataLength) {
     if (addressLength < 0 || dataLength < 0 || addressLength + dataLength > kMaxRegisterBytes) {
-        SetLastErrorCode(kErrorInvalidParameter);
+        ostrel::SetLastErrorCode(kErrorInvalidParameter);
         return false;
     }
     return true;

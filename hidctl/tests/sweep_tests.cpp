@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "core/last_error.h"
+#include "ostrel/last_error.h"
 #include "support/fake_transport.h"
 #include "support/registry.h"
 #include "support/test_support.h"
@@ -130,7 +130,7 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
             if (f == Failure::EmptyReply) fake.defaultStep.answer = FakeTransport::Answer::Empty;
             if (f == Failure::ReadFails) fake.defaultStep.answer = FakeTransport::Answer::ReadFails;
             if (f == Failure::NoLock) hidctl::DeleteHidLock();
-            hidctl::SetLastErrorCode(0);
+            ostrel::SetLastErrorCode(0);
 
             Outs outs;
             const int result = entry->call(kSweepValues[c.firstSentValueSet], outs.pointers);
@@ -148,7 +148,7 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
             if (fails) {
                 EXPECT_EQ(result, 0) << what;
                 EXPECT_TRUE(outs.Untouched()) << what;
-                EXPECT_EQ(hidctl::GetLastErrorCode(), expectedError) << what;
+                EXPECT_EQ(ostrel::GetLastErrorCode(), expectedError) << what;
             }
             if (f == Failure::NoLock) hidctl::CreateHidLock();
         }

@@ -6,6 +6,42 @@
 
 namespace auxtest {
 
+std::wstring GuidText(const GUID& g) {
+    wchar_t text[40] = {};
+    StringFromGUID2(g, text, 40);
+    return text;
+}
+
+bool ReadString(const std::wstring& key, const wchar_t* value, std::wstring* out) {
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD bytes = sizeof(buffer);
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) {
+        return false;
+    }
+    *out = buffer;
+    return true;
+}
+
+bool KeyExists(const std::wstring& key) {
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+    RegCloseKey(h);
+    return true;
+}
+
+std::wstring InstanceKey(const GUID& clsid) {
+    return L"CLSID\\" + GuidText(CLSID_LegacyAmFilterCategory) + L"\\Instance\\" + GuidText(clsid);
+}
+
+STDMETHODIMP COuter::QueryInterface(REFIID riid, void** ppv) {
+    if (riid == IID_IUnknown) {
+        *ppv = this;
+        AddRef();
+        return S_OK;
+    }
+    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
+}
+
 ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir) {
     ComPtr<IEnumPins> pins;
     if (FAILED(filter->EnumPins(pins.Put()))) return {};
@@ -59,28 +95,3 @@ bool OneFilterGraph::Run(DWORD timeoutMs) {
 }
 
 }  // namespace auxtest
-
-namespace {
-
-// Every library of this test is registered in the test's own prefix before the first test, so
-// tests can create the filters by CLSID in any order.
-class RegisteredFilters : public ::testing::Environment {
-public:
-    void SetUp() override {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        for (const wchar_t* dll : {L"irsplitds.dll", L"weaveds.dll", L"dualds.dll", L"irviewds.dll", L"rgbviewds.dll",
-                                   L"mono8ds.dll", L"mono16ds.dll"}) {
-            HMODULE module = LoadLibraryW(dll);
-            ASSERT_NE(module, nullptr);
-            auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-                reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
-            ASSERT_NE(reg, nullptr);
-            ASSERT_EQ(reg(), S_OK);
-        }
-        CoUninitialize();
-    }
-};
-
-const auto* const g_registered = ::testing::AddGlobalTestEnvironment(new RegisteredFilters);
-
-}  // namespace

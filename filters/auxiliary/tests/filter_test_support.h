@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <dshow.h>
 
+#include <string>
 #include <vector>
 
 #include "ostrel_dshow/com_ptr.h"
@@ -14,6 +15,31 @@ namespace auxtest {
 using ostrel::dshow::ComPtr;
 
 ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir);
+
+// ---- registration ----
+std::wstring GuidText(const GUID& g);
+// A string value under HKEY_CLASSES_ROOT (value null: the key's default).
+bool ReadString(const std::wstring& key, const wchar_t* value, std::wstring* out);
+bool KeyExists(const std::wstring& key);
+// The filter mapper's key of a registered filter.
+std::wstring InstanceKey(const GUID& clsid);
+
+typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
+// GetProcAddress answers a generic pointer; the entry points' real types are known.
+template <typename Fn>
+Fn Entry(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// A minimal aggregating object: its own IUnknown, everything else from the inner filter.
+class COuter final : public IUnknown {
+public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs; }
+    IUnknown* inner = nullptr;
+    ULONG refs = 1;
+};
 
 // Owns a task-memory media type.
 struct OwnedType {

@@ -10,7 +10,7 @@
 #include "ostrel_aux/aux_filters.h"
 
 using namespace ostrel::aux;
-using auxtest::ComPtr;
+using namespace auxtest;
 
 namespace {
 
@@ -29,41 +29,6 @@ const FilterInfo kFilters[] = {
     {L"mono8ds.dll", CLSID_Gray8Filter, L"8Bit Gray Scale Transform Filter"},
     {L"mono16ds.dll", CLSID_Gray16Filter, L"16Bit Gray Scale Transform Filter"},
 };
-
-std::wstring GuidText(const GUID& g) {
-    wchar_t text[40] = {};
-    StringFromGUID2(g, text, 40);
-    return text;
-}
-
-bool ReadString(const std::wstring& key, const wchar_t* value, std::wstring* out) {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD bytes = sizeof(buffer);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) {
-        return false;
-    }
-    *out = buffer;
-    return true;
-}
-
-bool KeyExists(const std::wstring& key) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    RegCloseKey(h);
-    return true;
-}
-
-std::wstring InstanceKey(const GUID& clsid) {
-    return L"CLSID\\" + GuidText(CLSID_LegacyAmFilterCategory) + L"\\Instance\\" + GuidText(clsid);
-}
-
-typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
-
-// GetProcAddress answers a generic pointer; the entry points' real types are known.
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 }  // namespace
 
@@ -180,25 +145,6 @@ TEST(FilterRegistration, LibraryUnloadsOnlyWithoutLiveObjects) {
     CoUninitialize();
 }
 
-namespace {
-// A minimal aggregating object: its own IUnknown, everything else from the inner filter.
-class COuter final : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    IUnknown* inner = nullptr;
-    ULONG refs = 1;
-};
-}  // namespace
-
 TEST(FilterRegistration, FilterCanBeAggregated) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     COuter outer;
@@ -218,3 +164,28 @@ TEST(FilterRegistration, FilterCanBeAggregated) {
     EXPECT_EQ(outer.inner->Release(), 0u);
     CoUninitialize();
 }
+
+namespace {
+
+// Every library of this test is registered in the test's own prefix before the first test, so
+// tests can create the filters by CLSID in any order.
+class RegisteredFilters : public ::testing::Environment {
+public:
+    void SetUp() override {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        for (const wchar_t* dll : {L"irsplitds.dll", L"weaveds.dll", L"dualds.dll", L"irviewds.dll", L"rgbviewds.dll",
+                                   L"mono8ds.dll", L"mono16ds.dll"}) {
+            HMODULE module = LoadLibraryW(dll);
+            ASSERT_NE(module, nullptr);
+            auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+                reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+            ASSERT_NE(reg, nullptr);
+            ASSERT_EQ(reg(), S_OK);
+        }
+        CoUninitialize();
+    }
+};
+
+const auto* const g_registered = ::testing::AddGlobalTestEnvironment(new RegisteredFilters);
+
+}  // namespace

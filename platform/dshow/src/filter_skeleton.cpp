@@ -1,10 +1,10 @@
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_dshow/filter_skeleton.h"
 
 #include <vfwmsgs.h>
 
 #include <cstring>
 
-namespace ostrel::aux {
+namespace ostrel::dshow {
 
 // A type is read as a VIDEOINFOHEADER only when its format block holds one: 88 bytes on both
 // architectures.
@@ -19,19 +19,19 @@ CVideoTransformSkeleton::~CVideoTransformSkeleton() = default;
 HRESULT CVideoTransformSkeleton::CheckTransform(const MediaType* in, const MediaType* out) {
     HRESULT hr = CheckInputType(in);
     if (hr != S_OK) {
-        TraceMessage(0, L"Check Input Type Failed\n");
+        TraceMessage(m_traceLevel, L"Check Input Type Failed\n");
         return FAILED(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
     }
     if (in->majortype != out->majortype) {
-        TraceMessage(0, L"%lsCheckTransform: Major Type Invalid\n", m_tracePrefix);
+        TraceMessage(m_traceLevel, L"%lsCheckTransform: Major Type Invalid\n", m_tracePrefix);
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
     if (!AcceptsSubtypePair(in->subtype, out->subtype)) {
-        TraceMessage(0, L"%lsCheckTransform: sub Type Invalid\n", m_tracePrefix);
+        TraceMessage(m_traceLevel, L"%lsCheckTransform: sub Type Invalid\n", m_tracePrefix);
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
     if (in->formattype != out->formattype) {
-        TraceMessage(0, L"%lsCheckTransform: Format Type Invalid\n", m_tracePrefix);
+        TraceMessage(m_traceLevel, L"%lsCheckTransform: Format Type Invalid\n", m_tracePrefix);
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
     // The cached formats follow the last pair that was checked. The pins hand their own copies
@@ -48,11 +48,11 @@ HRESULT CVideoTransformSkeleton::GetMediaType(int position, MediaType* mt) {
     AM_MEDIA_TYPE input;
     HRESULT hr = m_pInput->ConnectionMediaType(&input);
     if (FAILED(hr)) {
-        TraceMessage(0, L"ConnectionMediaType Failed\n");
+        TraceMessage(m_traceLevel, L"ConnectionMediaType Failed\n");
         return hr;
     }
     hr = mt->Set(input);
-    dshow::FreeMediaTypeContents(input);
+    FreeMediaTypeContents(input);
     if (FAILED(hr)) return hr;
     mt->subtype = format.subtype;
     mt->bTemporalCompression = FALSE;
@@ -78,7 +78,7 @@ HRESULT CVideoTransformSkeleton::DecideBufferSize(IMemAllocator* allocator, ALLO
     if (!m_pInput->IsConnected()) return E_UNEXPECTED;
     ALLOCATOR_PROPERTIES inputProps = {};
     {
-        dshow::ComPtr<IMemAllocator> inputAllocator;
+        ComPtr<IMemAllocator> inputAllocator;
         HRESULT hr = m_pInput->GetAllocator(inputAllocator.Put());
         if (FAILED(hr)) return hr;
         hr = inputAllocator->GetProperties(&inputProps);
@@ -90,9 +90,9 @@ HRESULT CVideoTransformSkeleton::DecideBufferSize(IMemAllocator* allocator, ALLO
     ALLOCATOR_PROPERTIES actual = {};
     HRESULT hr = allocator->SetProperties(props, &actual);
     if (FAILED(hr)) return hr;
-    TraceMessage(0, L"pProp->cbAlign %d, pProp->cbBuffer %d, pProp->cbPrefix %d, pProp->cBuffers %d\n",
+    TraceMessage(m_traceLevel, L"pProp->cbAlign %d, pProp->cbBuffer %d, pProp->cbPrefix %d, pProp->cBuffers %d\n",
                  props->cbAlign, props->cbBuffer, props->cbPrefix, props->cBuffers);
-    TraceMessage(0, L"Actual->cbAlign %d, Actual->cbBuffer %d, Actual->cbPrefix %d, Actual->cBuffers %d\n",
+    TraceMessage(m_traceLevel, L"Actual->cbAlign %d, Actual->cbBuffer %d, Actual->cbPrefix %d, Actual->cBuffers %d\n",
                  actual.cbAlign, actual.cbBuffer, actual.cbPrefix, actual.cBuffers);
     if (RefusesBufferSmallerThanInput() && actual.cbBuffer < inputProps.cbBuffer) return E_FAIL;
     OnBuffersDecided(actual);
@@ -140,26 +140,4 @@ HRESULT CVideoTransformSkeleton::SampleBuffers(IMediaSample* in, IMediaSample* o
     return S_OK;
 }
 
-HRESULT CVideoTransformSkeleton::TransformGreyToYuy2(IMediaSample* in, IMediaSample* out, GreyKernel kernel,
-                                                     const wchar_t* yuvTrace, const wchar_t* otherTrace,
-                                                     GrayFrameInfo* info) {
-    const LONG outWidth = AbsLong(m_VihOut.bmiHeader.biWidth);
-    const LONG sizeOut = AbsLong(m_VihOut.bmiHeader.biHeight) * outWidth * 2;
-    BYTE* src = nullptr;
-    BYTE* dst = nullptr;
-    size_t inLength = 0;
-    HRESULT hr = SampleBuffers(in, out, &src, &dst, &inLength);
-    if (FAILED(hr)) return hr;
-    info->width = m_VihIn.bmiHeader.biWidth;
-    info->height = m_VihIn.bmiHeader.biHeight;
-    if (m_VihOut.bmiHeader.biCompression == kFourccYuy2) {
-        TraceMessage(0, L"%ls", yuvTrace);
-        kernel(src, inLength, m_VihIn.bmiHeader.biWidth, m_VihIn.bmiHeader.biHeight, dst,
-               static_cast<size_t>(out->GetSize()), static_cast<size_t>(outWidth) * 2);
-    } else if (otherTrace) {
-        TraceMessage(0, L"%ls", otherTrace);
-    }
-    return FinishOutputSample(out, sizeOut);
-}
-
-}  // namespace ostrel::aux
+}  // namespace ostrel::dshow
