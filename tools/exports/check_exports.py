@@ -54,11 +54,12 @@ def parse_objdump(text):
             m = re.match(r'\s+[0-9a-fA-F]+\s+(\d+)\s+(\S+)', line)
             if m:
                 name = m.group(2)
-                imports[dll].add('@' + m.group(1) if name == '<none>' else name)
+                # objdump prints ordinals zero-padded ("000000001"): compared as numbers.
+                imports[dll].add('@' + str(int(m.group(1))) if name == '<none>' else name)
                 continue
             m = re.match(r'\s+[0-9a-fA-F]+\s+(\d+)\s*$', line)
             if m:
-                imports[dll].add('@' + m.group(1))
+                imports[dll].add('@' + str(int(m.group(1))))
     return exports, ordinals, imports
 
 

@@ -2,9 +2,10 @@
 // format the endpoint accepts, the client initialised with it, the session volume left as it was.
 #include <gtest/gtest.h>
 
+#include "shell_fixture.h"
+
 #include "audio/audio_setting.h"
 #include "fake_audio_endpoints.h"
-#include "shell_fixture.h"
 
 namespace {
 

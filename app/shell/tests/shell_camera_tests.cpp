@@ -11,7 +11,9 @@
 
 #include "capture/dshow_manager.h"
 #include "capture/ui_preview.h"
+#include "devices/devices.h"
 #include "ostrel/camera_ids.h"
+#include "ostrel_testing/debug_output_capture.h"
 #include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
 #include "shell/app_globals.h"
@@ -117,8 +119,8 @@ protected:
         for (const wchar_t* dll : {L"standins.dll", L"camgrabds.dll", L"mosaic8ds.dll", L"mosaic10ds.dll",
                                    L"irsplitds.dll", L"weaveds.dll", L"dualds.dll", L"irviewds.dll", L"rgbviewds.dll",
                                    L"mono8ds.dll", L"mono16ds.dll", L"avgrabds.dll"}) {
-            if (GetFileAttributesW(BesideTest(dll).c_str()) != INVALID_FILE_ATTRIBUTES)
-                EXPECT_HRESULT_SUCCEEDED(RegisterServer(dll)) << std::string(dll, dll + wcslen(dll));
+            if (GetFileAttributesW(BesideTest(dll).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+            EXPECT_HRESULT_SUCCEEDED(RegisterServer(dll)) << std::string(dll, dll + wcslen(dll));
         }
         ostrel::testing::UnregisterVirtualCamera(BarcodeCamera());
         ASSERT_HRESULT_SUCCEEDED(ostrel::testing::RegisterVirtualCamera(BarcodeCamera()));
@@ -127,14 +129,31 @@ protected:
         m_previousUi = capture::SetUserInterface(&m_ui);
         shell::InstallDialogHost();
     }
-    void TearDown() override { capture::SetUserInterface(m_previousUi); }
+    void TearDown() override {
+        // A failed expectation may leave the main window up: close it, so the program's own
+        // window is the only one of its class.
+        if (g_hMainWnd && IsWindow(g_hMainWnd)) {
+            DestroyWindow(g_hMainWnd);
+            int exitCode = 0;
+            shell_test::TakeQuit(&exitCode);
+        }
+        capture::SetUserInterface(m_previousUi);
+    }
 
     shell_test::RecordingUserInterface m_ui;
     capture::UserInterface* m_previousUi = nullptr;
 };
 
+// The program's trace, shown when the preview does not come up.
+std::string TraceText(ostrel_testing::DebugOutputCapture& trace) {
+    std::string text;
+    for (const std::wstring& line : trace.Lines()) text += std::string(line.begin(), line.end());
+    return text;
+}
+
 TEST_F(ShellOnVirtualCamera, StartUpListsSelectsIdentifiesAndPreviewsTheCamera) {
     ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleW(nullptr)));
+    ostrel_testing::DebugOutputCapture trace;
     ASSERT_EQ(InitInstance(GetModuleHandleW(nullptr)), 1);
 
     const auto devices = shell_test::Items(GetSubMenu(GetMenu(g_hMainWnd), 1));
@@ -146,7 +165,7 @@ TEST_F(ShellOnVirtualCamera, StartUpListsSelectsIdentifiesAndPreviewsTheCamera) 
     EXPECT_EQ(g_eROICamera, CameraBarcode);
     // hidctl finds no HID interface for the virtual camera.
     EXPECT_EQ(g_bHIDBound, 0);
-    EXPECT_EQ(UIPreview::IsPreviewRunning(), 1);
+    ASSERT_EQ(UIPreview::IsPreviewRunning(), 1) << TraceText(trace);
 
     // The moving picture reaches the window.
     shell_test::Pump(2500);
@@ -181,22 +200,44 @@ TEST_F(ShellOnVirtualCamera, StartUpListsSelectsIdentifiesAndPreviewsTheCamera) 
     EXPECT_EQ(ostrel::testing::LiveVirtualCameras(), 0);
 }
 
+struct ProgramWindow {
+    DWORD process;
+    HWND window;
+};
+
+BOOL CALLBACK FindProgramWindow(HWND window, LPARAM context) {
+    auto* found = reinterpret_cast<ProgramWindow*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != found->process || shell_test::ClassOf(window) != L"Veldra") return TRUE;
+    found->window = window;
+    return FALSE;
+}
+
 // Ostrel.exe in the same prefix: its window comes up and it exits with 0 when closed.
 TEST_F(ShellOnVirtualCamera, TheProgramStartsAndExitsCleanly) {
     std::wstring exe = BesideTest(L"Ostrel.exe");
-    STARTUPINFOW startup = {sizeof(startup)};
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessW(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         << GetLastError();
-    HWND window = nullptr;
-    for (int i = 0; i < 300 && !window; ++i) {
-        window = FindWindowW(L"Veldra", L"Ostrel");
-        if (!window) Sleep(100);
+    ProgramWindow found = {process.dwProcessId, nullptr};
+    for (int i = 0; i < 300 && !found.window; ++i) {
+        EnumWindows(FindProgramWindow, reinterpret_cast<LPARAM>(&found));
+        if (!found.window) Sleep(100);
     }
-    ASSERT_TRUE(window) << "Ostrel's main window did not appear";
-    Sleep(1000);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    EXPECT_TRUE(found.window) << "Ostrel's main window did not appear";
+    if (found.window) {
+        wchar_t title[32] = {};
+        GetWindowTextW(found.window, title, 32);
+        EXPECT_STREQ(title, L"Ostrel");
+        Sleep(1000);
+        PostMessageW(found.window, WM_CLOSE, 0, 0);
+    }
+    const DWORD waited = WaitForSingleObject(process.hProcess, 30000);
+    EXPECT_EQ(waited, WAIT_OBJECT_0);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
     DWORD exitCode = 1;
     GetExitCodeProcess(process.hProcess, &exitCode);
     EXPECT_EQ(exitCode, 0u);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <dshow.h>
+
 #include <algorithm>
 #include <cwctype>
 #include <string>
@@ -52,6 +55,10 @@ protected:
     }
 
     void Start() {
+        // What the program has at load; earlier tests of this process may have changed it.
+        g_bHIDBound = 0;
+        g_bRhyoliteMJPG = 0;
+        g_bRutileSelected = 0;
         ASSERT_EQ(InitInstance(GetModuleHandleW(nullptr)), 1);
         ASSERT_TRUE(IsWindow(g_hMainWnd));
     }

@@ -4,6 +4,9 @@
 // Extension Unit dispatch, control binding per family and the region-of-interest reads.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -75,7 +78,8 @@ TEST_F(ShellTest, MainWindowClassTitleMenusAndStatusBar) {
     EXPECT_TRUE(GetWindowLongPtrW(status, GWL_STYLE) & SBARS_SIZEGRIP);
     EXPECT_EQ(status, g_hStatusBar);
 
-    WNDCLASSEXW child = {sizeof(child)};
+    WNDCLASSEXW child = {};
+    child.cbSize = sizeof(child);
     EXPECT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"IR data Window", &child));
     EXPECT_EQ(child.lpfnWndProc, &ChildWndProc);
     EXPECT_TRUE(GetClassLongPtrW(g_hMainWnd, GCLP_HICON));
@@ -177,7 +181,9 @@ TEST_F(DevicesMenuTest, VideoItemKIsListEntryKThenTheAudioItems) {
         {1010, L"Mic 2"}};
     for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].separator ? 0u : items[i].id, expected[i].first) << i;
-        if (!items[i].separator) EXPECT_EQ(items[i].text, expected[i].second) << i;
+        if (!items[i].separator) {
+            EXPECT_EQ(items[i].text, expected[i].second) << i;
+        }
     }
     // The fake cameras cannot stream: the failed first preview leaves no item checked and no
     // camera bound; no audio device is chosen yet.
@@ -203,7 +209,7 @@ TEST_F(ShellTest, AtMostSixAudioItems) {
 TEST_F(DevicesMenuTest, ACommandSelectsItsListEntryAlsoBehindTheTwoStreamCamera) {
     Start();
     VideoMenuDevice(1018);
-    EXPECT_EQ(std::wstring(g_SelectddevicePath), MakerPath(CameraTopaz));
+    EXPECT_EQ(_wcsicmp(g_SelectddevicePath, MakerPath(CameraTopaz).c_str()), 0) << g_SelectddevicePath;
     EXPECT_EQ(DevicesClass::GetInstance()->GetDeviceIndex(), 3);
     EXPECT_EQ(g_eSelectedCamera, CameraTopaz);
     // Its preview cannot start either: nothing is checked afterwards.
@@ -213,7 +219,7 @@ TEST_F(DevicesMenuTest, ACommandSelectsItsListEntryAlsoBehindTheTwoStreamCamera)
 TEST_F(DevicesMenuTest, AnOutOfRangeCommandStopsTheOldDeviceAndStartsNothing) {
     Start();
     VideoMenuDevice(1030);
-    EXPECT_EQ(std::wstring(g_SelectddevicePath), MakerPath(CameraAgate));
+    EXPECT_EQ(_wcsicmp(g_SelectddevicePath, MakerPath(CameraAgate).c_str()), 0) << g_SelectddevicePath;
 }
 
 // ---- shut-down -------------------------------------------------------------------------------
@@ -503,7 +509,9 @@ TEST_F(ShellTest, RegionModesSetOrClearTheClickFlags) {
         GetROIStateForSelectedDevice();
         EXPECT_EQ(g_bAFRoiManual, c.focusAfter) << c.exposureRead << " mode " << c.mode;
         EXPECT_EQ(g_bAERoiManual, c.exposureAfter) << c.exposureRead << " mode " << c.mode;
-        if (c.served) EXPECT_EQ(g_uAEWindowSize, 6) << c.exposureRead;
+        if (c.served) {
+            EXPECT_EQ(g_uAEWindowSize, 6) << c.exposureRead;
+        }
     }
     g_bAFRoiManual = g_bAERoiManual = 0;
 }

@@ -1,8 +1,10 @@
 #include "audio/audio_setting.h"
 
 #include <audioclient.h>
-#include <functiondiscoverykeys_devpkey.h>
 #include <mmreg.h>
+// The friendly-name property key is defined here, not in an import library.
+#include <initguid.h>
+#include <functiondiscoverykeys_devpkey.h>
 
 #include <cmath>
 #include <cwchar>
