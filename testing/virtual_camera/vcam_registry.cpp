@@ -93,6 +93,7 @@ HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllP
     hr = WriteString(bag.Get(), L"DevicePath", VirtualCameraDevicePath(spec));
     if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelFormats", FormatListText(spec.formats));
     if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelStillPin", spec.stillPin ? L"1" : L"0");
+    if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelCameraControls", spec.cameraControls ? L"1" : L"0");
     for (const auto& [fourcc, path] : spec.fixtures) {
         if (FAILED(hr)) break;
         std::wstring name = L"OstrelFixture" + std::wstring(fourcc.begin(), fourcc.end());

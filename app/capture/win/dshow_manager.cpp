@@ -6,6 +6,7 @@
 #include <d3d9.h>
 #include <vmr9.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "camgrabds/camera_grabber.h"
 #include "capture/device_list.h"
 #include "capture/engine_globals.h"
+#include "capture/graph_runner.h"
 #include "capture/still_capture.h"
 #include "capture_core/graph_plan.h"
 #include "engine_internal.h"
@@ -25,6 +27,17 @@
 using ostrel::ComPtr;
 
 namespace capture {
+
+namespace {
+std::atomic<GraphRunner> g_graphRunner{nullptr};
+}  // namespace
+
+GraphRunner SetGraphRunner(GraphRunner runner) { return g_graphRunner.exchange(runner); }
+
+HRESULT RunGraph(IMediaControl* control) {
+    GraphRunner runner = g_graphRunner.load();
+    return runner ? runner(control) : control->Run();
+}
 
 LONGLONG PerformanceCount() {
     LARGE_INTEGER now;
@@ -124,7 +137,7 @@ int DShowManager::StartPreview() {
                 m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo));
                 m_pVideoWindow->put_Visible(OATRUE);
             }
-            hr = control->Run();
+            hr = RunGraph(control.Get());
             if (SUCCEEDED(hr)) {
                 LOG(L"StartPreview Succeed ++\r\n");
                 SetFrameRateTimer();

@@ -28,7 +28,8 @@ struct VirtualCameraSpec {
     uint16_t pid = 0xC1D0;
     std::wstring interfaceTag;  // "MI_00" for a composite device, empty otherwise
     std::vector<VirtualCameraFormat> formats = {{"YUY2", 640, 480, 30}};
-    bool stillPin = true;  // a still pin beside the capture pin
+    bool stillPin = true;        // a still pin beside the capture pin
+    bool cameraControls = true;  // IAMCameraControl and IAMVideoProcAmp on the filter
     // Frames for the compressed formats: file paths (Windows form) keyed by fourcc.
     std::vector<std::pair<std::string, std::wstring>> fixtures;
 };
