@@ -20,6 +20,7 @@
 #include "capture/os_info.h"
 #include "capture/still_capture.h"
 #include "capture/ui_preview.h"
+#include "capture/ui_seam.h"
 #include "capture_core/dispatch.h"
 #include "engine_test_support.h"
 #include "ostrel/camera_enum.h"
@@ -534,6 +535,57 @@ TEST_F(EnginePreview, PreviewModuleStartsStopsAndIdentifies) {
     EXPECT_STREQ(g_StillCapCB.StillFolder(), L"C:\\stills");
     SetStillFormatFileExtension(L"RAW");
     EXPECT_STREQ(g_StillCapCB.FileTypeText(), L"RAW");
+}
+
+// The still grabber sees the still pin's samples (the callback the engine installs counts them).
+TEST_F(EnginePreview, StillPinSamplesReachTheStillCallback) {
+    ComPtr<IMoniker> moniker = Register(CameraOfType(CameraTopaz, L"Vcam still", {{"YUY2", 160, 120, 30}}));
+    ASSERT_NE(Init(CameraTopaz, moniker.Get()), 0);
+    ASSERT_EQ(Start(), 1);
+    const long before = StillSamplesSeen();
+    ComPtr<IAMVideoControl> control;
+    ASSERT_EQ(Access::CaptureFilter(*engine)->QueryInterface(IID_IAMVideoControl, control.PutVoid()), S_OK);
+    ComPtr<IPin> still;
+    Access::CaptureFilter(*engine)->FindPin(L"Still", still.Put());
+    ASSERT_TRUE(still);
+    ASSERT_EQ(control->SetMode(still.Get(), VideoControlFlag_Trigger), S_OK);
+    PumpMessages(200);
+    EXPECT_EQ(StillSamplesSeen(), before + 1);
+}
+
+// The Dovran camera's graph keeps the default renderer beside the enhanced one; once the enhanced
+// one replaced it as the main renderer the engine keeps no reference to the default one itself.
+// (The graph is not run here: Wine's default renderer faults when a graph runs it unconnected.)
+TEST_F(EnginePreview, DovranGraphLeavesTheDefaultRendererToTheGraph) {
+    ComPtr<IMoniker> moniker = Register(CameraOfType(CameraDovran, L"Vcam Dovran", {{"YUY2", 160, 120, 30}}));
+    ASSERT_NE(Init(CameraDovran, moniker.Get()), 0);
+    const GraphShape shape = ReadGraph(Access::Graph(*engine));
+    EXPECT_TRUE(HasConnection(shape, L"Vcam Dovran.Capture", L"SampleGrab Video"));
+    EXPECT_TRUE(HasConnection(shape, L"SampleGrab Video", L"SmartTee.Input"));
+    EXPECT_TRUE(HasConnection(shape, L"SmartTee.Preview", L"Enhanced Video Renderer"));
+    ComPtr<IBaseFilter> defaultRenderer;
+    ASSERT_EQ(Access::Graph(*engine)->FindFilterByName(L"Video default Renderer", defaultRenderer.Put()), S_OK);
+    EXPECT_NE(defaultRenderer.Get(), Access::Renderer(*engine));
+    engine->DeInitDShow();
+    EXPECT_EQ(RefCount(defaultRenderer.Get()), 1u);  // this test's only
+}
+
+TEST(EngineSeams, MessageBoxesGoThroughTheUserInterfaceSeam) {
+    struct FakeUi final : capture::UserInterface {
+        std::wstring text;
+        int ShowMessageBox(HWND, const wchar_t* t, const wchar_t*, UINT) override {
+            text = t;
+            return IDOK;
+        }
+        HRESULT ShowPropertyFrame(HWND, UINT, UINT, const wchar_t*, ULONG, IUnknown**, ULONG, const CLSID*, LCID) override {
+            return S_OK;
+        }
+    } ui;
+    EXPECT_EQ(capture::SetUserInterface(&ui), nullptr);
+    EXPECT_EQ(capture::CurrentUserInterface().ShowMessageBox(nullptr, L"asked", L"Ostrel", MB_OK), IDOK);
+    EXPECT_EQ(ui.text, L"asked");
+    EXPECT_EQ(capture::SetUserInterface(nullptr), &ui);
+    EXPECT_EQ(&capture::CurrentUserInterface(), &capture::SystemUserInterface());
 }
 
 TEST(EngineSeams, OperatingSystemTests) {

@@ -108,33 +108,10 @@ ostrel::testing::VirtualCameraSpec CameraOfType(int camera, const std::wstring& 
     return spec;
 }
 
-namespace {
-std::wstring ReadBag(IPropertyBag* bag, const wchar_t* name) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    std::wstring out;
-    if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal) out = v.bstrVal;
-    VariantClear(&v);
-    return out;
-}
-}  // namespace
-
 ComPtr<IMoniker> MonikerOf(const std::wstring& friendlyName) {
-    ComPtr<ICreateDevEnum> devices;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                devices.PutVoid()))) {
-        return {};
-    }
-    ComPtr<IEnumMoniker> monikers;
-    if (devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, monikers.Put(), 0) != S_OK) return {};
     ComPtr<IMoniker> moniker;
-    while (monikers->Next(1, moniker.Put(), nullptr) == S_OK) {
-        ComPtr<IPropertyBag> bag;
-        if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid()))) continue;
-        if (ReadBag(bag.Get(), L"FriendlyName") == friendlyName) return moniker;
-    }
-    return {};
+    moniker.Attach(ostrel::testing::VirtualCameraMoniker(friendlyName));
+    return moniker;
 }
 
 namespace {
@@ -197,11 +174,11 @@ Capture CaptureClient(HWND window) {
     Capture capture;
     RECT rc = {};
     GetClientRect(window, &rc);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
     capture.width = rc.right;
     capture.height = rc.bottom;
-    HDC screen = GetDC(nullptr);
+    // The window's own pixels: the display is shared with other test prefixes, whose windows may
+    // lie over this one on the screen.
+    HDC screen = GetDC(window);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -212,13 +189,13 @@ Capture CaptureClient(HWND window) {
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, capture.width, capture.height, screen, origin.x, origin.y, SRCCOPY);
+    BitBlt(memory, 0, 0, capture.width, capture.height, screen, 0, 0, SRCCOPY);
     capture.pixels.assign(static_cast<const uint32_t*>(bits),
                           static_cast<const uint32_t*>(bits) + static_cast<size_t>(capture.width) * capture.height);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(window, screen);
     return capture;
 }
 

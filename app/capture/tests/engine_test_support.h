@@ -61,7 +61,7 @@ bool HasConnection(const GraphShape& shape, const std::wstring& from, const std:
 // The number of references the object has, read through an AddRef/Release pair.
 ULONG RefCount(IUnknown* object);
 
-// The window's client area as 32-bit pixels read from the screen (the renderer presents there).
+// The window's client area as 32-bit pixels, read from the window (the renderer presents there).
 struct Capture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down

@@ -236,17 +236,6 @@ int DShowManager::StopPreview() {
     });
 }
 
-namespace {
-
-void ReleaseVideoWindow(ComPtr<IVideoWindow>& window) {
-    if (!window) return;
-    window->put_Owner(0);
-    window->put_Visible(OAFALSE);
-    window = nullptr;
-}
-
-}  // namespace
-
 void DShowManager::DeInitDShow() {
     GuardedVoid(L"Exception DeInitshow....\r\n", [&] {
         // A graph that was built and never run, or paused by a freeze, holds the camera as a
@@ -260,15 +249,8 @@ void DShowManager::DeInitDShow() {
             if (SUCCEEDED(m_pFg.As(&control))) control->Stop();
         }
         m_bGraphPaused = false;
+        // The tear-down released the renderers, the video window and their controls.
         TearDownGraph();
-        m_pRenderer = nullptr;
-        m_pRenderer2 = nullptr;
-        ReleaseVideoWindow(m_pVideoWindow);
-        m_pBasicVideo = nullptr;
-        m_pDisplay = nullptr;
-        m_pDisplay2 = nullptr;
-        m_pAspectRatioControl = nullptr;
-        m_pAspectRatioControl9 = nullptr;
         FreeCapFilters();
         m_pVideoControl = nullptr;
         m_pSmartTee = nullptr;

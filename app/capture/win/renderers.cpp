@@ -101,11 +101,7 @@ int DShowManager::AddVideoRenderer() { return AddRenderer(PlanGraph()); }
 int DShowManager::AddAlternativeVideoRenderer() {
     return Guarded(L"Exception AddAlternativeVideoRenderer...\r\n", 0, [&]() -> int {
         m_pRenderer = nullptr;
-        if (m_pVideoWindow) {
-            m_pVideoWindow->put_Owner(0);
-            m_pVideoWindow->put_Visible(OAFALSE);
-            m_pVideoWindow = nullptr;
-        }
+        ReleaseVideoWindow(m_pVideoWindow);
         m_pBasicVideo = nullptr;
         m_pDisplay = nullptr;
         LOG(L"Adding Video Mixing Renderer for higher resolution........!\r\n");

@@ -27,16 +27,6 @@ struct Device {
     ComPtr<IMoniker> moniker;
 };
 
-std::wstring ReadBag(IPropertyBag* bag, const wchar_t* name) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    std::wstring out;
-    if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal) out = v.bstrVal;
-    VariantClear(&v);
-    return out;
-}
-
 std::map<std::wstring, Device> ListVideoDevices() {
     std::map<std::wstring, Device> devices;
     ComPtr<ICreateDevEnum> devEnum;
@@ -51,7 +41,7 @@ std::map<std::wstring, Device> ListVideoDevices() {
     while (monikers->Next(1, m.Put(), nullptr) == S_OK) {
         ComPtr<IPropertyBag> bag;
         if (FAILED(m->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid()))) continue;
-        Device d{ReadBag(bag.Get(), L"FriendlyName"), ReadBag(bag.Get(), L"DevicePath"), m};
+        Device d{ReadDeviceText(bag.Get(), L"FriendlyName"), ReadDeviceText(bag.Get(), L"DevicePath"), m};
         devices[d.name] = d;
     }
     return devices;

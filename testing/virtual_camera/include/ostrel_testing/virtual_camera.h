@@ -5,6 +5,8 @@
 #pragma once
 
 #include <windows.h>
+#include <objidl.h>
+#include <ocidl.h>
 
 #include <cstdint>
 #include <string>
@@ -40,6 +42,12 @@ std::wstring VirtualCameraDevicePath(const VirtualCameraSpec& spec);
 // a video input device. COM must be initialised.
 HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllPath = nullptr);
 HRESULT UnregisterVirtualCamera(const VirtualCameraSpec& spec);
+
+// A text property of a device's property bag ("" when it cannot be read).
+std::wstring ReadDeviceText(IPropertyBag* bag, const wchar_t* name);
+// The moniker the system device enumerator lists for the friendly name (null when not listed;
+// the caller releases it).
+IMoniker* VirtualCameraMoniker(const std::wstring& friendlyName);
 
 // Camera filters of vcam.dll alive in this process (0 when the DLL is not loaded).
 long LiveVirtualCameras();
