@@ -7,9 +7,6 @@
 namespace xuctl_test {
 namespace {
 
-constexpr ULONG kGet = 0x10000001;
-constexpr ULONG kSet = 0x10000002;
-
 class MarcasiteCinnabar : public XuTest {
 protected:
     void SetUp() override {

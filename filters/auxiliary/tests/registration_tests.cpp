@@ -6,11 +6,13 @@
 
 #include <string>
 
-#include "filter_test_support.h"
+#include "ostrel/com_ptr.h"
 #include "ostrel_aux/aux_filters.h"
+#include "ostrel_testing/dll_entries.h"
+#include "ostrel_testing/registered_servers.h"
 
 using namespace ostrel::aux;
-using auxtest::ComPtr;
+using ostrel::ComPtr;
 
 namespace {
 
@@ -57,13 +59,10 @@ std::wstring InstanceKey(const GUID& clsid) {
     return L"CLSID\\" + GuidText(CLSID_LegacyAmFilterCategory) + L"\\Instance\\" + GuidText(clsid);
 }
 
-typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
-
-// GetProcAddress answers a generic pointer; the entry points' real types are known.
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
+// Every library of this test is registered in the test's own prefix before the first test, so
+// tests can create the filters by CLSID in any order.
+const auto* const g_registered = ostrel::testing::RegisterServersBeforeTests(
+    {L"irsplitds.dll", L"weaveds.dll", L"dualds.dll", L"irviewds.dll", L"rgbviewds.dll", L"mono8ds.dll", L"mono16ds.dll"});
 
 }  // namespace
 
@@ -71,10 +70,8 @@ TEST(FilterRegistration, RegistersAndUnregistersTwiceInARow) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     for (const FilterInfo& f : kFilters) {
         SCOPED_TRACE(testing::Message() << std::string(f.dll, f.dll + wcslen(f.dll)));
-        HMODULE module = LoadLibraryW(f.dll);
-        ASSERT_NE(module, nullptr);
-        auto reg = Entry<EntryPoint>(module, "DllRegisterServer");
-        auto unreg = Entry<EntryPoint>(module, "DllUnregisterServer");
+        auto reg = ostrel::testing::DllEntry<ostrel::testing::ServerEntryFn>(f.dll, "DllRegisterServer");
+        auto unreg = ostrel::testing::DllEntry<ostrel::testing::ServerEntryFn>(f.dll, "DllUnregisterServer");
         ASSERT_TRUE(reg && unreg);
         const std::wstring clsidKey = L"CLSID\\" + GuidText(f.clsid);
 
@@ -159,9 +156,9 @@ TEST(FilterRegistration, LibraryUnloadsOnlyWithoutLiveObjects) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HMODULE module = LoadLibraryW(L"mono16ds.dll");
     ASSERT_NE(module, nullptr);
-    auto canUnload = Entry<EntryPoint>(module, "DllCanUnloadNow");
+    auto canUnload = ostrel::testing::DllEntry<ostrel::testing::ServerEntryFn>(L"mono16ds.dll", "DllCanUnloadNow");
     typedef HRESULT(STDAPICALLTYPE * GetClassObjectFn)(REFCLSID, REFIID, void**);
-    auto getClassObject = Entry<GetClassObjectFn>(module, "DllGetClassObject");
+    auto getClassObject = ostrel::testing::DllEntry<GetClassObjectFn>(L"mono16ds.dll", "DllGetClassObject");
     ASSERT_TRUE(canUnload && getClassObject);
     ComPtr<IClassFactory> factory;
     EXPECT_EQ(getClassObject(CLSID_Gray8Filter, IID_IClassFactory, factory.PutVoid()), CLASS_E_CLASSNOTAVAILABLE);
