@@ -69,6 +69,23 @@ ComPtr<IPin> FirstUnconnectedPin(IBaseFilter* filter, PIN_DIRECTION direction) {
     return FindPin(filter, direction, true);
 }
 
+ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category) {
+    ComPtr<IEnumPins> pins;
+    if (!filter || FAILED(filter->EnumPins(pins.Put()))) return {};
+    ComPtr<IPin> pin;
+    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
+        ComPtr<IKsPropertySet> ks;
+        if (FAILED(pin->QueryInterface(IID_IKsPropertySet, ks.PutVoid()))) continue;
+        GUID got = GUID_NULL;
+        DWORD returned = 0;
+        if (SUCCEEDED(ks->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &got, sizeof(got), &returned)) &&
+            got == category) {
+            return pin;
+        }
+    }
+    return {};
+}
+
 PushFrame TimedFrame(std::vector<uint8_t> data, REFERENCE_TIME start, REFERENCE_TIME duration) {
     PushFrame frame;
     frame.data = std::move(data);

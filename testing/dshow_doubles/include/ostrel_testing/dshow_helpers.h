@@ -48,6 +48,9 @@ OwnedMediaType VideoType(const GUID& subtype, LONG width, LONG height, WORD bitC
 // The first pin of the direction; the first one that is not connected yet.
 ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION direction);
 ComPtr<IPin> FirstUnconnectedPin(IBaseFilter* filter, PIN_DIRECTION direction);
+// The pin of a capture filter whose category (PIN_CATEGORY_CAPTURE, PIN_CATEGORY_STILL, ...) its
+// property set names; null when none.
+ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category);
 
 // A frame starting at start and lasting duration (a 30 fps frame unless told).
 PushFrame TimedFrame(std::vector<uint8_t> data, REFERENCE_TIME start, REFERENCE_TIME duration = 333333);
