@@ -8,6 +8,7 @@
 
 #include "ostrel/com_ptr.h"
 #include "ostrel_aux/aux_filters.h"
+#include "ostrel_testing/aggregating_outer.h"
 #include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/registered_servers.h"
 #include "ostrel_testing/registration_keys.h"
@@ -152,28 +153,9 @@ TEST(FilterRegistration, LibraryUnloadsOnlyWithoutLiveObjects) {
     CoUninitialize();
 }
 
-namespace {
-// A minimal aggregating object: its own IUnknown, everything else from the inner filter.
-class COuter final : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    IUnknown* inner = nullptr;
-    ULONG refs = 1;
-};
-}  // namespace
-
 TEST(FilterRegistration, FilterCanBeAggregated) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    COuter outer;
+    AggregatingOuter outer;
     ASSERT_EQ(CoCreateInstance(CLSID_Gray16Filter, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                reinterpret_cast<void**>(&outer.inner)),
               S_OK);
