@@ -7,6 +7,7 @@
 #include "bayer_filters/bayer_filters.h"
 #include "camgrabds/camera_grabber.h"
 #include "ostrel/camera_ids.h"
+#include "ostrel_testing/dll_entries.h"
 #include "ostrel_aux/aux_filters.h"
 
 using ostrel::ComPtr;
@@ -38,12 +39,8 @@ void RegisterFilters() {
     if (done) return;
     done = true;
     for (const wchar_t* dll : {L"camgrabds.dll", L"weaveds.dll", L"mono8ds.dll", L"mono16ds.dll", L"dualds.dll",
-                               L"mosaic8ds.dll", L"mosaic10ds.dll", L"standins.dll", L"avgrabds_standin.dll"}) {
-        HMODULE module = LoadLibraryW(dll);
-        if (!module) continue;
-        auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-            reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
-        if (reg) reg();
+                               L"mosaic8ds.dll", L"mosaic10ds.dll", L"standins.dll", L"avgrabds.dll"}) {
+        ostrel::testing::CallServerEntry(dll, "DllRegisterServer");
     }
     const struct {
         CLSID clsid;

@@ -16,7 +16,7 @@
 
 #include "bayer_core/bayer_properties.h"
 #include "bayer_filters/bayer_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_dshow/filter_skeleton.h"
 
 namespace ostrel::bayer {
 
@@ -39,7 +39,7 @@ struct FrameBytes {
 };
 
 template <class Traits>
-class CBayerFilterT : public aux::CVideoTransformSkeleton, public IBayerProcess, public ISpecifyPropertyPages {
+class CBayerFilterT : public dshow::CVideoTransformSkeleton, public IBayerProcess, public ISpecifyPropertyPages {
 public:
     using Core = typename Traits::Core;
 
@@ -172,9 +172,9 @@ protected:
     bool AcceptsSubtypePair(const GUID& in, const GUID& out) const override {
         return in == Traits::kInputSubtype && out == MEDIASUBTYPE_YUY2;
     }
-    bool OutputFormatAt(int position, aux::OutputFormat* format) const override {
+    bool OutputFormatAt(int position, dshow::OutputFormat* format) const override {
         if (position != 0) return false;
-        *format = {MEDIASUBTYPE_YUY2, 16, aux::kFourccYuy2};
+        *format = {MEDIASUBTYPE_YUY2, 16, dshow::kFourccYuy2};
         return true;
     }
     LONG DefaultBufferCount() const override { return Traits::kDefaultBufferCount; }

@@ -206,10 +206,12 @@ void CEnginePipeline::Apply(const EngineStep& step) {
     }
 }
 
-HRESULT CEnginePipeline::SourceStreams(ComPtr<IMFCaptureSource>* source, DWORD* count) {
-    *count = 0;
+HRESULT CEnginePipeline::ChosenStreams(ComPtr<IMFCaptureSource>* source, DWORD* record, DWORD* preview) {
+    DWORD count = 0;
     HRESULT hr = m_engine->GetSource(source->Put());
-    if (SUCCEEDED(hr)) hr = (*source)->GetDeviceStreamCount(count);
+    if (SUCCEEDED(hr)) hr = (*source)->GetDeviceStreamCount(&count);
+    *record = ChooseStream(m_recordStream, count, MF_CAPTURE_ENGINE_PREFERRED_SOURCE_STREAM_FOR_VIDEO_RECORD);
+    *preview = ChooseStream(m_previewStream, count, MF_CAPTURE_ENGINE_PREFERRED_SOURCE_STREAM_FOR_VIDEO_PREVIEW);
     return hr;
 }
 
@@ -234,11 +236,9 @@ HRESULT CEnginePipeline::SelectDeviceFormat(IMFCaptureSource* source, DWORD stre
 
 HRESULT CEnginePipeline::StartPreview() {
     ComPtr<IMFCaptureSource> source;
-    DWORD count = 0;
-    HRESULT hr = SourceStreams(&source, &count);
+    DWORD recordStream = 0, previewStream = 0;
+    HRESULT hr = ChosenStreams(&source, &recordStream, &previewStream);
     if (FAILED(hr)) return hr;
-    const DWORD recordStream = ChooseStream(m_recordStream, count, MF_CAPTURE_ENGINE_PREFERRED_SOURCE_STREAM_FOR_VIDEO_RECORD);
-    const DWORD previewStream = ChooseStream(m_previewStream, count, MF_CAPTURE_ENGINE_PREFERRED_SOURCE_STREAM_FOR_VIDEO_PREVIEW);
     SelectDeviceFormat(source.Get(), recordStream);
     ComPtr<IMFCapturePreviewSink> preview;
     hr = GetSinkAs(m_engine.Get(), MF_CAPTURE_ENGINE_SINK_TYPE_PREVIEW, &preview);
@@ -255,10 +255,9 @@ HRESULT CEnginePipeline::StartPreview() {
 
 HRESULT CEnginePipeline::StartRecord() {
     ComPtr<IMFCaptureSource> source;
-    DWORD count = 0;
-    HRESULT hr = SourceStreams(&source, &count);
+    DWORD recordStream = 0, previewStream = 0;
+    HRESULT hr = ChosenStreams(&source, &recordStream, &previewStream);
     if (FAILED(hr)) return hr;
-    const DWORD recordStream = ChooseStream(m_recordStream, count, MF_CAPTURE_ENGINE_PREFERRED_SOURCE_STREAM_FOR_VIDEO_RECORD);
     ComPtr<IMFCaptureRecordSink> record;
     hr = GetSinkAs(m_engine.Get(), MF_CAPTURE_ENGINE_SINK_TYPE_RECORD, &record);
     if (SUCCEEDED(hr)) hr = record->RemoveAllStreams();

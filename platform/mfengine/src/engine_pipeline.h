@@ -61,7 +61,8 @@ private:
     HRESULT StartPreview();
     HRESULT StartRecord();
     HRESULT UpdatePreviewPlacement();
-    HRESULT SourceStreams(ostrel::ComPtr<IMFCaptureSource>* source, DWORD* count);
+    // The engine's source and the streams chosen for the recording and the preview.
+    HRESULT ChosenStreams(ostrel::ComPtr<IMFCaptureSource>* source, DWORD* record, DWORD* preview);
 
     HWND m_host;
     std::atomic<HWND> m_notifier{nullptr};

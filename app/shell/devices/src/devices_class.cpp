@@ -63,6 +63,40 @@ bool WalkListedDevices(IEnumMoniker* devices, bool audio, int capacity, Visit vi
     return true;
 }
 
+// The two name lists differ only in these.
+struct NameListing {
+    const wchar_t* exceptionLine;
+    const CLSID* category;
+    bool audio;
+    int capacity;
+    const wchar_t* createFailedLine;
+    const wchar_t* classFailedLine;
+};
+
+// Names of a fresh enumeration by the list rule, one per listed device, each counted.
+HRESULT ListNames(const NameListing& listing, DeviceNameList out, int* counter) {
+    return Guarded(listing.exceptionLine, static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
+        ComPtr<IEnumMoniker> devices;
+        const HRESULT hr = OpenCategory(*listing.category, &devices, listing.createFailedLine, listing.classFailedLine);
+        if (hr != S_OK) return hr;
+        int delivered = 0;
+        WalkListedDevices(devices.Get(), listing.audio, listing.capacity,
+                          [&](const ComPtr<IMoniker>&, const wchar_t*, const wchar_t* name, int) {
+                              CopyDeviceText(out[delivered++], name);
+                              ++*counter;
+                          });
+        return S_OK;
+    });
+}
+
+// Index of current in the first count entries of list; 0 when it is in none.
+int PositionOf(IMoniker* current, const ComPtr<IMoniker>* list, int count) {
+    for (int i = 0; current != nullptr && i < count; ++i) {
+        if (list[i].Get() == current) return i;
+    }
+    return 0;
+}
+
 }  // namespace
 
 DevicesClass* DevicesClass::GetInstance() {
@@ -172,36 +206,17 @@ int DevicesClass::SelectVideoDeviceByIndex(int index) {
 }
 
 HRESULT DevicesClass::GetVideoDevicesName(DeviceNameList out) {
-    return Guarded(L"Exception GetVideoDevicesName...\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
-        ComPtr<IEnumMoniker> devices;
-        const HRESULT hr =
-            OpenCategory(CLSID_VideoInputDeviceCategory, &devices, L"CLSID_SystemDeviceEnum failed....\r\n");
-        if (hr != S_OK) return hr;
-        int delivered = 0;
-        WalkListedDevices(devices.Get(), false, kVideoListCapacity,
-                          [&](const ComPtr<IMoniker>&, const wchar_t*, const wchar_t* name, int) {
-                              CopyDeviceText(out[delivered++], name);
-                              ++g_iVideoNameCount;
-                          });
-        return S_OK;
-    });
+    static const NameListing video = {L"Exception GetVideoDevicesName...\r\n", &CLSID_VideoInputDeviceCategory,
+                                      false, kVideoListCapacity, L"CLSID_SystemDeviceEnum failed....\r\n", nullptr};
+    return ListNames(video, out, &g_iVideoNameCount);
 }
 
 HRESULT DevicesClass::GetAudioDevicesName(DeviceNameList out) {
-    return Guarded(L"Exception GetAudioDevicesName...\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
-        ComPtr<IEnumMoniker> devices;
-        const HRESULT hr = OpenCategory(CLSID_AudioInputDeviceCategory, &devices,
-                                        L"GetAudioDevicesName::CLSID_SystemDeviceEnum failed....\r\n",
-                                        L"GetAudioDevicesName::CreateClassEnumerator failed....\r\n");
-        if (hr != S_OK) return hr;
-        int delivered = 0;
-        WalkListedDevices(devices.Get(), true, kAudioListCapacity,
-                          [&](const ComPtr<IMoniker>&, const wchar_t*, const wchar_t* name, int) {
-                              CopyDeviceText(out[delivered++], name);
-                              ++g_iAudioNameCount;
-                          });
-        return S_OK;
-    });
+    static const NameListing audio = {L"Exception GetAudioDevicesName...\r\n", &CLSID_AudioInputDeviceCategory,
+                                      true, kAudioListCapacity,
+                                      L"GetAudioDevicesName::CLSID_SystemDeviceEnum failed....\r\n",
+                                      L"GetAudioDevicesName::CreateClassEnumerator failed....\r\n"};
+    return ListNames(audio, out, &g_iAudioNameCount);
 }
 
 void DevicesClass::ReleaseMonikerLists() {
@@ -230,24 +245,12 @@ void DevicesClass::IMonRelease(ComPtr<IMoniker>* slot) {
 }
 
 int DevicesClass::GetCurSelectDeviceIndex(int* index) const {
-    *index = 0;
-    for (int i = 0; i < m_iVideoCount; ++i) {
-        if (m_pCurVideoMoniker && m_pVideoMoniker[i].Get() == m_pCurVideoMoniker.Get()) {
-            *index = i;
-            break;
-        }
-    }
+    *index = PositionOf(m_pCurVideoMoniker.Get(), m_pVideoMoniker, m_iVideoCount);
     return 1;
 }
 
 int DevicesClass::GetCurSelectAudioDeviceIndex(int* index) const {
-    *index = 0;
-    for (int i = 0; i < m_iAudioCount; ++i) {
-        if (m_pCurAudioMoniker && m_pAudioMoniker[i].Get() == m_pCurAudioMoniker.Get()) {
-            *index = i;
-            break;
-        }
-    }
+    *index = PositionOf(m_pCurAudioMoniker.Get(), m_pAudioMoniker, m_iAudioCount);
     return 1;
 }
 
