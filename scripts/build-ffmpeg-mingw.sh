@@ -15,9 +15,14 @@ line=5.1
 offered=$(apt-cache showsrc ffmpeg 2>/dev/null | sed -n 's/^Version: //p' | sort -uV)
 [ -n "$offered" ] || { echo "build-ffmpeg-mingw: no ffmpeg source package known to apt (deb-src missing?)" >&2; exit 1; }
 # A Debian version is [epoch:]upstream-revision; the line is the upstream's first two numbers.
-version=$(printf '%s\n' "$offered" | awk -v line="$line" '{ v = $0; sub(/^[0-9]+:/, "", v); if (index(v, line ".") == 1 || index(v, line "-") == 1) print $0 }' | tail -n 1)
+# The list is in ascending order, so the last match is the newest.
+version=
+for v in $offered; do
+  case "${v#*:}" in "$line".* | "$line"-*) version=$v ;; esac
+done
 if [ -z "$version" ]; then
-  echo "build-ffmpeg-mingw: apt offers no FFmpeg $line source (it offers: $(echo $offered)); the code and the native build use Debian 12's FFmpeg $line: add a Debian 12 (bookworm) deb-src entry and run apt-get update" >&2
+  echo "build-ffmpeg-mingw: apt offers no FFmpeg $line source (it offers: $(echo $offered))." >&2
+  echo "The code and the native build use Debian 12's FFmpeg $line: add a Debian 12 (bookworm) deb-src entry and run apt-get update." >&2
   exit 1
 fi
 if [ -n "${OSTREL_FFMPEG_DRY_RUN:-}" ]; then

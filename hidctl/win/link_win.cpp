@@ -33,7 +33,9 @@ static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == 6, "the 32-bit interf
 UniqueFile g_WriteHandle;
 UniqueFile g_ReadHandle;
 UniqueFile g_FrameReadyHandle;
-OverlappedRecord g_ExchangeOverlapped;   // every write and read of the command exchanges
+// The one OVERLAPPED block (with its event) of every command write and read. The name is the
+// one the rest of the suite knows it by, although it is a record, not a pointer.
+OverlappedRecord g_lpOverlapped;
 OverlappedRecord g_FrameReadyOverlapped;  // the frame-ready read's own block and event
 UniqueEvent g_GrabFrameEvent;
 UniqueEvent g_OtherHidCallEvent;
@@ -82,12 +84,12 @@ public:
     bool CommandChannelOpen() override { return g_WriteHandle.IsOpen(); }
 
     bool WriteOverlapped(const uint8_t* report, uint32_t waitMs) override {
-        OVERLAPPED* overlapped = g_ExchangeOverlapped.ForTransfer();
+        OVERLAPPED* overlapped = g_lpOverlapped.ForTransfer();
         DWORD written = 0;
         if (!WriteFile(g_WriteHandle.Get(), report, kReportBytes, &written, overlapped) && GetLastError() != ERROR_IO_PENDING) {
             return false;
         }
-        if (g_ExchangeOverlapped.HasEvent()) WaitForSingleObject(g_ExchangeOverlapped.Event(), waitMs);
+        if (g_lpOverlapped.HasEvent()) WaitForSingleObject(g_lpOverlapped.Event(), waitMs);
         return GetOverlappedResult(g_WriteHandle.Get(), overlapped, &written, TRUE) != FALSE;
     }
 
@@ -97,7 +99,7 @@ public:
     }
 
     ReadResult ReadReply(uint8_t* report, uint32_t waitMs) override {
-        return WaitedRead(g_ReadHandle, g_ExchangeOverlapped, report, waitMs);
+        return WaitedRead(g_ReadHandle, g_lpOverlapped, report, waitMs);
     }
 
     bool FrameReadyOpen() override { return g_FrameReadyHandle.IsOpen(); }
@@ -249,7 +251,7 @@ bool OpenFrameReadyHandle(const wchar_t* path) {
     return g_FrameReadyOverlapped.Renew();
 }
 
-bool CreateOverlappedEvent() { return g_ExchangeOverlapped.Renew(); }
+bool CreateOverlappedEvent() { return g_lpOverlapped.Renew(); }
 
 bool CreateHandshakeEvents() {
     g_GrabFrameEvent.Reset();
@@ -262,7 +264,7 @@ bool CreateHandshakeEvents() {
 void CloseBinding() {
     g_WriteHandle.Reset();
     g_ReadHandle.Reset();
-    g_ExchangeOverlapped.Close();
+    g_lpOverlapped.Close();
     g_OtherHidCallEvent.Reset();
     g_GrabFrameEvent.Reset();
     g_FrameReadyHandle.Reset();

@@ -164,7 +164,11 @@ private:
     LONGLONG m_frameIndex = 0;
 };
 
-class CVirtualCamera final : public CBaseFilter, public IPersistPropertyBag, public IAMVideoControl {
+class CVirtualCamera final : public CBaseFilter,
+                             public IPersistPropertyBag,
+                             public IAMVideoControl,
+                             public IAMCameraControl,
+                             public IAMVideoProcAmp {
 public:
     explicit CVirtualCamera(IUnknown* outer)
         : CBaseFilter(L"Virtual camera", outer, &m_lock, ostrel::testing::CLSID_OstrelVirtualCamera),
@@ -182,6 +186,8 @@ public:
         if (!ppv) return E_POINTER;
         if (riid == IID_IPersistPropertyBag) return GetInterface(static_cast<IPersistPropertyBag*>(this), ppv);
         if (riid == IID_IAMVideoControl) return GetInterface(static_cast<IAMVideoControl*>(this), ppv);
+        if (m_hasControls && riid == IID_IAMCameraControl) return GetInterface(static_cast<IAMCameraControl*>(this), ppv);
+        if (m_hasControls && riid == IID_IAMVideoProcAmp) return GetInterface(static_cast<IAMVideoProcAmp*>(this), ppv);
         return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
     }
     STDMETHODIMP GetClassID(CLSID* clsid) override { return CBaseFilter::GetClassID(clsid); }
@@ -207,6 +213,8 @@ public:
         ReadBagString(bag, L"DevicePath", &m_devicePath);
         std::wstring still;
         if (ReadBagString(bag, L"OstrelStillPin", &still)) m_hasStillPin = still != L"0";
+        std::wstring controls;
+        if (ReadBagString(bag, L"OstrelCameraControls", &controls)) m_hasControls = controls != L"0";
         for (const FormatKind& k : kKinds) {
             if (!k.compressed) continue;
             std::wstring path;
@@ -258,6 +266,30 @@ public:
         return S_OK;
     }
 
+    // IAMCameraControl: exposure -5 (2^-5 s) in automatic mode; the other properties are fixed.
+    STDMETHODIMP GetRange(long property, long* min, long* max, long* step, long* value, long* flags) override {
+        if (!min || !max || !step || !value || !flags) return E_POINTER;
+        *min = -13;
+        *max = 0;
+        *step = 1;
+        *value = property == CameraControl_Exposure ? -5 : 0;
+        *flags = CameraControl_Flags_Auto | CameraControl_Flags_Manual;
+        return S_OK;
+    }
+    STDMETHODIMP Set(long property, long value, long flags) override {
+        if (property == CameraControl_Exposure) {
+            m_exposure = value;
+            m_exposureFlags = flags;
+        }
+        return S_OK;
+    }
+    STDMETHODIMP Get(long property, long* value, long* flags) override {
+        if (!value || !flags) return E_POINTER;
+        *value = property == CameraControl_Exposure ? m_exposure : 0;
+        *flags = property == CameraControl_Exposure ? m_exposureFlags : static_cast<long>(CameraControl_Flags_Auto);
+        return S_OK;
+    }
+
     const std::vector<CameraFormat>& Formats() const { return m_formats; }
     const std::vector<uint8_t>* Fixture(const FormatKind* k) const {
         auto it = m_fixtures.find(k->name);
@@ -273,6 +305,9 @@ private:
     std::wstring m_devicePath;
     long m_stillMode = 0;
     bool m_hasStillPin = true;
+    bool m_hasControls = true;
+    long m_exposure = -5;
+    long m_exposureFlags = CameraControl_Flags_Auto;
     static inline std::atomic<long> s_live{0};
 };
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "ostrel_dshow/com_ptr.h"
+#include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/virtual_camera.h"
 
 namespace ostrel::testing {
@@ -42,22 +43,9 @@ HRESULT WriteString(IPropertyBag* bag, const wchar_t* name, const std::wstring& 
     return hr;
 }
 
-typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
-
+// The given DLL, or vcam.dll beside the test program (the first place the loader looks).
 HRESULT CallEntry(const wchar_t* dllPath, const char* name) {
-    wchar_t path[MAX_PATH] = {};
-    if (dllPath) {
-        lstrcpynW(path, dllPath, MAX_PATH);
-    } else {
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        wchar_t* slash = wcsrchr(path, L'\\');
-        if (!slash) return E_FAIL;
-        lstrcpynW(slash + 1, L"vcam.dll", static_cast<int>(MAX_PATH - (slash + 1 - path)));
-    }
-    HMODULE module = LoadLibraryW(path);
-    if (!module) return HRESULT_FROM_WIN32(GetLastError());
-    auto entry = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    return entry ? entry() : E_FAIL;
+    return CallServerEntry(dllPath ? dllPath : L"vcam.dll", name);
 }
 
 }  // namespace
@@ -93,12 +81,41 @@ HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllP
     hr = WriteString(bag.Get(), L"DevicePath", VirtualCameraDevicePath(spec));
     if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelFormats", FormatListText(spec.formats));
     if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelStillPin", spec.stillPin ? L"1" : L"0");
+    if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelCameraControls", spec.cameraControls ? L"1" : L"0");
     for (const auto& [fourcc, path] : spec.fixtures) {
         if (FAILED(hr)) break;
         std::wstring name = L"OstrelFixture" + std::wstring(fourcc.begin(), fourcc.end());
         hr = WriteString(bag.Get(), name.c_str(), path);
     }
     return hr;
+}
+
+std::wstring ReadDeviceText(IPropertyBag* bag, const wchar_t* name) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    std::wstring out;
+    if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal) out = v.bstrVal;
+    VariantClear(&v);
+    return out;
+}
+
+IMoniker* VirtualCameraMoniker(const std::wstring& friendlyName) {
+    ComPtr<ICreateDevEnum> devices;
+    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                devices.PutVoid()))) {
+        return nullptr;
+    }
+    ComPtr<IEnumMoniker> monikers;
+    // Only S_OK means a list (S_FALSE: no device in the category).
+    if (devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, monikers.Put(), 0) != S_OK) return nullptr;
+    ComPtr<IMoniker> moniker;
+    while (monikers->Next(1, moniker.Put(), nullptr) == S_OK) {
+        ComPtr<IPropertyBag> bag;
+        if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid()))) continue;
+        if (ReadDeviceText(bag.Get(), L"FriendlyName") == friendlyName) return moniker.Detach();
+    }
+    return nullptr;
 }
 
 long LiveVirtualCameras() {

@@ -64,24 +64,6 @@ StreamCaps CountCaps(IAMStreamConfig* config) {
     return caps;
 }
 
-// One capability, its media type owned.
-bool ReadCapability(IAMStreamConfig* config, int index, MediaType* type) {
-    AM_MEDIA_TYPE* mt = nullptr;
-    VIDEO_STREAM_CONFIG_CAPS caps = {};
-    if (config->GetStreamCaps(index, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) return false;
-    type->Set(*mt);
-    ostrel::dshow::DeleteTaskMemMediaType(mt);
-    return true;
-}
-
-bool ReadCurrentFormat(IAMStreamConfig* config, MediaType* type) {
-    AM_MEDIA_TYPE* mt = nullptr;
-    if (FAILED(config->GetFormat(&mt)) || !mt) return false;
-    type->Set(*mt);
-    ostrel::dshow::DeleteTaskMemMediaType(mt);
-    return true;
-}
-
 }  // namespace
 
 int DShowManager::MakeBuilder() {
@@ -192,7 +174,7 @@ int DShowManager::InitCapFilters() {
         if (caps.size == kVideoCapabilitySize) SelectCaptureCapability(caps.count);
 
         MediaType current;
-        if (ReadCurrentFormat(m_pStreamConfig.Get(), &current) && IsVideoInfo(&current)) {
+        if (CurrentFormatOf(m_pStreamConfig.Get(), &current) && IsVideoInfo(&current)) {
             GetSelectedResFrameRate(*current.VideoInfo());
             m_bH264Subtype = current.subtype == ToWindows(subtype::H264);
         }
@@ -217,7 +199,7 @@ void DShowManager::SelectCaptureCapability(int count) {
     const bool requested = m_nWidth != 0 && m_nHeight != 0;
     if (!requested) {
         MediaType current;
-        if (!ReadCurrentFormat(m_pStreamConfig.Get(), &current) || !IsVideoInfo(&current)) return;
+        if (!CurrentFormatOf(m_pStreamConfig.Get(), &current) || !IsVideoInfo(&current)) return;
         const VIDEOINFOHEADER* vih = current.VideoInfo();
         LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  \r\n", 0, vih->bmiHeader.biWidth, vih->bmiHeader.biHeight);
         SetResolution(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, current.subtype);
@@ -228,7 +210,7 @@ void DShowManager::SelectCaptureCapability(int count) {
     LOG(L"InitCapFilters strcture != NULL\r\n");
     for (int index = 0; index < count; ++index) {
         MediaType type;
-        if (!ReadCapability(m_pStreamConfig.Get(), index, &type)) continue;
+        if (!CapabilityOf(m_pStreamConfig.Get(), index, &type)) continue;
         VIDEOINFOHEADER* vih = type.VideoInfo();
         if (!vih || vih->bmiHeader.biWidth != m_nWidth || vih->bmiHeader.biHeight != m_nHeight ||
             type.subtype != m_guidSubtype) {

@@ -6,6 +6,7 @@
 #include <d3d9.h>
 #include <vmr9.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "camgrabds/camera_grabber.h"
 #include "capture/device_list.h"
 #include "capture/engine_globals.h"
+#include "capture/graph_runner.h"
 #include "capture/still_capture.h"
 #include "capture_core/graph_plan.h"
 #include "engine_internal.h"
@@ -25,6 +27,17 @@
 using ostrel::ComPtr;
 
 namespace capture {
+
+namespace {
+std::atomic<GraphRunner> g_graphRunner{nullptr};
+}  // namespace
+
+GraphRunner SetGraphRunner(GraphRunner runner) { return g_graphRunner.exchange(runner); }
+
+HRESULT RunGraph(IMediaControl* control) {
+    GraphRunner runner = g_graphRunner.load();
+    return runner ? runner(control) : control->Run();
+}
 
 LONGLONG PerformanceCount() {
     LARGE_INTEGER now;
@@ -124,7 +137,7 @@ int DShowManager::StartPreview() {
                 m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo));
                 m_pVideoWindow->put_Visible(OATRUE);
             }
-            hr = control->Run();
+            hr = RunGraph(control.Get());
             if (SUCCEEDED(hr)) {
                 LOG(L"StartPreview Succeed ++\r\n");
                 SetFrameRateTimer();
@@ -223,17 +236,6 @@ int DShowManager::StopPreview() {
     });
 }
 
-namespace {
-
-void ReleaseVideoWindow(ComPtr<IVideoWindow>& window) {
-    if (!window) return;
-    window->put_Owner(0);
-    window->put_Visible(OAFALSE);
-    window = nullptr;
-}
-
-}  // namespace
-
 void DShowManager::DeInitDShow() {
     GuardedVoid(L"Exception DeInitshow....\r\n", [&] {
         // A graph that was built and never run, or paused by a freeze, holds the camera as a
@@ -247,15 +249,8 @@ void DShowManager::DeInitDShow() {
             if (SUCCEEDED(m_pFg.As(&control))) control->Stop();
         }
         m_bGraphPaused = false;
+        // The tear-down released the renderers, the video window and their controls.
         TearDownGraph();
-        m_pRenderer = nullptr;
-        m_pRenderer2 = nullptr;
-        ReleaseVideoWindow(m_pVideoWindow);
-        m_pBasicVideo = nullptr;
-        m_pDisplay = nullptr;
-        m_pDisplay2 = nullptr;
-        m_pAspectRatioControl = nullptr;
-        m_pAspectRatioControl9 = nullptr;
         FreeCapFilters();
         m_pVideoControl = nullptr;
         m_pSmartTee = nullptr;

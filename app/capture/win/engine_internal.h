@@ -9,6 +9,7 @@
 
 #include "ostrel/com_ptr.h"
 #include "ostrel/guid.h"
+#include "ostrel_dshow/media_type.h"
 #include "tracelog.h"
 
 // Normal trace lines (level 1) and detail lines (level 0, dropped by the logging library).
@@ -62,6 +63,19 @@ inline GUID ToWindows(const ostrel::Guid& g) {
 // A filter created in-process for IBaseFilter (as server or handler).
 inline HRESULT CreateFilter(const CLSID& clsid, ostrel::ComPtr<IBaseFilter>* filter) {
     return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC, IID_IBaseFilter, filter->PutVoid());
+}
+
+// A stream configuration's current format, and its capability `index`, each copied into an
+// owning media type; false when it cannot be read.
+bool CurrentFormatOf(IAMStreamConfig* config, ostrel::dshow::MediaType* type);
+bool CapabilityOf(IAMStreamConfig* config, int index, ostrel::dshow::MediaType* type);
+
+// Gives the video window no owner, hides it and releases it.
+inline void ReleaseVideoWindow(ostrel::ComPtr<IVideoWindow>& window) {
+    if (!window) return;
+    window->put_Owner(0);
+    window->put_Visible(OAFALSE);
+    window = nullptr;
 }
 
 // The first two Rutile product IDs on Windows 8.1 record through the source reader.

@@ -21,23 +21,6 @@ using namespace capture;
 
 namespace {
 
-bool CurrentFormat(IAMStreamConfig* config, MediaType* type) {
-    AM_MEDIA_TYPE* mt = nullptr;
-    if (!config || FAILED(config->GetFormat(&mt)) || !mt) return false;
-    type->Set(*mt);
-    ostrel::dshow::DeleteTaskMemMediaType(mt);
-    return true;
-}
-
-bool ReadCapabilityType(IAMStreamConfig* config, int index, MediaType* type) {
-    AM_MEDIA_TYPE* mt = nullptr;
-    VIDEO_STREAM_CONFIG_CAPS caps = {};
-    if (config->GetStreamCaps(index, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) return false;
-    type->Set(*mt);
-    ostrel::dshow::DeleteTaskMemMediaType(mt);
-    return true;
-}
-
 // Cameras whose stills come from the preview stream (no still pin).
 bool StillFromPreview(int camera) {
     return camera == CameraRutile || camera == CameraMorvane || camera == CameraRhyolite;
@@ -68,6 +51,24 @@ bool ListedStillName(const GUID& subtype, wchar_t out[6]) {
 }  // namespace
 
 namespace capture {
+
+bool CurrentFormatOf(IAMStreamConfig* config, MediaType* type) {
+    AM_MEDIA_TYPE* mt = nullptr;
+    if (!config || FAILED(config->GetFormat(&mt)) || !mt) return false;
+    type->Set(*mt);
+    ostrel::dshow::DeleteTaskMemMediaType(mt);
+    return true;
+}
+
+bool CapabilityOf(IAMStreamConfig* config, int index, MediaType* type) {
+    AM_MEDIA_TYPE* mt = nullptr;
+    VIDEO_STREAM_CONFIG_CAPS caps = {};
+    if (!config || config->GetStreamCaps(index, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) return false;
+    type->Set(*mt);
+    ostrel::dshow::DeleteTaskMemMediaType(mt);
+    return true;
+}
+
 bool RutileOnWindows81(const wchar_t* devicePath) {
     wchar_t path[260] = {};
     wcsncpy(path, devicePath, 259);
@@ -77,7 +78,7 @@ bool RutileOnWindows81(const wchar_t* devicePath) {
 
 void DShowManager::UpdateVideoFormat() {
     MediaType current;
-    if (!m_pStreamConfig || !CurrentFormat(m_pStreamConfig.Get(), &current) || !current.VideoInfo()) return;
+    if (!m_pStreamConfig || !CurrentFormatOf(m_pStreamConfig.Get(), &current) || !current.VideoInfo()) return;
     VideoFormatEnum format;
     if (VideoFormatOfSubtype(ToPortable(current.subtype), &format)) {
         m_eVideoFormat = format;
@@ -154,7 +155,7 @@ int DShowManager::GetStillProperties(StillSize* records) {
             if (size != kVideoCapabilitySize) return 0;
             for (int i = 0; i < count; ++i) {
                 MediaType type;
-                if (!ReadCapabilityType(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+                if (!CapabilityOf(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
                 ListedStillName(type.subtype, records[i].szSubtype);
                 records[i].nWidth = type.VideoInfo()->bmiHeader.biWidth;
                 records[i].nHeight = type.VideoInfo()->bmiHeader.biHeight;
@@ -181,7 +182,7 @@ int DShowManager::GetStillProperties(StillSize* records) {
         int filled = 0;
         for (int i = 0; i < count; ++i) {
             MediaType type;
-            if (!ReadCapabilityType(m_pStreamConfig.Get(), i, &type) || !type.VideoInfo() || !control) continue;
+            if (!CapabilityOf(m_pStreamConfig.Get(), i, &type) || !type.VideoInfo() || !control) continue;
             if (records) {
                 GetSubTypeName(type.subtype, records[filled].szSubtype);
                 records[filled].nWidth = type.VideoInfo()->bmiHeader.biWidth;
@@ -211,7 +212,7 @@ int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeTe
         int result = 1;
         for (int i = 0; i < count; ++i) {
             MediaType type;
-            if (!ReadCapabilityType(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+            if (!CapabilityOf(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
             const VIDEOINFOHEADER* vih = type.VideoInfo();
             if (vih->bmiHeader.biWidth != width || vih->bmiHeader.biHeight != height) continue;
             if (subtypeText) {
@@ -232,7 +233,7 @@ void DShowManager::GetCurrentStillFormat(wchar_t name[6], int* width, int* heigh
     GuardedDetail(L"Exception GetCurrentStillFormat...\r\n", 0, [&]() -> int {
         if (m_pStillStreamConfig) {
             MediaType current;
-            if (!CurrentFormat(m_pStillStreamConfig.Get(), &current) || !current.VideoInfo()) return 0;
+            if (!CurrentFormatOf(m_pStillStreamConfig.Get(), &current) || !current.VideoInfo()) return 0;
             GetSubTypeName(current.subtype, name);
             m_nStillWidth = current.VideoInfo()->bmiHeader.biWidth;
             m_nStillHeight = current.VideoInfo()->bmiHeader.biHeight;

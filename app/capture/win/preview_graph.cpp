@@ -173,11 +173,8 @@ void DShowManager::RebuildGraphWithCurrentFormat() {
             size == kVideoCapabilitySize) {
             LOG(L" iCount ,  iSize. ... %d  %d  \r\n", count, size);
             for (int index = 0; index < count; ++index) {
-                AM_MEDIA_TYPE* mt = nullptr;
-                VIDEO_STREAM_CONFIG_CAPS caps = {};
-                if (m_pStreamConfig->GetStreamCaps(index, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) continue;
-                MediaType type(*mt);
-                ostrel::dshow::DeleteTaskMemMediaType(mt);
+                MediaType type;
+                if (!CapabilityOf(m_pStreamConfig.Get(), index, &type)) continue;
                 const VIDEOINFOHEADER* vih = type.VideoInfo();
                 if (!vih) continue;
                 LOG(L"pmt->formattype FORMAT_VideoInfo\r\n");

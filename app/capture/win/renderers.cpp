@@ -69,7 +69,7 @@ int DShowManager::AddRenderer(const GraphPlan& plan) {
                 return 0;
             }
             LOG(L"capture video renderer created....\r\n");
-            if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_pBasicVideo.PutVoid()) == S_OK) m_pFg.As(&m_pVideoWindow);
+            if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_pBasicVideo.PutVoid()) == S_OK) m_pFg->QueryInterface(IID_IVideoWindow, m_pVideoWindow.PutVoid());
             LOG(L"Video default Renderer........!\r\n");
             if (FAILED(m_pFg->AddFilter(m_pRenderer.Get(), L"Video default Renderer"))) {
                 m_pRenderer = nullptr;
@@ -101,11 +101,7 @@ int DShowManager::AddVideoRenderer() { return AddRenderer(PlanGraph()); }
 int DShowManager::AddAlternativeVideoRenderer() {
     return Guarded(L"Exception AddAlternativeVideoRenderer...\r\n", 0, [&]() -> int {
         m_pRenderer = nullptr;
-        if (m_pVideoWindow) {
-            m_pVideoWindow->put_Owner(0);
-            m_pVideoWindow->put_Visible(OAFALSE);
-            m_pVideoWindow = nullptr;
-        }
+        ReleaseVideoWindow(m_pVideoWindow);
         m_pBasicVideo = nullptr;
         m_pDisplay = nullptr;
         LOG(L"Adding Video Mixing Renderer for higher resolution........!\r\n");
@@ -129,7 +125,7 @@ int DShowManager::AddAlternativeVideoRenderer() {
                 return 0;
             }
             LOG(L"capture video renderer created....\r\n");
-            if (FAILED(m_pRenderer.As(&m_pVMRConfig))) {
+            if (FAILED(m_pRenderer->QueryInterface(IID_IVMRFilterConfig, m_pVMRConfig.PutVoid()))) {
                 LOG(L"Video renderer QueryInterface IID_IVMRFilterConfig Failed....\r\n");
                 return 0;
             }
@@ -137,7 +133,7 @@ int DShowManager::AddAlternativeVideoRenderer() {
             m_pVMRConfig = nullptr;
         }
         if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_pBasicVideo.PutVoid()) == S_OK &&
-            FAILED(m_pFg.As(&m_pVideoWindow))) {
+            FAILED(m_pFg->QueryInterface(IID_IVideoWindow, m_pVideoWindow.PutVoid()))) {
             LOG(L"Video renderer QueryInterface IID_IVideoWindow Failed....\r\n");
         }
         LOG(L"Video Mixing Renderer........!\r\n");

@@ -7,21 +7,22 @@
 #include <mferror.h>
 #include <mfidl.h>
 #include <mftransform.h>
-#include <wrl/client.h>
 
-#include <random>
 #include <string>
 
 #include "bayer_core/image_processing16.h"
 #include "bayer_core/image_processing8.h"
 #include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/mf_samples.h"
+#include "ostrel_testing/random_bytes.h"
 #include "test_support.h"
 
 using bayertest::ComTest;
-using bayertest::Library;
-using bayertest::Ordinal;
+using bayertest::DllEntry;
 using namespace ostrel::bayer;
-using Microsoft::WRL::ComPtr;
+using ostrel::ComPtr;
+using ostrel::testing::CallServerEntry;
+using ostrel::testing::ServerEntryFn;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -39,11 +40,7 @@ const MfLibrary k10mf = {L"mosaic10mf.dll", CLSID_mosaic10mf, ostrel_sdk::MEDIAS
                          L"Y16VideoFormat Video Effect"};
 
 ComPtr<IMFMediaType> CameraType(const GUID& subtype, UINT32 width, UINT32 height) {
-    ComPtr<IMFMediaType> type;
-    MFCreateMediaType(&type);
-    type->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
-    type->SetGUID(MF_MT_SUBTYPE, subtype);
-    MFSetAttributeSize(type.Get(), MF_MT_FRAME_SIZE, width, height);
+    ComPtr<IMFMediaType> type = ostrel::testing::MfVideoType(subtype, width, height);
     MFSetAttributeRatio(type.Get(), MF_MT_FRAME_RATE, 30, 1);
     type->SetUINT32(MF_MT_INTERLACE_MODE, MFVideoInterlace_Progressive);
     return type;
@@ -53,7 +50,7 @@ ComPtr<IMFTransform> NewTransform(const CLSID& clsid) {
     ComPtr<IUnknown> unknown;
     ComPtr<IMFTransform> transform;
     if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IUnknown,
-                                   reinterpret_cast<void**>(unknown.GetAddressOf())))) {
+                                   unknown.PutVoid()))) {
         unknown.As(&transform);
     }
     return transform;
@@ -66,11 +63,11 @@ struct Configured {
 Configured Configure(IMFTransform* transform, IMFMediaType* camera) {
     Configured r;
     ComPtr<IMFMediaType> copy;
-    MFCreateMediaType(&copy);
+    MFCreateMediaType(copy.Put());
     camera->CopyAllItems(copy.Get());
     r.input = transform->SetInputType(0, copy.Get(), 0);
     ComPtr<IMFMediaType> output;
-    MFCreateMediaType(&output);
+    MFCreateMediaType(output.Put());
     output->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
     output->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_YUY2);
     UINT32 w = 0, h = 0, num = 0, den = 0;
@@ -90,41 +87,13 @@ Configured Configure(IMFTransform* transform, IMFMediaType* camera) {
     return r;
 }
 
+// A sample of `buffers` buffers, each holding data in maxLength bytes (0xCD after it).
 ComPtr<IMFSample> Sample(const Bytes& data, DWORD maxLength, LONGLONG time, LONGLONG duration, int buffers = 1) {
-    ComPtr<IMFSample> sample;
-    MFCreateSample(&sample);
-    for (int i = 0; i < buffers; ++i) {
-        ComPtr<IMFMediaBuffer> buffer;
-        MFCreateMemoryBuffer(maxLength, &buffer);
-        BYTE* p = nullptr;
-        buffer->Lock(&p, nullptr, nullptr);
-        std::fill(p, p + maxLength, 0xCD);
-        std::copy(data.begin(), data.end(), p);
-        buffer->Unlock();
-        buffer->SetCurrentLength(static_cast<DWORD>(data.size()));
-        sample->AddBuffer(buffer.Get());
-    }
+    ComPtr<IMFSample> sample = ostrel::testing::MfSampleOf({});
+    for (int i = 0; i < buffers; ++i) sample->AddBuffer(ostrel::testing::MfMemoryBuffer(data, maxLength, 0xCD).Get());
     if (time >= 0) sample->SetSampleTime(time);
     if (duration >= 0) sample->SetSampleDuration(duration);
     return sample;
-}
-
-Bytes Contents(IMFSample* sample) {
-    ComPtr<IMFMediaBuffer> buffer;
-    sample->GetBufferByIndex(0, &buffer);
-    BYTE* p = nullptr;
-    DWORD length = 0;
-    buffer->Lock(&p, nullptr, &length);
-    Bytes out(p, p + length);
-    buffer->Unlock();
-    return out;
-}
-
-Bytes RandomFrame(size_t n, unsigned seed, bool tenBit) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(tenBit && (i & 1) ? rng() & 3 : rng());
-    return b;
 }
 
 class MfEnvironment : public ComTest {
@@ -153,12 +122,12 @@ TEST_F(BayerTransforms, CaptureSequenceGivesTheCoresYuy2WithTimes) {
         // The defaults the capture library hands over just before it creates the transform.
         if (lib.bytesPerSample == 1) {
             HRESULT hr = S_OK;
-            BayerLibraryObject* object = Ordinal<GetClassObjectFn>(lib.dll, 1)(&hr);
+            BayerLibraryObject* object = DllEntry<GetClassObjectFn>(lib.dll, 1)(&hr);
             ASSERT_NE(object, nullptr);
-            Ordinal<SetBayerDefaultsFn>(lib.dll, 2)(kSettings);
+            DllEntry<SetBayerDefaultsFn>(lib.dll, 2)(kSettings);
             delete object;
         } else {
-            Ordinal<SetBayerDefaultsFn>(lib.dll, 1)(kSettings);
+            DllEntry<SetBayerDefaultsFn>(lib.dll, 1)(kSettings);
         }
         ComPtr<IMFTransform> transform = NewTransform(lib.clsid);
         ASSERT_TRUE(transform);
@@ -171,7 +140,8 @@ TEST_F(BayerTransforms, CaptureSequenceGivesTheCoresYuy2WithTimes) {
         EXPECT_EQ(info.cbSize, w * h * 2);
         EXPECT_EQ(info.dwFlags, 7u);
 
-        const Bytes frame = RandomFrame(w * h * lib.bytesPerSample, 7, lib.bytesPerSample == 2);
+        const Bytes frame = lib.bytesPerSample == 2 ? ostrel::testing::RandomSampleBytes16(w * h * 2, 7, 3)
+                                                     : ostrel::testing::RandomBytes(w * h, 7);
         BayerDefaults defaults;
         defaults.Store(kSettings);
         Bytes want(w * h * 2, 0xCD);
@@ -192,7 +162,7 @@ TEST_F(BayerTransforms, CaptureSequenceGivesTheCoresYuy2WithTimes) {
         ASSERT_EQ(transform->ProcessOutput(0, 1, &buffer, &status), S_OK);
         EXPECT_EQ(status, 0u);
         EXPECT_EQ(buffer.dwStatus, 0u);
-        EXPECT_EQ(Contents(out.Get()), want);
+        EXPECT_EQ(ostrel::testing::MfFirstBufferBytes(out.Get()), want);
         LONGLONG value = 0;
         EXPECT_EQ(out->GetSampleTime(&value), S_OK);
         EXPECT_EQ(value, 1234567);
@@ -211,9 +181,9 @@ TEST_F(BayerTransforms, RefusalCases) {
         ComPtr<IMFTransform> t = NewTransform(lib.clsid);
         ASSERT_TRUE(t);
         ComPtr<IMFMediaType> type;
-        EXPECT_EQ(t->GetOutputAvailableType(0, 0, &type), MF_E_TRANSFORM_TYPE_NOT_SET);
+        EXPECT_EQ(t->GetOutputAvailableType(0, 0, type.Put()), MF_E_TRANSFORM_TYPE_NOT_SET);
         EXPECT_EQ(t->GetOutputAvailableType(0, 0, nullptr), E_INVALIDARG);
-        EXPECT_EQ(t->GetInputCurrentType(0, &type), MF_E_TRANSFORM_TYPE_NOT_SET);
+        EXPECT_EQ(t->GetInputCurrentType(0, type.Put()), MF_E_TRANSFORM_TYPE_NOT_SET);
         EXPECT_EQ(t->SetInputType(1, nullptr, 0), MF_E_INVALIDSTREAMNUMBER);
         EXPECT_EQ(t->SetInputType(0, nullptr, 4), E_INVALIDARG);
         ComPtr<IMFMediaType> rgb = CameraType(MFVideoFormat_RGB32, 16, 8);
@@ -223,7 +193,7 @@ TEST_F(BayerTransforms, RefusalCases) {
         const Bytes frame(16 * 8 * lib.bytesPerSample, 0x10);
         EXPECT_EQ(t->ProcessInput(0, Sample(frame, 256, 0, 0).Get(), 0), MF_E_NOTACCEPTING);  // no types yet
         ASSERT_EQ(Configure(t.Get(), CameraType(lib.inputSubtype, 16, 8).Get()).input, S_OK);
-        EXPECT_EQ(t->GetOutputAvailableType(0, 1, &type), MF_E_NO_MORE_TYPES);
+        EXPECT_EQ(t->GetOutputAvailableType(0, 1, type.Put()), MF_E_NO_MORE_TYPES);
         EXPECT_EQ(t->ProcessInput(0, Sample(frame, 256, 0, 0, 2).Get(), 0), MF_E_SAMPLE_HAS_TOO_MANY_BUFFERS);
         EXPECT_EQ(t->ProcessInput(0, Sample(frame, 256, 0, 0).Get(), 1), E_INVALIDARG);
         EXPECT_EQ(t->ProcessInput(0, nullptr, 0), E_POINTER);
@@ -235,7 +205,7 @@ TEST_F(BayerTransforms, RefusalCases) {
         MFT_OUTPUT_DATA_BUFFER buffer = {0, small.Get(), 0, nullptr};
         DWORD status = 0;
         EXPECT_EQ(t->ProcessOutput(0, 1, &buffer, &status), MF_E_BUFFERTOOSMALL);
-        EXPECT_EQ(Contents(small.Get()), Bytes());
+        EXPECT_EQ(ostrel::testing::MfFirstBufferBytes(small.Get()), Bytes());
         EXPECT_EQ(t->ProcessOutput(0, 2, &buffer, &status), E_INVALIDARG);
         EXPECT_EQ(t->ProcessOutput(0, 1, nullptr, &status), E_POINTER);
         // An input sample shorter than the frame is never read past its data.
@@ -269,13 +239,13 @@ TEST_F(BayerTransforms, TypeRulesOfEachTransform) {
     EXPECT_EQ(t8->SetInputType(0, CameraType(k8mf.inputSubtype, 16, 8).Get(), 0), MF_E_INVALIDMEDIATYPE);
     EXPECT_EQ(t8->SetInputType(0, yuy2.Get(), 0), S_OK);
     ComPtr<IMFMediaType> offered;
-    EXPECT_EQ(t8->GetInputAvailableType(0, 3, &offered), S_OK);
+    EXPECT_EQ(t8->GetInputAvailableType(0, 3, offered.Put()), S_OK);
     ComPtr<IMFTransform> fresh = NewTransform(k8mf.clsid);
     GUID subtype = {};
-    ASSERT_EQ(fresh->GetInputAvailableType(0, 1, &offered), S_OK);
+    ASSERT_EQ(fresh->GetInputAvailableType(0, 1, offered.Put()), S_OK);
     offered->GetGUID(MF_MT_SUBTYPE, &subtype);
     EXPECT_EQ(subtype, k8mf.inputSubtype);
-    EXPECT_EQ(fresh->GetInputAvailableType(0, 2, &offered), MF_E_NO_MORE_TYPES);
+    EXPECT_EQ(fresh->GetInputAvailableType(0, 2, offered.Put()), MF_E_NO_MORE_TYPES);
 }
 
 TEST_F(BayerTransforms, RegisteredInTheVideoEffectCategory) {
@@ -305,9 +275,7 @@ TEST_F(BayerTransforms, RegistrationFailureIsReported) {
     HRESULT results[2] = {};
     int i = 0;
     for (const MfLibrary& lib : {k8mf, k10mf}) {
-        auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-            reinterpret_cast<void*>(GetProcAddress(Library(lib.dll), "DllRegisterServer")));
-        results[i++] = reg();
+        results[i++] = CallServerEntry(lib.dll, "DllRegisterServer");
     }
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     RegCloseKey(volatileKey);
@@ -319,21 +287,16 @@ TEST_F(BayerTransforms, RegistrationFailureIsReported) {
 TEST_F(BayerTransforms, ServerEntryPoints) {
     typedef HRESULT(STDAPICALLTYPE * GetClassObjectEntry)(REFCLSID, REFIID, void**);
     for (const MfLibrary& lib : {k8mf, k10mf}) {
-        auto get = reinterpret_cast<GetClassObjectEntry>(
-            reinterpret_cast<void*>(GetProcAddress(Library(lib.dll), "DllGetClassObject")));
+        auto get = DllEntry<GetClassObjectEntry>(lib.dll, "DllGetClassObject");
         ComPtr<IClassFactory> factory;
-        EXPECT_EQ(get(CLSID_BayerFilter, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())),
-                  CLASS_E_CLASSNOTAVAILABLE);
-        ASSERT_EQ(get(lib.clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())), S_OK);
+        EXPECT_EQ(get(CLSID_BayerFilter, IID_IClassFactory, factory.PutVoid()), CLASS_E_CLASSNOTAVAILABLE);
+        ASSERT_EQ(get(lib.clsid, IID_IClassFactory, factory.PutVoid()), S_OK);
         ComPtr<IUnknown> object;
-        EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.Get()), IID_IUnknown,
-                                          reinterpret_cast<void**>(object.GetAddressOf())),
+        EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.Get()), IID_IUnknown, object.PutVoid()),
                   CLASS_E_NOAGGREGATION);
         ComPtr<IUnknown> unknown;
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, reinterpret_cast<void**>(unknown.GetAddressOf())),
-                  E_NOINTERFACE);
-        auto canUnload = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-            reinterpret_cast<void*>(GetProcAddress(Library(lib.dll), "DllCanUnloadNow")));
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, unknown.PutVoid()), E_NOINTERFACE);
+        auto canUnload = DllEntry<ServerEntryFn>(lib.dll, "DllCanUnloadNow");
         EXPECT_EQ(canUnload(), S_FALSE);  // the factory is alive
         factory.Reset();
         EXPECT_EQ(canUnload(), S_OK);

@@ -11,7 +11,8 @@
 #include "ostrel_dshow/com_ptr.h"
 #include "ostrel_dshow/media_type.h"
 #include "ostrel_sdk/missing_declarations.h"
-#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel_testing/dll_entries.h"
+#include "ostrel_testing/dshow_helpers.h"
 #include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
 #include "gray8_filter.h"
@@ -27,16 +28,6 @@ struct Device {
     ComPtr<IMoniker> moniker;
 };
 
-std::wstring ReadBag(IPropertyBag* bag, const wchar_t* name) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    std::wstring out;
-    if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal) out = v.bstrVal;
-    VariantClear(&v);
-    return out;
-}
-
 std::map<std::wstring, Device> ListVideoDevices() {
     std::map<std::wstring, Device> devices;
     ComPtr<ICreateDevEnum> devEnum;
@@ -51,7 +42,7 @@ std::map<std::wstring, Device> ListVideoDevices() {
     while (monikers->Next(1, m.Put(), nullptr) == S_OK) {
         ComPtr<IPropertyBag> bag;
         if (FAILED(m->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid()))) continue;
-        Device d{ReadBag(bag.Get(), L"FriendlyName"), ReadBag(bag.Get(), L"DevicePath"), m};
+        Device d{ReadDeviceText(bag.Get(), L"FriendlyName"), ReadDeviceText(bag.Get(), L"DevicePath"), m};
         devices[d.name] = d;
     }
     return devices;
@@ -129,15 +120,14 @@ TEST_F(VirtualCamera, OffersItsFormatsOnCaptureAndStillPins) {
             EXPECT_EQ(size, static_cast<int>(sizeof(VIDEO_STREAM_CONFIG_CAPS)));
             ASSERT_EQ(count, static_cast<int>(spec->formats.size()));
             for (int i = 0; i < count; ++i) {
-                AM_MEDIA_TYPE* mt = nullptr;
+                OwnedMediaType mt;
                 VIDEO_STREAM_CONFIG_CAPS caps = {};
-                ASSERT_EQ(config->GetStreamCaps(i, &mt, reinterpret_cast<BYTE*>(&caps)), S_OK);
-                const VIDEOINFOHEADER* vih = ostrel::dshow::VideoInfoOf(mt);
+                ASSERT_EQ(config->GetStreamCaps(i, mt.Put(), reinterpret_cast<BYTE*>(&caps)), S_OK);
+                const VIDEOINFOHEADER* vih = ostrel::dshow::VideoInfoOf(mt.Get());
                 ASSERT_NE(vih, nullptr);
                 EXPECT_EQ(vih->bmiHeader.biWidth, spec->formats[static_cast<size_t>(i)].width);
                 EXPECT_EQ(caps.MaxOutputSize.cy, spec->formats[static_cast<size_t>(i)].height);
                 EXPECT_EQ(vih->AvgTimePerFrame, 10000000LL / spec->formats[static_cast<size_t>(i)].fps);
-                ostrel::dshow::DeleteTaskMemMediaType(mt);
             }
         }
     }
@@ -172,11 +162,10 @@ TEST_F(VirtualCamera, CaptureThroughSmartTeeToNullRenderer) {
     ComPtr<IPin> capturePin = PinByCategory(camera.Get(), PIN_CATEGORY_CAPTURE);
     ComPtr<IAMStreamConfig> config;
     ASSERT_EQ(capturePin->QueryInterface(IID_IAMStreamConfig, config.PutVoid()), S_OK);
-    AM_MEDIA_TYPE* yuy2 = nullptr;
+    OwnedMediaType yuy2;
     VIDEO_STREAM_CONFIG_CAPS caps;
-    ASSERT_EQ(config->GetStreamCaps(0, &yuy2, reinterpret_cast<BYTE*>(&caps)), S_OK);
-    EXPECT_EQ(config->SetFormat(yuy2), S_OK);
-    ostrel::dshow::DeleteTaskMemMediaType(yuy2);
+    ASSERT_EQ(config->GetStreamCaps(0, yuy2.Put(), reinterpret_cast<BYTE*>(&caps)), S_OK);
+    EXPECT_EQ(config->SetFormat(yuy2.Get()), S_OK);
 
     ASSERT_EQ(graph->ConnectDirect(capturePin.Get(), PinByName(tee.Get(), nullptr, PINDIR_INPUT).Get(), nullptr), S_OK);
     ComPtr<IPin> teeCapture = PinByName(tee.Get(), L"Capture", PINDIR_OUTPUT);
@@ -280,11 +269,7 @@ TEST_F(VirtualCamera, CaptureGraphBuilderRendersThroughAGreyFilter) {
 // A camera that sends MJPEG (a committed fixture frame), decoded by the MJPEG Decompressor
 // stand-in that the graph finds by itself.
 TEST_F(VirtualCamera, MjpegFixtureFramesDecodeThroughTheDecompressor) {
-    HMODULE standins = LoadLibraryW(L"standins.dll");
-    ASSERT_NE(standins, nullptr);
-    auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-        reinterpret_cast<void*>(GetProcAddress(standins, "DllRegisterServer")));
-    ASSERT_EQ(reg(), S_OK);
+    ASSERT_EQ(CallServerEntry(L"standins.dll", "DllRegisterServer"), S_OK);
     VirtualCameraSpec mjpg;
     mjpg.friendlyName = L"Ostrel Virtual Camera MJPG";
     mjpg.formats = {{"MJPG", 64, 48, 30}};

@@ -13,19 +13,28 @@ BayerPropPageValue BayerPageValues::Values() const {
     return values;
 }
 
+namespace {
+// The fields both pages set.
+void StoreStages(BayerPropPageValue& v, int32_t colourEnable, int32_t gammaEnable, int32_t contrastEnable,
+                 int32_t blackLevelEnable, int32_t gammaLevel, int32_t contrastLevel, int32_t blackLevel) {
+    v.colorCorrectionEnable = colourEnable;
+    v.gammaEnable = gammaEnable;
+    v.contrastEnable = contrastEnable;
+    v.blackLevelEnable = blackLevelEnable;
+    v.gammaLevel = gammaLevel;
+    v.contrastLevel = contrastLevel;
+    v.blackLevel = blackLevel;
+}
+}  // namespace
+
 void BayerPageValues::Apply8(int32_t gammaEnable, int32_t contrastEnable, int32_t blackLevelEnable,
                              int32_t colourEnable, int32_t pixelOrder, int32_t method, int32_t gammaLevel,
                              int32_t contrastLevel, int32_t blackLevel, const float* matrix) {
     if (matrix) std::copy(matrix, matrix + kMatrixSize, m_matrix.begin());
-    m_values.colorCorrectionEnable = colourEnable;
-    m_values.gammaEnable = gammaEnable;
-    m_values.contrastEnable = contrastEnable;
-    m_values.blackLevelEnable = blackLevelEnable;
+    StoreStages(m_values, colourEnable, gammaEnable, contrastEnable, blackLevelEnable, gammaLevel, contrastLevel,
+                blackLevel);
     m_values.pixelOrder = pixelOrder;
     m_values.interpolationMethod = method;
-    m_values.gammaLevel = gammaLevel;
-    m_values.contrastLevel = contrastLevel;
-    m_values.blackLevel = blackLevel;
     m_applied = true;
 }
 
@@ -33,13 +42,8 @@ void BayerPageValues::Apply10(int32_t colourEnable, int32_t gammaEnable, int32_t
                               int32_t blackLevelEnable, int32_t gammaLevel, int32_t contrastLevel, int32_t blackLevel,
                               const float* matrix) {
     if (colourEnable && matrix) std::copy(matrix, matrix + kMatrixSize, m_matrix.begin());
-    m_values.colorCorrectionEnable = colourEnable;
-    m_values.gammaEnable = gammaEnable;
-    m_values.contrastEnable = contrastEnable;
-    m_values.blackLevelEnable = blackLevelEnable;
-    m_values.gammaLevel = gammaLevel;
-    m_values.contrastLevel = contrastLevel;
-    m_values.blackLevel = blackLevel;
+    StoreStages(m_values, colourEnable, gammaEnable, contrastEnable, blackLevelEnable, gammaLevel, contrastLevel,
+                blackLevel);
     m_applied = true;
 }
 

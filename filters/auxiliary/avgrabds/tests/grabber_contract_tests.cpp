@@ -9,20 +9,24 @@
 #include <string>
 
 #include "CRenderVideoFrame.h"
-#include "filter_test_support.h"
 #include "grabber_filter.h"
 #include "grabber_preview.h"
 #include "ostrel/com_object.h"
 #include "ostrel_aux/aux_filters.h"
+#include "ostrel_testing/aggregating_outer.h"
 #include "ostrel_testing/debug_output_capture.h"
+#include "ostrel_testing/dll_entries.h"
+#include "ostrel_testing/registered_servers.h"
+#include "ostrel_testing/registration_keys.h"
 
 using namespace ostrel::aux;
-using namespace auxtest;
+using namespace ostrel::testing;
+using ostrel::ComPtr;
 
 namespace {
 
 const std::wstring kClsidKey = L"CLSID\\" + GuidText(CLSID_FFMPEGGrabberFilter);
-const std::wstring kInstanceKey = InstanceKey(CLSID_FFMPEGGrabberFilter);
+const std::wstring kInstanceKey = FilterInstanceKey(CLSID_FFMPEGGrabberFilter);
 
 bool HasLine(ostrel_testing::DebugOutputCapture& capture, const std::wstring& line) {
     for (const std::wstring& l : capture.Lines()) {
@@ -52,43 +56,30 @@ protected:
 };
 
 // The library is registered in the test's own prefix before any test creates the filter.
-class RegisteredLibrary : public ::testing::Environment {
-public:
-    void SetUp() override {
-        HMODULE module = LoadLibraryW(L"avgrabds.dll");
-        ASSERT_NE(module, nullptr);
-        auto reg = Entry<EntryPoint>(module, "DllRegisterServer");
-        ASSERT_NE(reg, nullptr);
-        ASSERT_EQ(reg(), S_OK);
-    }
-};
-const auto* const g_registered = ::testing::AddGlobalTestEnvironment(new RegisteredLibrary);
+const auto* const g_registered = RegisterServersBeforeTests({L"avgrabds.dll"});
 
 }  // namespace
 
 TEST_F(Contract, RegistersAndUnregistersTwiceWithTracesAtLevelOne) {
-    HMODULE module = GetModuleHandleW(L"avgrabds.dll");
-    ASSERT_NE(module, nullptr);
-    auto reg = Entry<EntryPoint>(module, "DllRegisterServer");
-    auto unreg = Entry<EntryPoint>(module, "DllUnregisterServer");
-    ASSERT_TRUE(reg && unreg);
+    auto reg = [] { return CallServerEntry(L"avgrabds.dll", "DllRegisterServer"); };
+    auto unreg = [] { return CallServerEntry(L"avgrabds.dll", "DllUnregisterServer"); };
     ostrel_testing::DebugOutputCapture capture;
     EXPECT_EQ(unreg(), S_OK);
     EXPECT_EQ(unreg(), S_OK);
     std::wstring text;
-    EXPECT_FALSE(ReadString(kClsidKey, nullptr, &text));
+    EXPECT_FALSE(ReadClassesRootString(kClsidKey, nullptr, &text));
     EXPECT_EQ(reg(), S_OK);
     EXPECT_EQ(reg(), S_OK);
     EXPECT_TRUE(HasLine(capture, L"DllRegisterServer\n"));
     EXPECT_TRUE(HasLine(capture, L"DllUnregisterServer\n"));
 
-    ASSERT_TRUE(ReadString(kClsidKey, nullptr, &text));
+    ASSERT_TRUE(ReadClassesRootString(kClsidKey, nullptr, &text));
     EXPECT_EQ(text, L"FFMPEG Grabber Filter");
-    ASSERT_TRUE(ReadString(kClsidKey + L"\\InprocServer32", nullptr, &text));
+    ASSERT_TRUE(ReadClassesRootString(kClsidKey + L"\\InprocServer32", nullptr, &text));
     EXPECT_NE(text.find(L"avgrabds.dll"), std::wstring::npos);
-    ASSERT_TRUE(ReadString(kClsidKey + L"\\InprocServer32", L"ThreadingModel", &text));
+    ASSERT_TRUE(ReadClassesRootString(kClsidKey + L"\\InprocServer32", L"ThreadingModel", &text));
     EXPECT_EQ(text, L"Both");
-    ASSERT_TRUE(ReadString(kInstanceKey, L"FriendlyName", &text));
+    ASSERT_TRUE(ReadClassesRootString(kInstanceKey, L"FriendlyName", &text));
     EXPECT_EQ(text, L"FFMPEG Grabber Filter");
 
     // The mapper learns two input pins: H.264, then MJPEG.
@@ -169,16 +160,14 @@ TEST_F(Contract, ReferenceCountsAreBalanced) {
     control->CreateRenderingThread();
     control->StopRenderingThread();
     EXPECT_EQ(control->Release(), 1u);
-    HMODULE module = GetModuleHandleW(L"avgrabds.dll");
-    auto canUnload = Entry<EntryPoint>(module, "DllCanUnloadNow");
-    ASSERT_NE(canUnload, nullptr);
+    auto canUnload = [] { return CallServerEntry(L"avgrabds.dll", "DllCanUnloadNow"); };
     EXPECT_EQ(canUnload(), S_FALSE);
     EXPECT_EQ(filter->Release(), 0u);
     EXPECT_EQ(canUnload(), S_OK);
 }
 
 TEST_F(Contract, ControlInterfaceOfAnAggregatedFilterBelongsToTheOuterObject) {
-    COuter outer;
+    AggregatingOuter outer;
     ASSERT_EQ(CoCreateInstance(CLSID_FFMPEGGrabberFilter, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                reinterpret_cast<void**>(&outer.inner)),
               S_OK);

@@ -14,15 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "filter_test_support.h"
 #include "fixture_streams.h"
 #include "grabber_filter.h"
 #include "ostrel_dshow/media_type.h"
+#include "ostrel_testing/dshow_helpers.h"
 
 using namespace ostrel::aux;
-using auxtest::ComPtr;
-using auxtest::OneFilterGraph;
-using auxtest::OwnedType;
+using ostrel::ComPtr;
+using ostrel::testing::OneFilterGraph;
+using ostrel::testing::OwnedMediaType;
 using avgrabds_test::Bytes;
 using avgrabds_test::FixtureStream;
 using ostrel::testing::CapturedSample;
@@ -69,7 +69,7 @@ struct Grabber {
     ComPtr<FFMPEGGrabberControl> control;
 };
 
-AM_MEDIA_TYPE* CompressedType(const GUID& subtype, LONG width, LONG height) {
+OwnedMediaType CompressedType(const GUID& subtype, LONG width, LONG height) {
     return ostrel::testing::NewVideoType(subtype, width, height, subtype == kSubtypeH264 ? 12 : 16, subtype.Data1,
                                          static_cast<DWORD>(width * (height < 0 ? -height : height) * 2));
 }
@@ -78,11 +78,8 @@ std::vector<PushFrame> Frames(const std::vector<Bytes>& samples, size_t rounds) 
     std::vector<PushFrame> frames;
     for (size_t r = 0; r < rounds; ++r) {
         for (const Bytes& s : samples) {
-            PushFrame f;
-            f.data = s;
-            f.start = static_cast<REFERENCE_TIME>(frames.size()) * kFramePeriod;
-            f.stop = f.start + kFramePeriod;
-            frames.push_back(std::move(f));
+            frames.push_back(ostrel::testing::TimedFrame(s, static_cast<REFERENCE_TIME>(frames.size()) * kFramePeriod,
+                                                         kFramePeriod));
         }
     }
     return frames;
@@ -108,24 +105,24 @@ TEST_F(Stream, InputTypes) {
         AM_MEDIA_TYPE* type;
         HRESULT expected;
     };
-    OwnedType mjpg(CompressedType(MEDIASUBTYPE_MJPG, 640, 480));
-    OwnedType h264(CompressedType(kSubtypeH264, 1920, -1080));
-    OwnedType yuy2(auxtest::VideoType(MEDIASUBTYPE_YUY2, 640, 480, 16));
-    OwnedType rgb(auxtest::VideoType(MEDIASUBTYPE_RGB24, 640, 480, 24));
-    OwnedType shortBlock(CompressedType(MEDIASUBTYPE_MJPG, 640, 480));
-    shortBlock.mt->cbFormat = 87;
-    OwnedType audio(CompressedType(MEDIASUBTYPE_MJPG, 640, 480));
-    audio.mt->majortype = MEDIATYPE_Audio;
-    OwnedType otherFormat(CompressedType(kSubtypeH264, 640, 480));
-    otherFormat.mt->formattype = FORMAT_VideoInfo2;
+    OwnedMediaType mjpg = CompressedType(MEDIASUBTYPE_MJPG, 640, 480);
+    OwnedMediaType h264 = CompressedType(kSubtypeH264, 1920, -1080);
+    OwnedMediaType yuy2 = ostrel::testing::VideoType(MEDIASUBTYPE_YUY2, 640, 480, 16);
+    OwnedMediaType rgb = ostrel::testing::VideoType(MEDIASUBTYPE_RGB24, 640, 480, 24);
+    OwnedMediaType shortBlock = CompressedType(MEDIASUBTYPE_MJPG, 640, 480);
+    shortBlock->cbFormat = 87;
+    OwnedMediaType audio = CompressedType(MEDIASUBTYPE_MJPG, 640, 480);
+    audio->majortype = MEDIATYPE_Audio;
+    OwnedMediaType otherFormat = CompressedType(kSubtypeH264, 640, 480);
+    otherFormat->formattype = FORMAT_VideoInfo2;
     const Row rows[] = {
-        {"MJPG", mjpg.mt, S_OK},
-        {"H264 bottom-up", h264.mt, S_OK},
-        {"YUY2", yuy2.mt, VFW_E_TYPE_NOT_ACCEPTED},
-        {"RGB24", rgb.mt, VFW_E_TYPE_NOT_ACCEPTED},
-        {"MJPG, 87-byte format block", shortBlock.mt, VFW_E_TYPE_NOT_ACCEPTED},
-        {"audio", audio.mt, VFW_E_TYPE_NOT_ACCEPTED},
-        {"H264, VIDEOINFOHEADER2", otherFormat.mt, VFW_E_TYPE_NOT_ACCEPTED},
+        {"MJPG", mjpg.Get(), S_OK},
+        {"H264 bottom-up", h264.Get(), S_OK},
+        {"YUY2", yuy2.Get(), VFW_E_TYPE_NOT_ACCEPTED},
+        {"RGB24", rgb.Get(), VFW_E_TYPE_NOT_ACCEPTED},
+        {"MJPG, 87-byte format block", shortBlock.Get(), VFW_E_TYPE_NOT_ACCEPTED},
+        {"audio", audio.Get(), VFW_E_TYPE_NOT_ACCEPTED},
+        {"H264, VIDEOINFOHEADER2", otherFormat.Get(), VFW_E_TYPE_NOT_ACCEPTED},
     };
     for (const Row& row : rows) {
         ostrel::dshow::MediaType mt(*row.type);
@@ -137,11 +134,10 @@ TEST_F(Stream, OffersYuy2OfTheInputSizeAndSizesBuffersByIt) {
     Grabber g;
     ASSERT_TRUE(g.object);
     ALLOCATOR_PROPERTIES props = {};
-    ComPtr<IMemAllocator> unused;
     EXPECT_EQ(g.object->DecideBufferSize(reinterpret_cast<IMemAllocator*>(1), &props), E_UNEXPECTED);
     // A bottom-up input keeps its sign; the size counts rows either way.
-    OwnedType type(CompressedType(MEDIASUBTYPE_MJPG, 48, -32));
-    OneFilterGraph graph(g.filter.Get(), *type.mt, {});
+    OwnedMediaType type = CompressedType(MEDIASUBTYPE_MJPG, 48, -32);
+    OneFilterGraph graph(g.filter.Get(), *type, {});
     ASSERT_EQ(graph.ConnectInput(), S_OK);
     ostrel::dshow::MediaType offered;
     ASSERT_EQ(g.object->GetMediaType(0, &offered), S_OK);
@@ -158,18 +154,13 @@ TEST_F(Stream, OffersYuy2OfTheInputSizeAndSizesBuffersByIt) {
     EXPECT_EQ(g.object->GetMediaType(1, &none), VFW_S_NO_MORE_ITEMS);
     EXPECT_EQ(g.object->GetMediaType(-1, &none), E_INVALIDARG);
     ASSERT_EQ(graph.ConnectOutput(), S_OK);
-    ComPtr<IMemAllocator> allocator;
-    ComPtr<IMemInputPin> sinkInput;
-    ASSERT_EQ(graph.sinkObject->InputPin()->QueryInterface(IID_IMemInputPin, sinkInput.PutVoid()), S_OK);
-    ASSERT_EQ(sinkInput->GetAllocator(allocator.Put()), S_OK);
-    ASSERT_EQ(allocator->GetProperties(&props), S_OK);
-    EXPECT_EQ(props.cbBuffer, 48 * 32 * 2);
+    EXPECT_EQ(graph.SinkAllocator().cbBuffer, 48 * 32 * 2);
 }
 
 TEST_F(Stream, OutputBuffersSmallerThanTheInputsAreRefused) {
     Grabber g;
-    OwnedType type(CompressedType(MEDIASUBTYPE_MJPG, 48, 32));
-    OneFilterGraph graph(g.filter.Get(), *type.mt, Frames({Bytes(48 * 32 * 2 + 1, 0xFF)}, 1));
+    OwnedMediaType type = CompressedType(MEDIASUBTYPE_MJPG, 48, 32);
+    OneFilterGraph graph(g.filter.Get(), *type, Frames({Bytes(48 * 32 * 2 + 1, 0xFF)}, 1));
     ASSERT_EQ(graph.ConnectInput(), S_OK);
     EXPECT_TRUE(FAILED(graph.ConnectOutput()));
 }
@@ -210,9 +201,9 @@ void RunAndCheck(const StreamCase& c, size_t rounds, DWORD pauseMs,
     ResetLog(pauseMs);
     ASSERT_EQ(g.control->SetCallBack(RecordSample), S_OK);
     g.control->CreateRenderingThread();
-    OwnedType type(CompressedType(c.subtype, s.width, s.height));
+    OwnedMediaType type = CompressedType(c.subtype, s.width, s.height);
     const std::vector<PushFrame> frames = Frames(s.samples, rounds);
-    OneFilterGraph graph(g.filter.Get(), *type.mt, frames);
+    OneFilterGraph graph(g.filter.Get(), *type, frames);
     ASSERT_EQ(graph.ConnectInput(), S_OK);
     ASSERT_EQ(graph.ConnectOutput(), S_OK);
     std::thread side;
@@ -285,9 +276,9 @@ TEST_F(Stream, WithoutItsThreadsTheGrabberOnlyCallsBack) {
     Grabber g;
     ResetLog(0);
     ASSERT_EQ(g.control->SetCallBack(RecordSample), S_OK);
-    OwnedType type(CompressedType(MEDIASUBTYPE_MJPG, s.width, s.height));
+    OwnedMediaType type = CompressedType(MEDIASUBTYPE_MJPG, s.width, s.height);
     const std::vector<PushFrame> frames = Frames(s.samples, 4);
-    OneFilterGraph graph(g.filter.Get(), *type.mt, frames);
+    OneFilterGraph graph(g.filter.Get(), *type, frames);
     ASSERT_EQ(graph.ConnectInput(), S_OK);
     ASSERT_EQ(graph.ConnectOutput(), S_OK);
     EXPECT_TRUE(graph.Run());
@@ -313,15 +304,15 @@ TEST_F(Stream, FormatChecksWhileRunningAreSafe) {
     // Each input check reopens the decoder and each output check frees the frame buffers, while
     // the decoder and converter threads work in them.
     RunAndCheck({"h264", "h264", kSubtypeH264}, 30, 1, [](Grabber& g, size_t inputs) {
-        ComPtr<IPin> in = auxtest::FirstPin(g.filter.Get(), PINDIR_INPUT);
-        ComPtr<IPin> out = auxtest::FirstPin(g.filter.Get(), PINDIR_OUTPUT);
+        ComPtr<IPin> in = ostrel::testing::FirstPin(g.filter.Get(), PINDIR_INPUT);
+        ComPtr<IPin> out = ostrel::testing::FirstPin(g.filter.Get(), PINDIR_OUTPUT);
         AM_MEDIA_TYPE inType = {}, outType = {};
         ASSERT_EQ(in->ConnectionMediaType(&inType), S_OK);
         ASSERT_EQ(out->ConnectionMediaType(&outType), S_OK);
-        OwnedType mjpg(CompressedType(MEDIASUBTYPE_MJPG, 48, 32));
+        OwnedMediaType mjpg = CompressedType(MEDIASUBTYPE_MJPG, 48, 32);
         WaitForInputs(inputs / 8);
         for (int i = 0; LoggedSamples() < inputs / 2; ++i) {
-            EXPECT_EQ(in->QueryAccept(i % 3 ? &inType : mjpg.mt), S_OK);
+            EXPECT_EQ(in->QueryAccept(i % 3 ? &inType : mjpg.Get()), S_OK);
             EXPECT_EQ(out->QueryAccept(&outType), S_OK);
         }
         // The connected types again last, so the stream ends as it runs.
@@ -336,8 +327,8 @@ TEST_F(Stream, ASecondGrabberLeavesTheFirstOneDecoding) {
         WaitForInputs(inputs / 4);
         Grabber second;
         EXPECT_TRUE(second.control);
-        OwnedType type(CompressedType(MEDIASUBTYPE_MJPG, 48, 32));
-        ostrel::dshow::MediaType mt(*type.mt);
+        OwnedMediaType type = CompressedType(MEDIASUBTYPE_MJPG, 48, 32);
+        ostrel::dshow::MediaType mt(*type);
         EXPECT_EQ(second.object->CheckInputType(&mt), S_OK);
     });
 }

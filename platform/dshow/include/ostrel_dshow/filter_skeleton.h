@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <dshow.h>
 
-#include <cstdint>
+#include <cstddef>
 
 #include "ostrel/trace.h"
 #include "ostrel_dshow/class_factory.h"
