@@ -23,6 +23,7 @@
 #include "shell/shell.h"
 #include "shell_fixture.h"
 #include "xudialogs/helpers.h"
+#include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
 
 namespace {
@@ -357,6 +358,31 @@ TEST_F(ShellTest, TheGarnetDialogIsFollowedByTheCamerasModeRead) {
     ostrel_fakes::Serve("GetCameraMode_Garnet", 1, {2});
     ShowExtensionUnitDialog();
     EXPECT_EQ(ostrel_fakes::Calls("GetCameraMode_Garnet").size(), 1u);
+}
+
+// The dialogs read the shell through their host: the selected camera, the serial text of the
+// bound camera ("00" when it has none), the stream-mode callback and the two format flags.
+TEST_F(ShellTest, TheDialogsHostAnswersFromTheShell) {
+    Start();
+    xudialogs::DialogHost& host = xudialogs::Host();
+    g_eSelectedCamera = CameraXenotime;
+    EXPECT_EQ(host.SelectedCamera(), CameraXenotime);
+    wchar_t serial[16] = {};
+    g_szCameraSerial[0] = L'\0';
+    host.GetSerialText(serial, 16);
+    EXPECT_STREQ(serial, L"00");
+    host.SetSerialText(L"A1B2C3");
+    EXPECT_STREQ(g_szCameraSerial, L"A1B2C3");
+    host.GetSerialText(serial, 4);
+    EXPECT_STREQ(serial, L"A1B");
+    g_szCameraSerial[0] = L'\0';
+    EXPECT_FALSE(host.ReportStreamMode(3));  // no frame-storage camera previews
+    g_bDovranYUY2 = 1;
+    EXPECT_EQ(host.DovranYuy2Flag(), 1);
+    g_bDovranYUY2 = 0;
+    g_bWulfeniteUYVY = 1;
+    EXPECT_EQ(host.UyvyFormatSelectedWulfenite(), 1);
+    g_bWulfeniteUYVY = 0;
 }
 
 // ---- control binding per family ----------------------------------------------------------------
