@@ -40,12 +40,7 @@ export OSTREL_WINEPREFIX=${OSTREL_RUN_PREFIX:-$OSTREL_CACHE/wine64-run}
 export WINEPREFIX=$OSTREL_WINEPREFIX
 ostrel_wine_ensure
 
-servers=()
-for dll in mosaic8ds mosaic10ds mosaic8mf mosaic10mf irsplitds avgrabds weaveds dualds irviewds rgbviewds \
-           mono8ds mono16ds camgrabds standins; do
-  [ -f "$bin/$dll.dll" ] && servers+=("$dll.dll")
-done
-"$OSTREL_WINE64" "$bin/vcam_setup.exe" servers "${servers[@]}" </dev/null
+"$OSTREL_WINE64" "$bin/vcam_setup.exe" servers </dev/null
 "$OSTREL_WINE64" "$bin/vcam_setup.exe" camera "$virtual_camera" </dev/null
 echo "Ostrel runs in the Wine prefix $WINEPREFIX on display $DISPLAY (virtual camera: $virtual_camera)."
 exec "$OSTREL_WINE64" "$exe"

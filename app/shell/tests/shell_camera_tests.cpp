@@ -1,6 +1,6 @@
-// The shell on the virtual camera, registered in a Wine prefix of this test's own as one of the
-// maker's barcode cameras (camera type 46) together with the product's filters and the stand-ins
-// of the platform filters Wine lacks: start-up lists, selects, identifies and previews it, the
+// The shell on the virtual camera, registered in a Wine prefix of this test's own as the run command
+// registers it (one of the maker's barcode cameras, camera type 46, with the product's filters and
+// the stand-ins of the platform filters): start-up lists, selects, identifies and previews it, the
 // Extension Unit command reaches its dialog, shut-down releases it. Then Ostrel.exe itself starts
 // and exits in the same prefix.
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include "capture/dshow_manager.h"
 #include "capture/ui_preview.h"
 #include "devices/devices.h"
-#include "ostrel/camera_ids.h"
 #include "ostrel_testing/debug_output_capture.h"
+#include "ostrel_testing/run_camera.h"
 #include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
 #include "shell/app_globals.h"
@@ -24,31 +24,6 @@
 namespace {
 
 using ostrel::testing::Rgb;
-
-std::wstring BesideTest(const wchar_t* name) {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    return folder + name;
-}
-
-HRESULT RegisterServer(const wchar_t* name) {
-    HMODULE module = LoadLibraryW(BesideTest(name).c_str());
-    if (!module) return HRESULT_FROM_WIN32(GetLastError());
-    using Entry = HRESULT(STDAPICALLTYPE*)();
-    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
-    return entry ? entry() : E_NOINTERFACE;
-}
-
-ostrel::testing::VirtualCameraSpec BarcodeCamera() {
-    ostrel::testing::VirtualCameraSpec spec;
-    spec.friendlyName = L"Ostrel Virtual Camera";
-    spec.vid = static_cast<uint16_t>(wcstoul(ostrel::kMakerVendorId, nullptr, 16));
-    spec.pid = static_cast<uint16_t>(wcstoul(ostrel::kCameraPidTable[CameraBarcode], nullptr, 16));
-    spec.formats = {{"YUY2", 640, 480, 30}};
-    return spec;
-}
 
 // The pixels of a window as the screen shows them.
 std::vector<Rgb> Screenshot(HWND window, int* width, int* height) {
@@ -116,14 +91,9 @@ class ShellOnVirtualCamera : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        for (const wchar_t* dll : {L"standins.dll", L"camgrabds.dll", L"mosaic8ds.dll", L"mosaic10ds.dll",
-                                   L"irsplitds.dll", L"weaveds.dll", L"dualds.dll", L"irviewds.dll", L"rgbviewds.dll",
-                                   L"mono8ds.dll", L"mono16ds.dll", L"avgrabds.dll"}) {
-            if (GetFileAttributesW(BesideTest(dll).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-            EXPECT_HRESULT_SUCCEEDED(RegisterServer(dll)) << std::string(dll, dll + wcslen(dll));
-        }
-        ostrel::testing::UnregisterVirtualCamera(BarcodeCamera());
-        ASSERT_HRESULT_SUCCEEDED(ostrel::testing::RegisterVirtualCamera(BarcodeCamera()));
+        EXPECT_HRESULT_SUCCEEDED(ostrel::testing::RegisterRunServers());
+        ostrel::testing::UnregisterVirtualCamera(ostrel::testing::RunCameraSpec());
+        ASSERT_HRESULT_SUCCEEDED(ostrel::testing::RegisterVirtualCamera(ostrel::testing::RunCameraSpec()));
     }
     void SetUp() override {
         m_previousUi = capture::SetUserInterface(&m_ui);
@@ -216,7 +186,7 @@ BOOL CALLBACK FindProgramWindow(HWND window, LPARAM context) {
 
 // Ostrel.exe in the same prefix: its window comes up and it exits with 0 when closed.
 TEST_F(ShellOnVirtualCamera, TheProgramStartsAndExitsCleanly) {
-    std::wstring exe = BesideTest(L"Ostrel.exe");
+    std::wstring exe = ostrel::testing::BesideProgram(L"Ostrel.exe");
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};

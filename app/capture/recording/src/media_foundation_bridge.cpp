@@ -4,19 +4,12 @@
 #include "capture/video_recording.h"
 #include "mfengine.h"
 #include "mfgrab.h"
+#include "recording_guard.h"
 #include "tracelog.h"
 
-namespace {
+using recording::Guarded;
 
-template <typename Result, typename Body>
-Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        DebugMessage(1, exceptionLine);
-        return failed;
-    }
-}
+namespace {
 
 constexpr size_t kRecordPathChars = 130;  // the bridge copies at most 129 characters of a path
 

@@ -6,6 +6,7 @@
 #include "capture/engine_globals.h"
 #include "capture/ui_preview.h"
 #include "capture/video_recording.h"
+#include "recording_guard.h"
 #include "tracelog.h"
 
 namespace {
@@ -42,15 +43,6 @@ void CopyText(wchar_t (&destination)[N], const wchar_t* source) {
     wcsncpy_s(destination, N, source ? source : L"", _TRUNCATE);
 }
 
-template <typename Body>
-void Guarded(const wchar_t* exceptionLine, Body body) {
-    try {
-        body();
-    } catch (...) {
-        DebugMessage(1, exceptionLine);
-    }
-}
-
 void ClearCameraPropertyRecords() {
     for (auto* record : {g_engineRecord.get(), g_readerRecord.get()})
         if (record) *record = SourceReaderTechnique::DeviceProperty{};
@@ -61,7 +53,7 @@ void ClearCameraPropertyRecords() {
 CMediaFoundation* GetMediaFoundationBridge() { return g_bridge.get(); }
 
 void UIMFCreateInstance() {
-    Guarded(L"UIMFCreateInstance Exception\r\n", [] {
+    recording::GuardedVoid(L"UIMFCreateInstance Exception\r\n", [] {
         DebugMessage(1, L"\r\n DShowManager::GetInstance \r\n");
         g_bridge.reset(CMediaFoundation::GetInstance());
         DShowManager::GetInstance();
@@ -72,7 +64,7 @@ void UIMFCreateInstance() {
 }
 
 void UIMFDestroyInstance() {
-    Guarded(L"UIMFDestroyInstance Exception\r\n", [] {
+    recording::GuardedVoid(L"UIMFDestroyInstance Exception\r\n", [] {
         if (g_bridge) {
             g_bridge->MFDeInitialize();
             g_bridge->MFShutdown();
@@ -86,7 +78,7 @@ void UIMFDestroyInstance() {
 namespace UIVideoRecording {
 
 void InitializeMediaFoundation() {
-    Guarded(L"UIVideoRecording::InitializeMediaFoundation Exception\r\n", [] {
+    recording::GuardedVoid(L"UIVideoRecording::InitializeMediaFoundation Exception\r\n", [] {
         if (!g_bridge) return;
         g_bridge->MFStartup();
         g_bridge->SetWindowHandles(g_recording.mainWindow, g_recording.statusBar);
@@ -120,7 +112,7 @@ void SetVideoPath(const wchar_t* path) {
 const wchar_t* GetVideoPath() { return g_recording.videoFolder; }
 
 void SetDefaultIndexOfVideoExt() {
-    Guarded(L"UIVideoRecording::SetDefaultIndexOfVideoExt Exception\r\n", [] {
+    recording::GuardedVoid(L"UIVideoRecording::SetDefaultIndexOfVideoExt Exception\r\n", [] {
         if (g_recording.formatIndex == 1 || g_recording.videoFileExt[0] == L'\0') {
             DebugMessage(1, L"UIVideoRecording::SetDefaultIndexOfVideoExt Copy mp4 extension\r\n");
             g_recording.formatIndex = 0;
@@ -134,11 +126,11 @@ const wchar_t* GetVideoFileExtension() { return g_recording.videoFileExt; }
 void SetRecordingTechnique(int technique) { g_recording.rhyoliteTechnique = technique; }
 void SetDeviceRemovedState(int removed) { g_recording.deviceRemoved = removed; }
 
-void SetVideoRecordingState(int recording) {
-    Guarded(L"UIVideoRecording::SetVideoRecordingState Exception\r\n", [recording] {
-        g_recording.recording = recording;
+void SetVideoRecordingState(int state) {
+    recording::GuardedVoid(L"UIVideoRecording::SetVideoRecordingState Exception\r\n", [state] {
+        g_recording.recording = state;
         if (DShowManager* manager = DShowManager::GetInstance())
-            manager->SetVideoRecordingEnabledState(recording);
+            manager->SetVideoRecordingEnabledState(state);
         else
             DebugMessage(1, L"SetVideoRecordingEnabledState failed\r\n");
     });
@@ -147,7 +139,7 @@ void SetVideoRecordingState(int recording) {
 int GetVideoRecordingState() { return g_recording.recording; }
 
 void StopVideoCapture() {
-    Guarded(L"UIVideoRecording::StopVideoCapture Exception\r\n", [] {
+    recording::GuardedVoid(L"UIVideoRecording::StopVideoCapture Exception\r\n", [] {
         if (!g_bridge) return;
         g_bridge->MFStopVideoCapture();
         g_recording.recording = 0;
@@ -157,7 +149,7 @@ void StopVideoCapture() {
 }  // namespace UIVideoRecording
 
 void EnableFitToWindow() {
-    Guarded(L"EnableFitToWindow Exception \r\n", [] {
+    recording::GuardedVoid(L"EnableFitToWindow Exception \r\n", [] {
         if (!UIPreview::IsPreviewRunning()) return;
         DShowManager* manager = DShowManager::GetInstance();
         if (manager) {

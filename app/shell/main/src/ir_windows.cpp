@@ -73,9 +73,7 @@ LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_CREATE:
         InitCommonControls();
-        g_hIRStatusBar = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0,
-                                         0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_IR_STATUSBAR)),
-                                         g_hInst, nullptr);
+        g_hIRStatusBar = shell::CreateStatusBar(window, IDC_IR_STATUSBAR);
         UIPreview::SetIRStatusBar(g_hIRStatusBar);
         if (DShowManager* manager = DShowManager::GetInstance()) manager->SetIRStatusBar(g_hIRStatusBar);
         return 0;

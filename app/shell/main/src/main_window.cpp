@@ -33,9 +33,7 @@ void OnCreate(HWND window) {
     g_hCaptureMenu = GetSubMenu(bar, 3);
     g_hRecordingMenu = GetSubMenu(bar, 5);
     g_hHelpMenu = GetSubMenu(bar, 6);
-    g_hStatusBar = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
-                                   window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_STATUSBAR)), g_hInst,
-                                   nullptr);
+    g_hStatusBar = shell::CreateStatusBar(window, IDC_MAIN_STATUSBAR);
 }
 
 void ResizeChildWindow() {
@@ -177,6 +175,11 @@ WPARAM KeyCommand(WPARAM key) {
     case 'G': return ID_GRABFRAME;
     default: return 0;
     }
+}
+
+HWND CreateStatusBar(HWND parent, int id) {
+    return CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_hInst, nullptr);
 }
 
 void FillClientArea(HWND window, int black) {

@@ -121,8 +121,6 @@ void SelectRhyoliteH264(int id) {
     UIPreview::InitializeSourceReaderPreview();
     UIVideoRecording::SetDefaultIndexOfVideoExt();
     ApplyFitToWindowDefault();
-    EnableFitToWindow();
-    UIPreview::ResizeSourceReaderPreview();
 }
 
 // The two-stream camera on its MJPG/YUY2 entry: the DirectShow preview on its second capture pin.
@@ -149,8 +147,6 @@ void SelectRhyoliteMjpg(int id) {
     SetStorvikCallbacks();
     ShowResolution();
     ApplyFitToWindowDefault();
-    EnableFitToWindow();
-    UIPreview::ResizeSourceReaderPreview();
     UIVideoRecording::SetDefaultIndexOfVideoExt();
     g_bDeviceRemoved = 0;
     UIVideoRecording::SetDeviceRemovedState(0);
@@ -206,8 +202,6 @@ void SelectDevice(int id) {
         UIPreview::InitializeSourceReaderPreview();
         UIVideoRecording::SetDefaultIndexOfVideoExt();
         ApplyFitToWindowDefault();
-        EnableFitToWindow();
-        UIPreview::ResizeSourceReaderPreview();
         return;
     }
 
@@ -242,8 +236,6 @@ void SelectDevice(int id) {
     }
     ShowResolution();
     ApplyFitToWindowDefault();
-    EnableFitToWindow();
-    if (g_eSelectedCamera == CameraRhyolite) UIPreview::ResizeSourceReaderPreview();
     UIVideoRecording::SetDefaultIndexOfVideoExt();
     g_bDeviceRemoved = 0;
     UIVideoRecording::SetDeviceRemovedState(0);
@@ -269,6 +261,8 @@ int IsFitToWindowDefault() { return shell::IsFitToWindowDefaultFor(g_eSelectedCa
 void ApplyFitToWindowDefault() {
     g_bFitToWindow = IsFitToWindowDefault();
     CheckMenuItem(g_hOptionsMenu, ID_OPTIONS_FITTOWINDOW, MF_BYCOMMAND | (g_bFitToWindow ? MF_CHECKED : MF_UNCHECKED));
+    EnableFitToWindow();
+    if (g_eSelectedCamera == CameraRhyolite) UIPreview::ResizeSourceReaderPreview();
 }
 
 void VideoMenuDevice(int id) {

@@ -40,6 +40,9 @@ inline int ShowBox(HWND owner, const wchar_t* text, UINT type) {
 // still, Space freezes the preview, "G" grabs a frame; 0 for any other key.
 WPARAM KeyCommand(WPARAM key);
 
+// A status bar (with a size grip) along the bottom of a window, as the control id.
+HWND CreateStatusBar(HWND parent, int id);
+
 // Fills a window's client area black (1) or white (0).
 void FillClientArea(HWND window, int black);
 

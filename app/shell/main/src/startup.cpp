@@ -62,8 +62,6 @@ void StartFirstPreview(DevicesClass* devices) {
         }
         if (UIPreview::InitializeSourceReaderPreview()) {
             ApplyFitToWindowDefault();
-            EnableFitToWindow();
-            UIPreview::ResizeSourceReaderPreview();
         } else {
             shell::UncheckVideoItems(g_iVideoNameCount);
         }

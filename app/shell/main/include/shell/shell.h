@@ -47,7 +47,8 @@ void SetSelectedCameraEnum();
 int CreateIRRGBWindowsGarnet();
 int CreateIRWindowWulfenite();
 
-// Sets g_bFitToWindow from IsFitToWindowDefault and the check mark of the Options item to match.
+// Sets g_bFitToWindow from IsFitToWindowDefault with the check mark of the Options item to match,
+// and sizes the preview for it (EnableFitToWindow; the source-reader preview of the Rhyolite camera).
 void ApplyFitToWindowDefault();
 
 // ---- seams for tests -------------------------------------------------------------------------
