@@ -2,18 +2,14 @@
 // operation's line and answered with its failure value (or nothing).
 #pragma once
 
+#include "ostrel/guarded.h"
 #include "tracelog.h"
 
 namespace recording {
 
 template <typename Result, typename Body>
 Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        DebugMessage(1, exceptionLine);
-        return failed;
-    }
+    return ostrel::Guarded([exceptionLine] { DebugMessage(1, exceptionLine); }, failed, body);
 }
 
 template <typename Body>

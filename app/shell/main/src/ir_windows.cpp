@@ -93,12 +93,9 @@ LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         }
         SendDlgItemMessageW(window, IDC_IR_STATUSBAR, WM_SIZE, SIZE_RESTORED, 0);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(window, &ps);
-        EndPaint(window, &ps);
+    case WM_PAINT:
+        shell::PaintNothing(window);
         return 0;
-    }
     case WM_KEYDOWN:
         // The keys act as they do in the main window.
         if (const WPARAM command = shell::KeyCommand(wParam)) SendMessageW(g_hMainWnd, WM_COMMAND, command, 0);

@@ -132,12 +132,9 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CREATE:
         OnCreate(window);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(window, &ps);
-        EndPaint(window, &ps);
+    case WM_PAINT:
+        shell::PaintNothing(window);
         return 0;
-    }
     case WM_ERASEBKGND:
     case WM_INITMENUPOPUP:
         return 0;
@@ -175,6 +172,12 @@ WPARAM KeyCommand(WPARAM key) {
     case 'G': return ID_GRABFRAME;
     default: return 0;
     }
+}
+
+void PaintNothing(HWND window) {
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
 }
 
 HWND CreateStatusBar(HWND parent, int id) {

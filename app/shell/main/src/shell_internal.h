@@ -5,22 +5,18 @@
 #include <windows.h>
 
 #include "capture/ui_seam.h"
+#include "ostrel/guarded.h"
 #include "tracelog.h"
 
 class SourceReaderClass;
 
 namespace shell {
 
-// The catch-all every operation has: an exception is logged with the operation's line and
-// answered with its failure value.
+// The catch-all every operation has: an exception is logged with the operation's line (and the
+// last error, for the lines that show it) and answered with its failure value.
 template <typename Result, typename Body>
 Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        DebugMessage(1, exceptionLine, GetLastError());
-        return failed;
-    }
+    return ostrel::Guarded([exceptionLine] { DebugMessage(1, exceptionLine, GetLastError()); }, failed, body);
 }
 
 template <typename Body>
@@ -42,6 +38,9 @@ WPARAM KeyCommand(WPARAM key);
 
 // A status bar (with a size grip) along the bottom of a window, as the control id.
 HWND CreateStatusBar(HWND parent, int id);
+
+// Validates the window's update region and draws nothing: the preview renderers draw the picture.
+void PaintNothing(HWND window);
 
 // Fills a window's client area black (1) or white (0).
 void FillClientArea(HWND window, int black);
