@@ -162,11 +162,6 @@ bool HasConnection(const GraphShape& shape, const std::wstring& from, const std:
     return false;
 }
 
-ULONG RefCount(IUnknown* object) {
-    object->AddRef();
-    return object->Release();
-}
-
 Capture CaptureClient(HWND window) {
     Capture capture;
     RECT rc = {};

@@ -12,6 +12,7 @@
 
 #include "capture/dshow_manager.h"
 #include "ostrel/com_ptr.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/virtual_camera.h"
 
 // The engine's private state, as the tests read it.
@@ -58,8 +59,7 @@ struct GraphShape {
 GraphShape ReadGraph(IGraphBuilder* graph);
 bool HasConnection(const GraphShape& shape, const std::wstring& from, const std::wstring& to);
 
-// The number of references the object has, read through an AddRef/Release pair.
-ULONG RefCount(IUnknown* object);
+using ostrel::testing::RefCount;
 
 // The window's client area as 32-bit pixels, read from the window (the renderer presents there).
 struct Capture {

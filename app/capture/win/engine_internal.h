@@ -19,33 +19,33 @@
 namespace capture {
 
 // Runs body inside the catch-all handler every engine operation has: a fault logs the
-// operation's exception line (with GetLastError for the lines that show it) and gives `failed`.
+// operation's exception line (with GetLastError for the lines that show it) at the given level
+// and gives `failed`.
 template <class Result, class Body>
-Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
+Result GuardedAt(int level, const wchar_t* exceptionLine, Result failed, Body body) {
     try {
         return body();
     } catch (...) {
-        LOG(exceptionLine, GetLastError());
+        DebugMessage(level, exceptionLine, GetLastError());
         return failed;
     }
 }
-// The same for operations without a result, and for lines logged at level 0.
-template <class Body>
-void GuardedVoid(const wchar_t* exceptionLine, Body body) {
-    try {
-        body();
-    } catch (...) {
-        LOG(exceptionLine, GetLastError());
-    }
+template <class Result, class Body>
+Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
+    return GuardedAt(1, exceptionLine, failed, body);
 }
+// Operations whose exception line is detail (level 0).
 template <class Result, class Body>
 Result GuardedDetail(const wchar_t* exceptionLine, Result failed, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        LOG0(exceptionLine, GetLastError());
-        return failed;
-    }
+    return GuardedAt(0, exceptionLine, failed, body);
+}
+// Operations without a result.
+template <class Body>
+void GuardedVoid(const wchar_t* exceptionLine, Body body) {
+    GuardedAt(1, exceptionLine, 0, [&] {
+        body();
+        return 0;
+    });
 }
 
 static_assert(sizeof(GUID) == sizeof(ostrel::Guid), "the portable GUID has Windows' layout");
