@@ -70,6 +70,26 @@ int BarColoursShown(const std::vector<Rgb>& pixels) {
     return shown;
 }
 
+// Whether the window shows the camera's picture, and the picture moves, within a few seconds;
+// `wait` pumps the test's own messages when the window is the test's.
+::testing::AssertionResult ShowsTheMovingPicture(HWND window, void (*wait)(DWORD)) {
+    int width = 0, height = 0;
+    std::vector<Rgb> first;
+    for (int i = 0; i < 50; ++i) {
+        first = Screenshot(window, &width, &height);
+        if (BarColoursShown(first) >= 6) break;
+        wait(200);
+    }
+    if (width <= 0 || BarColoursShown(first) < 6)
+        return ::testing::AssertionFailure() << "the window does not show the test picture";
+    for (int i = 0; i < 20; ++i) {
+        wait(100);
+        const std::vector<Rgb> later = Screenshot(window, &width, &height);
+        if (later.size() == first.size() && later != first) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the picture does not move";
+}
+
 INT_PTR g_dialogResult = 0;
 DLGPROC g_innerProc = nullptr;
 int g_dialogResource = 0;
@@ -138,17 +158,7 @@ TEST_F(ShellOnVirtualCamera, StartUpListsSelectsIdentifiesAndPreviewsTheCamera) 
     ASSERT_EQ(UIPreview::IsPreviewRunning(), 1) << TraceText(trace);
 
     // The moving picture reaches the window.
-    shell_test::Pump(2500);
-    int width = 0, height = 0;
-    const std::vector<Rgb> first = Screenshot(g_hMainWnd, &width, &height);
-    ASSERT_GT(width, 0);
-    EXPECT_GE(BarColoursShown(first), 6) << "the preview does not show the test picture";
-    shell_test::Pump(500);
-    const std::vector<Rgb> later = Screenshot(g_hMainWnd, &width, &height);
-    EXPECT_NE(first.size(), 0u);
-    size_t changed = 0;
-    for (size_t i = 0; i < first.size() && i < later.size(); ++i) changed += first[i] == later[i] ? 0 : 1;
-    EXPECT_GT(changed, 0u) << "the picture does not move";
+    EXPECT_TRUE(ShowsTheMovingPicture(g_hMainWnd, shell_test::Pump));
 
     // Choosing the checked item again keeps the preview running.
     VideoMenuDevice(1015);
@@ -184,8 +194,9 @@ BOOL CALLBACK FindProgramWindow(HWND window, LPARAM context) {
     return FALSE;
 }
 
-// Ostrel.exe in the same prefix: its window comes up and it exits with 0 when closed.
-TEST_F(ShellOnVirtualCamera, TheProgramStartsAndExitsCleanly) {
+// Ostrel.exe in the same prefix, as the run command starts it: its window comes up, shows the
+// camera's moving picture, and the program exits with 0 when closed.
+TEST_F(ShellOnVirtualCamera, TheProgramPreviewsTheCameraAndExitsCleanly) {
     std::wstring exe = ostrel::testing::BesideProgram(L"Ostrel.exe");
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -202,7 +213,7 @@ TEST_F(ShellOnVirtualCamera, TheProgramStartsAndExitsCleanly) {
         wchar_t title[32] = {};
         GetWindowTextW(found.window, title, 32);
         EXPECT_STREQ(title, L"Ostrel");
-        Sleep(1000);
+        EXPECT_TRUE(ShowsTheMovingPicture(found.window, [](DWORD ms) { Sleep(ms); }));
         PostMessageW(found.window, WM_CLOSE, 0, 0);
     }
     const DWORD waited = WaitForSingleObject(process.hProcess, 30000);
