@@ -42,8 +42,10 @@ class FakeDevices final : public capture::DeviceList {
 public:
     ComPtr<IMoniker> answer;
     int selections = 0;
+    long camerasAliveAtSelection = -1;
     bool SelectVideoDeviceByPath(wchar_t*) override {
         ++selections;
+        camerasAliveAtSelection = LiveVirtualCameras();
         return static_cast<bool>(answer);
     }
     IMoniker* CurrentVideoMoniker() override { return answer.Get(); }
@@ -438,6 +440,7 @@ TEST_F(EnginePreview, RunFailureRetryRule) {
     ASSERT_NE(Init(CameraTopaz, moniker.Get()), 0);
     EXPECT_EQ(engine->StartPreview(), 0);
     EXPECT_EQ(devices.selections, 3);
+    EXPECT_EQ(devices.camerasAliveAtSelection, 0);  // the failed graph let the camera go before the rebuild
     EXPECT_EQ(Access::RetryCount(*engine), 3);
     EXPECT_TRUE(Logged(L"StartPreview While loop is initialized : 2 \r\n"));
     EXPECT_TRUE(Logged(L"Error 800705aa: Cannot run preview graph"));
