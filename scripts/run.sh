@@ -24,8 +24,10 @@ bash scripts/setup.sh
 ff64=$(bash scripts/build-ffmpeg-mingw.sh x86_64 | tail -n 1)
 mkdir -p build
 cmake -S . -B build/win64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake -DOSTREL_FFMPEG_ROOT="$ff64" >build/win64.configure.log
-cmake --build build/win64 >build/win64.build.log
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake -DOSTREL_FFMPEG_ROOT="$ff64" >build/win64.configure.log 2>&1 ||
+  { tail -n 40 build/win64.configure.log >&2; exit 1; }
+cmake --build build/win64 -j "${OSTREL_JOBS:-$(nproc)}" >build/win64.build.log 2>&1 ||
+  { tail -n 40 build/win64.build.log >&2; exit 1; }
 bin=build/win64/bin
 exe=$bin/Ostrel.exe
 if [ ! -f "$exe" ]; then
