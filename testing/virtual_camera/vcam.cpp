@@ -112,20 +112,10 @@ bool ReadBagString(IPropertyBag* bag, const wchar_t* name, std::wstring* out) {
 
 class CVirtualCamera;
 
-class CCameraPin final : public CBaseOutputPin, public IAMStreamConfig, public IKsPropertySet {
+class CCameraPin final : public ostrel::WithInterfaces<CBaseOutputPin, IAMStreamConfig, IKsPropertySet> {
 public:
     CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still);
     ~CCameraPin() override { StopThread(); }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return NonDelegatingQueryInterface(riid, ppv); }
-    STDMETHODIMP_(ULONG) AddRef() override { return CBasePin::AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return CBasePin::Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IAMStreamConfig) return GetInterface(static_cast<IAMStreamConfig*>(this), ppv);
-        if (riid == IID_IKsPropertySet) return GetInterface(static_cast<IKsPropertySet*>(this), ppv);
-        return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
-    }
 
     HRESULT CheckMediaType(const MediaType* mt) override;
     HRESULT GetMediaType(int position, MediaType* mt) override;
@@ -161,23 +151,16 @@ private:
     LONGLONG m_frameIndex = 0;
 };
 
-class CVirtualCamera final : public CBaseFilter, public IPersistPropertyBag, public IAMVideoControl {
+class CVirtualCamera final : public ostrel::WithInterfaces<CBaseFilter, IPersistPropertyBag, IAMVideoControl> {
 public:
     explicit CVirtualCamera(IUnknown* outer)
-        : CBaseFilter(L"Virtual camera", outer, &m_lock, ostrel::testing::CLSID_OstrelVirtualCamera),
+        : WithInterfaces(L"Virtual camera", outer, &m_lock, ostrel::testing::CLSID_OstrelVirtualCamera),
           m_capture(this, &m_lock, L"Capture", PIN_CATEGORY_CAPTURE, false),
           m_stillPin(this, &m_lock, L"Still", PIN_CATEGORY_STILL, true) {
         m_formats = ParseFormats(L"YUY2 640x480 30;");
     }
     static CUnknown* CreateInstance(IUnknown* outer, HRESULT*) { return new (std::nothrow) CVirtualCamera(outer); }
 
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IPersistPropertyBag) return GetInterface(static_cast<IPersistPropertyBag*>(this), ppv);
-        if (riid == IID_IAMVideoControl) return GetInterface(static_cast<IAMVideoControl*>(this), ppv);
-        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
-    }
     STDMETHODIMP GetClassID(CLSID* clsid) override { return CBaseFilter::GetClassID(clsid); }
 
     // A live source: no data while paused.
@@ -267,7 +250,7 @@ private:
 };
 
 CCameraPin::CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still)
-    : CBaseOutputPin(L"Camera pin", camera, lock, name), m_camera(camera), m_category(category), m_still(still) {}
+    : WithInterfaces(L"Camera pin", camera, lock, name), m_camera(camera), m_category(category), m_still(still) {}
 
 const CameraFormat* CCameraPin::CurrentFormat() const {
     const AM_MEDIA_TYPE& mt = IsConnected() ? static_cast<const AM_MEDIA_TYPE&>(m_mt) : m_preferred;

@@ -182,39 +182,33 @@ TEST(FilterRegistration, LibraryUnloadsOnlyWithoutLiveObjects) {
 
 namespace {
 // A minimal aggregating object: its own IUnknown, everything else from the inner filter.
-class COuter final : public IUnknown {
+class COuter final : public ostrel::ComObject<IUnknown> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
     IUnknown* inner = nullptr;
-    ULONG refs = 1;
+
+protected:
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override {
+        return inner ? inner->QueryInterface(riid, ppv) : ComObject::QueryOtherInterface(riid, ppv);
+    }
 };
 }  // namespace
 
 TEST(FilterRegistration, FilterCanBeAggregated) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    COuter outer;
-    ASSERT_EQ(CoCreateInstance(CLSID_Gray16Filter, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               reinterpret_cast<void**>(&outer.inner)),
+    ComPtr<COuter> outer = ostrel::MakeComObject<COuter>();
+    ASSERT_EQ(CoCreateInstance(CLSID_Gray16Filter, outer.Get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&outer->inner)),
               S_OK);
     IBaseFilter* filter = nullptr;
-    ASSERT_EQ(outer.inner->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
+    ASSERT_EQ(outer->inner->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
     // The filter's references and its IUnknown are the outer object's.
-    EXPECT_EQ(outer.refs, 2u);
+    EXPECT_EQ(outer->RefCount(), 2);
     IUnknown* identity = nullptr;
     ASSERT_EQ(filter->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
-    EXPECT_EQ(identity, static_cast<IUnknown*>(&outer));
+    EXPECT_EQ(identity, static_cast<IUnknown*>(outer.Get()));
     identity->Release();
     filter->Release();
-    EXPECT_EQ(outer.refs, 1u);
-    EXPECT_EQ(outer.inner->Release(), 0u);
+    EXPECT_EQ(outer->RefCount(), 1);
+    EXPECT_EQ(outer->inner->Release(), 0u);
     CoUninitialize();
 }

@@ -7,7 +7,6 @@
 #include <mferror.h>
 #include <mfidl.h>
 #include <mftransform.h>
-#include <wrl/client.h>
 
 #include <random>
 #include <string>
@@ -21,7 +20,7 @@ using bayertest::ComTest;
 using bayertest::Library;
 using bayertest::Ordinal;
 using namespace ostrel::bayer;
-using Microsoft::WRL::ComPtr;
+using bayertest::ComPtr;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -40,7 +39,7 @@ const MfLibrary k10mf = {L"mosaic10mf.dll", CLSID_mosaic10mf, ostrel_sdk::MEDIAS
 
 ComPtr<IMFMediaType> CameraType(const GUID& subtype, UINT32 width, UINT32 height) {
     ComPtr<IMFMediaType> type;
-    MFCreateMediaType(&type);
+    MFCreateMediaType(type.Put());
     type->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
     type->SetGUID(MF_MT_SUBTYPE, subtype);
     MFSetAttributeSize(type.Get(), MF_MT_FRAME_SIZE, width, height);
@@ -53,7 +52,7 @@ ComPtr<IMFTransform> NewTransform(const CLSID& clsid) {
     ComPtr<IUnknown> unknown;
     ComPtr<IMFTransform> transform;
     if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IUnknown,
-                                   reinterpret_cast<void**>(unknown.GetAddressOf())))) {
+                                   unknown.PutVoid()))) {
         unknown.As(&transform);
     }
     return transform;
@@ -66,11 +65,11 @@ struct Configured {
 Configured Configure(IMFTransform* transform, IMFMediaType* camera) {
     Configured r;
     ComPtr<IMFMediaType> copy;
-    MFCreateMediaType(&copy);
+    MFCreateMediaType(copy.Put());
     camera->CopyAllItems(copy.Get());
     r.input = transform->SetInputType(0, copy.Get(), 0);
     ComPtr<IMFMediaType> output;
-    MFCreateMediaType(&output);
+    MFCreateMediaType(output.Put());
     output->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
     output->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_YUY2);
     UINT32 w = 0, h = 0, num = 0, den = 0;
@@ -92,10 +91,10 @@ Configured Configure(IMFTransform* transform, IMFMediaType* camera) {
 
 ComPtr<IMFSample> Sample(const Bytes& data, DWORD maxLength, LONGLONG time, LONGLONG duration, int buffers = 1) {
     ComPtr<IMFSample> sample;
-    MFCreateSample(&sample);
+    MFCreateSample(sample.Put());
     for (int i = 0; i < buffers; ++i) {
         ComPtr<IMFMediaBuffer> buffer;
-        MFCreateMemoryBuffer(maxLength, &buffer);
+        MFCreateMemoryBuffer(maxLength, buffer.Put());
         BYTE* p = nullptr;
         buffer->Lock(&p, nullptr, nullptr);
         std::fill(p, p + maxLength, 0xCD);
@@ -111,7 +110,7 @@ ComPtr<IMFSample> Sample(const Bytes& data, DWORD maxLength, LONGLONG time, LONG
 
 Bytes Contents(IMFSample* sample) {
     ComPtr<IMFMediaBuffer> buffer;
-    sample->GetBufferByIndex(0, &buffer);
+    sample->GetBufferByIndex(0, buffer.Put());
     BYTE* p = nullptr;
     DWORD length = 0;
     buffer->Lock(&p, nullptr, &length);
@@ -211,9 +210,9 @@ TEST_F(BayerTransforms, RefusalCases) {
         ComPtr<IMFTransform> t = NewTransform(lib.clsid);
         ASSERT_TRUE(t);
         ComPtr<IMFMediaType> type;
-        EXPECT_EQ(t->GetOutputAvailableType(0, 0, &type), MF_E_TRANSFORM_TYPE_NOT_SET);
+        EXPECT_EQ(t->GetOutputAvailableType(0, 0, type.Put()), MF_E_TRANSFORM_TYPE_NOT_SET);
         EXPECT_EQ(t->GetOutputAvailableType(0, 0, nullptr), E_INVALIDARG);
-        EXPECT_EQ(t->GetInputCurrentType(0, &type), MF_E_TRANSFORM_TYPE_NOT_SET);
+        EXPECT_EQ(t->GetInputCurrentType(0, type.Put()), MF_E_TRANSFORM_TYPE_NOT_SET);
         EXPECT_EQ(t->SetInputType(1, nullptr, 0), MF_E_INVALIDSTREAMNUMBER);
         EXPECT_EQ(t->SetInputType(0, nullptr, 4), E_INVALIDARG);
         ComPtr<IMFMediaType> rgb = CameraType(MFVideoFormat_RGB32, 16, 8);
@@ -223,7 +222,7 @@ TEST_F(BayerTransforms, RefusalCases) {
         const Bytes frame(16 * 8 * lib.bytesPerSample, 0x10);
         EXPECT_EQ(t->ProcessInput(0, Sample(frame, 256, 0, 0).Get(), 0), MF_E_NOTACCEPTING);  // no types yet
         ASSERT_EQ(Configure(t.Get(), CameraType(lib.inputSubtype, 16, 8).Get()).input, S_OK);
-        EXPECT_EQ(t->GetOutputAvailableType(0, 1, &type), MF_E_NO_MORE_TYPES);
+        EXPECT_EQ(t->GetOutputAvailableType(0, 1, type.Put()), MF_E_NO_MORE_TYPES);
         EXPECT_EQ(t->ProcessInput(0, Sample(frame, 256, 0, 0, 2).Get(), 0), MF_E_SAMPLE_HAS_TOO_MANY_BUFFERS);
         EXPECT_EQ(t->ProcessInput(0, Sample(frame, 256, 0, 0).Get(), 1), E_INVALIDARG);
         EXPECT_EQ(t->ProcessInput(0, nullptr, 0), E_POINTER);
@@ -269,13 +268,13 @@ TEST_F(BayerTransforms, TypeRulesOfEachTransform) {
     EXPECT_EQ(t8->SetInputType(0, CameraType(k8mf.inputSubtype, 16, 8).Get(), 0), MF_E_INVALIDMEDIATYPE);
     EXPECT_EQ(t8->SetInputType(0, yuy2.Get(), 0), S_OK);
     ComPtr<IMFMediaType> offered;
-    EXPECT_EQ(t8->GetInputAvailableType(0, 3, &offered), S_OK);
+    EXPECT_EQ(t8->GetInputAvailableType(0, 3, offered.Put()), S_OK);
     ComPtr<IMFTransform> fresh = NewTransform(k8mf.clsid);
     GUID subtype = {};
-    ASSERT_EQ(fresh->GetInputAvailableType(0, 1, &offered), S_OK);
+    ASSERT_EQ(fresh->GetInputAvailableType(0, 1, offered.Put()), S_OK);
     offered->GetGUID(MF_MT_SUBTYPE, &subtype);
     EXPECT_EQ(subtype, k8mf.inputSubtype);
-    EXPECT_EQ(fresh->GetInputAvailableType(0, 2, &offered), MF_E_NO_MORE_TYPES);
+    EXPECT_EQ(fresh->GetInputAvailableType(0, 2, offered.Put()), MF_E_NO_MORE_TYPES);
 }
 
 TEST_F(BayerTransforms, RegisteredInTheVideoEffectCategory) {
@@ -322,15 +321,15 @@ TEST_F(BayerTransforms, ServerEntryPoints) {
         auto get = reinterpret_cast<GetClassObjectEntry>(
             reinterpret_cast<void*>(GetProcAddress(Library(lib.dll), "DllGetClassObject")));
         ComPtr<IClassFactory> factory;
-        EXPECT_EQ(get(CLSID_BayerFilter, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())),
+        EXPECT_EQ(get(CLSID_BayerFilter, IID_IClassFactory, factory.PutVoid()),
                   CLASS_E_CLASSNOTAVAILABLE);
-        ASSERT_EQ(get(lib.clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())), S_OK);
+        ASSERT_EQ(get(lib.clsid, IID_IClassFactory, factory.PutVoid()), S_OK);
         ComPtr<IUnknown> object;
         EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.Get()), IID_IUnknown,
-                                          reinterpret_cast<void**>(object.GetAddressOf())),
+                                          object.PutVoid()),
                   CLASS_E_NOAGGREGATION);
         ComPtr<IUnknown> unknown;
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, reinterpret_cast<void**>(unknown.GetAddressOf())),
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, unknown.PutVoid()),
                   E_NOINTERFACE);
         auto canUnload = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
             reinterpret_cast<void*>(GetProcAddress(Library(lib.dll), "DllCanUnloadNow")));

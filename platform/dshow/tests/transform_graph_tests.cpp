@@ -71,7 +71,7 @@ protected:
         }
         ASSERT_EQ(CreatePushSource(*type, frames, source.Put(), &sourceObject), S_OK);
         transform = new CTestTransform();
-        transformFilter = ComPtr<IBaseFilter>(static_cast<IBaseFilter*>(transform));
+        transformFilter.Attach(static_cast<IBaseFilter*>(transform));
         ASSERT_EQ(CreateCapturingSink(nullptr, sink.Put(), &sinkObject), S_OK);
         ASSERT_EQ(graph->AddFilter(source.Get(), L"source"), S_OK);
         ASSERT_EQ(graph->AddFilter(transformFilter.Get(), L"transform"), S_OK);
