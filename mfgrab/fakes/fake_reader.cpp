@@ -15,6 +15,7 @@ namespace mfgrab_fakes {
 namespace {
 
 std::atomic<int> g_drainRequests{0};
+std::atomic<IMFSourceReaderCallback*> g_lastCallback{nullptr};
 
 class FakeReader final : public ostrel::ComObject<IMFSourceReader> {
 public:
@@ -142,6 +143,7 @@ private:
 }  // namespace
 
 int FakeReaderDrainRequests() { return g_drainRequests; }
+IMFSourceReaderCallback* FakeReaderLastCallback() { return g_lastCallback; }
 
 HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader) {
     if (!source || !attributes || !reader) return E_POINTER;
@@ -151,6 +153,7 @@ HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes
     ComPtr<IMFStreamDescriptor> descriptor;
     hr = FakeSourceStreamDescriptor(source, descriptor.Put());
     if (FAILED(hr)) return hr;
+    g_lastCallback = callback.Get();
     *reader = new (std::nothrow) FakeReader(source, callback.Get(), descriptor.Get());
     return *reader ? S_OK : E_OUTOFMEMORY;
 }

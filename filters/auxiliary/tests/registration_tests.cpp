@@ -7,10 +7,13 @@
 #include <string>
 
 #include "filter_test_support.h"
+#include "ostrel/com_object.h"
 #include "ostrel_aux/aux_filters.h"
+#include "ostrel_testing/com_contract.h"
 
 using namespace ostrel::aux;
 using auxtest::ComPtr;
+using ostrel::testing::OffersInterfaces;
 
 namespace {
 
@@ -150,8 +153,14 @@ TEST(FilterRegistration, CustomInterfaces) {
     ASSERT_EQ(rgb->QueryInterface(IID_RGBModeControlWulfenite, rgbControl.PutVoid()), S_OK);
     EXPECT_EQ(irControl->SetCurrentResolution(1280, 720), S_OK);
     EXPECT_EQ(rgbControl->SetCurrentResolution(4440, 2160), S_OK);
-    ComPtr<IUnknown> none;
-    EXPECT_EQ(rgb->QueryInterface(IID_IRModeControlWulfenite, none.PutVoid()), E_NOINTERFACE);
+    // Each filter offers its own custom interface and refuses the others' (irsplitds and irviewds
+    // share one IID).
+    EXPECT_TRUE(OffersInterfaces(mode.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IMediaFilter, IID_IPersist, IID_CustomIRModeControl},
+                                 {IID_RGBModeControlWulfenite, IID_IPersistStream, IID_ISpecifyPropertyPages}));
+    EXPECT_TRUE(OffersInterfaces(irControl.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IPersist, IID_IRModeControlWulfenite},
+                                 {IID_RGBModeControlWulfenite, IID_IPersistStream}));
+    EXPECT_TRUE(OffersInterfaces(rgbControl.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IPersist, IID_RGBModeControlWulfenite},
+                                 {IID_IRModeControlWulfenite, IID_IPersistStream}));
     CoUninitialize();
 }
 

@@ -14,6 +14,7 @@
 #include "fake_camera.h"
 #include "mf_seams.h"
 #include "mfgrab.h"
+#include "ostrel_testing/com_contract.h"
 
 using mfgrab_fakes::FakeCameraConfig;
 
@@ -317,6 +318,33 @@ TEST_F(MfgrabApi, PreviewOfAFakeYuy2Camera) {
     EXPECT_EQ(S_OK, WMFDeInit());
     EXPECT_EQ(original, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hwnd, GWLP_WNDPROC)));
     EXPECT_TRUE(PumpUntil([&] { return state->liveSources == 0; }));
+}
+
+TEST_F(MfgrabApi, ThePipelineObjectIsAPlainCallbackAndTheExportsKeepItsCount) {
+    auto state = AddCamera(L"\\\\?\\usb#vid_1234&pid_4444#1#").state;
+    std::wstring host = std::wstring(L"\\\\?\\usb#vid_1234&pid_4444#1#") + kHostTail;
+    ASSERT_EQ(S_OK, WMFIntializeSourceReader(&host[0], m_hwnd));
+    ASSERT_TRUE(PumpUntil([&] { return state->samplesDelivered >= 2; }));
+    IMFSourceReaderCallback* callback = mfgrab_fakes::FakeReaderLastCallback();
+    ASSERT_NE(nullptr, callback);
+    EXPECT_TRUE(ostrel::testing::OffersInterfaces(callback, {IID_IUnknown, IID_IMFSourceReaderCallback},
+                                                  {IID_IMFAsyncCallback, IID_IMFSourceReader, IID_IMFMediaEventGenerator}));
+    {
+        // The exports the host calls while it previews take and keep no reference of it.
+        ostrel::testing::RefCountKept kept(callback);
+        CameraProperty current{};
+        EXPECT_EQ(S_OK, WMFGetCurrentCameraProperties(&current));
+        EXPECT_EQ(3, WMFGetCameraProperties(nullptr));
+        UINT32 w = 0, h = 0;
+        GUID subtype{};
+        EXPECT_EQ(1, WMFGetCameraCurrentSize(0, &w, &h, &subtype));
+        RECT r{0, 0, 10, 10};
+        EXPECT_EQ(S_OK, WMFResizePreviewWindow(r, r, 1));
+        double rate = 0;
+        WMFGetCurrentFrameRate(&rate);
+        float matrix[9] = {};
+        EXPECT_EQ(S_OK, WMFSetBayerPropPageValue(BayerPropPageValue{1, 1, 1, 1, 0, 0, 5, 5, 5, matrix}));
+    }
 }
 
 TEST_F(MfgrabApi, NotificationHandledAfterTheStopReportsReleased) {

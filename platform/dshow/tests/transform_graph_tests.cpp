@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ostrel_dshow/transform_filter.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/dshow_doubles.h"
 
 using namespace ostrel::dshow;
@@ -105,6 +106,15 @@ protected:
 TEST_F(TransformGraph, PinContractBeforeConnection) {
     IPin* out = transform->OutputPin();
     IPin* in = transform->InputPin();
+    // The filter and its pins: each its own identity, all on the filter's count.
+    RefCountKept kept(transformFilter.Get());
+    EXPECT_TRUE(OffersInterfaces(transformFilter.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IMediaFilter, IID_IPersist},
+                                 {IID_IPin, IID_IMemInputPin, IID_IPersistStream}));
+    EXPECT_TRUE(OffersInterfaces(in, {IID_IUnknown, IID_IPin, IID_IMemInputPin}, {IID_IBaseFilter, IID_IQualityControl}));
+    EXPECT_TRUE(OffersInterfaces(out, {IID_IUnknown, IID_IPin}, {IID_IMemInputPin, IID_IBaseFilter}));
+    in->AddRef();
+    EXPECT_EQ(RefCount(transformFilter.Get()), 3u);
+    in->Release();
     ComPtr<IPin> peer;
     EXPECT_EQ(in->ConnectedTo(peer.Put()), VFW_E_NOT_CONNECTED);
     EXPECT_EQ(peer.Get(), nullptr);
