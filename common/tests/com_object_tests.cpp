@@ -276,21 +276,15 @@ TEST(ClassFactory, CreatesThroughItsCreatorAndCountsLocks) {
 }
 
 // Objects that break the contract, one way each: the checks must say so.
-class NoIdentity final : public ComObject<IPersist, IRunnableObject> {
+class NoIdentity final : public Runnable {
 public:
-    STDMETHODIMP GetClassID(CLSID*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetRunningClass(CLSID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Run(LPBINDCTX) override { return S_OK; }
-    STDMETHODIMP_(BOOL) IsRunning() override { return TRUE; }
-    STDMETHODIMP LockRunning(BOOL, BOOL) override { return S_OK; }
-    STDMETHODIMP SetContainedObject(BOOL) override { return S_OK; }
     enum class Fault { None, Identity, StaleOutPointer, LeakedReference };
     Fault fault = Fault::None;
     ComPtr<Persist> other = ostrel::MakeComObject<Persist>();
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         if (fault == Fault::StaleOutPointer && riid == IID_IStream) return E_NOINTERFACE;
-        const HRESULT hr = ComObject::QueryInterface(riid, ppv);
+        const HRESULT hr = Runnable::QueryInterface(riid, ppv);
         if (fault == Fault::LeakedReference && riid == IID_IRunnableObject && hr == S_OK) AddRef();
         return hr;
     }
@@ -299,7 +293,7 @@ protected:
     HRESULT QueryOtherInterface(REFIID riid, void** ppv) override {
         // Hands out another object's IPersist as its own.
         if (fault == Fault::Identity && riid == IID_IPersistStream) return other->QueryInterface(IID_IPersist, ppv);
-        return ComObject::QueryOtherInterface(riid, ppv);
+        return Runnable::QueryOtherInterface(riid, ppv);
     }
 };
 

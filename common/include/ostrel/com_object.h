@@ -76,6 +76,38 @@ void* FindListed(Object* self, REFIID riid) {
     return InterfaceLookup<Object, Interfaces...>::Find(self, riid);
 }
 
+// The hooks every object base gives the classes built on it: QueryOtherInterface answers the
+// interfaces beyond the listed ones (the default: none), Hand gives one out with a reference
+// added through Object's AddRef (the owner's, for aggregated objects and parts). COM objects
+// are never copied.
+template <typename Object>
+class QueryHooks {
+public:
+    QueryHooks(const QueryHooks&) = delete;
+    QueryHooks& operator=(const QueryHooks&) = delete;
+
+protected:
+    QueryHooks() = default;
+    virtual ~QueryHooks() = default;
+    virtual HRESULT QueryOtherInterface(REFIID, void** ppv) {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    template <typename Interface>
+    HRESULT Hand(Interface* iface, void** ppv) {
+        *ppv = iface;
+        static_cast<Object*>(this)->AddRef();
+        return S_OK;
+    }
+    // QueryInterface of an object of its own identity over its listed interfaces.
+    template <typename... Interfaces>
+    HRESULT QueryListed(REFIID riid, void** ppv) {
+        if (!ppv) return E_POINTER;
+        if (void* found = FindListed<Object, Interfaces...>(static_cast<Object*>(this), riid)) return Hand(found, ppv);
+        return QueryOtherInterface(riid, ppv);
+    }
+};
+
 }  // namespace com_detail
 
 // A COM object implementing Interfaces... (each derived from IUnknown). It starts with one
@@ -83,15 +115,10 @@ void* FindListed(Object* self, REFIID riid) {
 // and each listed interface; a class that answers more (a base interface such as
 // IMFMediaEventGenerator, a tear-off) overrides QueryOtherInterface.
 template <typename... Interfaces>
-class ComObject : public Interfaces... {
+class ComObject : public Interfaces..., public com_detail::QueryHooks<ComObject<Interfaces...>> {
 public:
-    ComObject(const ComObject&) = delete;
-    ComObject& operator=(const ComObject&) = delete;
-
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (void* found = com_detail::FindListed<ComObject, Interfaces...>(this, riid)) return Hand(found, ppv);
-        return QueryOtherInterface(riid, ppv);
+        return this->template QueryListed<Interfaces...>(riid, ppv);
     }
     STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
     STDMETHODIMP_(ULONG) Release() override {
@@ -108,22 +135,13 @@ protected:
     // An object handed out outside COM, or kept in a pool until it is handed out, starts with
     // no reference (startingRefs 0).
     explicit ComObject(LONG startingRefs) : m_refs(startingRefs) { ModuleCount::ObjectCreated(); }
-    virtual ~ComObject() { ModuleCount::ObjectDestroyed(); }
+    ~ComObject() override { ModuleCount::ObjectDestroyed(); }
 
-    // Interfaces beyond the listed ones; the default answers none.
-    virtual HRESULT QueryOtherInterface(REFIID, void** ppv) {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
+    using Hooks = com_detail::QueryHooks<ComObject>;
+    using Hooks::Hand;
+    using Hooks::QueryOtherInterface;
     // What the last Release does: the object deletes itself, unless it goes back to a pool.
     virtual void OnLastRelease() { delete this; }
-    // Hands out iface with a reference added (for QueryOtherInterface).
-    template <typename Interface>
-    HRESULT Hand(Interface* iface, void** ppv) {
-        *ppv = iface;
-        AddRef();
-        return S_OK;
-    }
 
 private:
     volatile LONG m_refs;
@@ -183,7 +201,9 @@ private:
 // interface go to the controlling unknown; the inner unknown answers IUnknown (itself) and the
 // listed interfaces, then QueryOtherInterface.
 template <typename... Interfaces>
-class AggregatableComObject : public AggregatableUnknown, public Interfaces... {
+class AggregatableComObject : public AggregatableUnknown,
+                              public Interfaces...,
+                              public com_detail::QueryHooks<AggregatableComObject<Interfaces...>> {
 public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return GetOwner()->QueryInterface(riid, ppv); }
     STDMETHODIMP_(ULONG) AddRef() override { return GetOwner()->AddRef(); }
@@ -206,50 +226,29 @@ public:
 protected:
     explicit AggregatableComObject(IUnknown* outer) : AggregatableUnknown(outer) {}
 
-    virtual HRESULT QueryOtherInterface(REFIID, void** ppv) {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Hands out iface with a reference added through the controlling unknown.
-    template <typename Interface>
-    HRESULT Hand(Interface* iface, void** ppv) {
-        *ppv = iface;
-        AddRef();
-        return S_OK;
-    }
+    using Hooks = com_detail::QueryHooks<AggregatableComObject>;
+    using Hooks::Hand;
+    using Hooks::QueryOtherInterface;
 };
 
 // An object that lives inside another and shares its life (a filter's pins): AddRef and
 // Release go to the owner; QueryInterface answers the part's own interfaces, its IUnknown being
 // the first of them. The owner, not the part, is in the module's count.
 template <typename... Interfaces>
-class ComPart : public Interfaces... {
+class ComPart : public Interfaces..., public com_detail::QueryHooks<ComPart<Interfaces...>> {
 public:
-    ComPart(const ComPart&) = delete;
-    ComPart& operator=(const ComPart&) = delete;
-
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (void* found = com_detail::FindListed<ComPart, Interfaces...>(this, riid)) return Hand(found, ppv);
-        return QueryOtherInterface(riid, ppv);
+        return this->template QueryListed<Interfaces...>(riid, ppv);
     }
     STDMETHODIMP_(ULONG) AddRef() override { return m_owner->AddRef(); }
     STDMETHODIMP_(ULONG) Release() override { return m_owner->Release(); }
 
 protected:
     explicit ComPart(IUnknown* owner) : m_owner(owner) {}
-    virtual ~ComPart() = default;
 
-    virtual HRESULT QueryOtherInterface(REFIID, void** ppv) {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    template <typename Interface>
-    HRESULT Hand(Interface* iface, void** ppv) {
-        *ppv = iface;
-        AddRef();
-        return S_OK;
-    }
+    using Hooks = com_detail::QueryHooks<ComPart>;
+    using Hooks::Hand;
+    using Hooks::QueryOtherInterface;
 
 private:
     IUnknown* m_owner;  // not counted: the owner holds the part
