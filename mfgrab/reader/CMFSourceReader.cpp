@@ -74,11 +74,7 @@ CMFSourceReader::~CMFSourceReader() {
         DeInitSourceReader();
         m_ObjVideoFormat.reset();
         // Whatever a failed start left behind goes with the object; the camera is closed.
-        m_pSrcReader.Reset();
-        if (m_pSource) m_pSource->Shutdown();
-        m_pSource.Reset();
-        if (m_hEvent) CloseHandle(m_hEvent);
-        m_hEvent = nullptr;
+        ReleaseFailedStart();
         m_Renderer.ReleaseDevice();
         LOG(L"SourceReader Destructor --\r\n");
     });

@@ -94,6 +94,9 @@ private:
     };
     HRESULT MakeNativeTypeCurrent(DWORD index, const NativeTypeTexts& texts);
     HRESULT StartPreview(const wchar_t* devicePath);
+    // What a start that failed part-way keeps open (no teardown would release it, the pipeline
+    // not streaming): the transform, the reader, the camera (shut down) and the event. The
+    // destructor releases it the same way.
     void ReleaseFailedStart();
     // The decoder and renderer set-up of ConfigureForPreview, under the lock. A failed H.264
     // decoder start sets *decoderFailed: the pipeline is then torn down outside the lock.
