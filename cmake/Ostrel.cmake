@@ -203,10 +203,16 @@ function(ostrel_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
-# Adds every immediate subfolder of the current folder that has a CMakeLists.txt, in name order.
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt, in name order;
+# ostrel_add_subfolders(FIRST a b) adds a and b before the others (folders the rest build on).
 function(ostrel_add_subfolders)
+  cmake_parse_arguments(S "" "" "FIRST" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
+  if(S_FIRST)
+    list(REMOVE_ITEM children ${S_FIRST})
+    list(PREPEND children ${S_FIRST})
+  endif()
   foreach(child ${children})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})

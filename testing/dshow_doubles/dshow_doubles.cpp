@@ -273,4 +273,21 @@ AM_MEDIA_TYPE* NewVideoType(const GUID& subtype, LONG width, LONG height, WORD b
     return CreateTaskMemMediaType(mt);
 }
 
+ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category) {
+    ComPtr<IEnumPins> pins;
+    if (FAILED(filter->EnumPins(pins.Put()))) return {};
+    ComPtr<IPin> pin;
+    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
+        ComPtr<IKsPropertySet> ks;
+        if (FAILED(pin->QueryInterface(IID_IKsPropertySet, ks.PutVoid()))) continue;
+        GUID got = GUID_NULL;
+        DWORD returned = 0;
+        if (SUCCEEDED(ks->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &got, sizeof(got), &returned)) &&
+            got == category) {
+            return pin;
+        }
+    }
+    return {};
+}
+
 }  // namespace ostrel::testing

@@ -71,6 +71,18 @@ enum SourceReaderStatus : int32_t {
     SOURCEREADER_INVALID_FILE = 10,
 };
 
+// State codes the capture-engine library reports to its host's callback.
+enum CaptureEngineState : int32_t {
+    CAPTUREENGINE_PREVIEW_STARTED = 2,
+    CAPTUREENGINE_RECORDING_STARTED = 4,
+    CAPTUREENGINE_RECORDING_STOPPED = 6,
+    CAPTUREENGINE_FAILED = 8,
+    CAPTUREENGINE_FRAMERATE_TOO_LOW = 9,    // below 10 frames per second
+    CAPTUREENGINE_RESOLUTION_NOT_SUPPORTED = 10,
+    CAPTUREENGINE_WINDOWS7 = 11,            // the system has no capture engine
+    CAPTUREENGINE_INVALID_FILE_PATH = 12,
+};
+
 // One entry of the capture library's format lists.
 struct CameraProperty {
     char szFormat[8];  // "MJPG", "UYVY", "YVYU", "YUY2", "L8", "L16" or "H264", zero-terminated
@@ -107,6 +119,7 @@ constexpr unsigned IDC_SOURCEREADER_ACCESSDENIED = 0x715;  // WM_COMMAND identif
 
 // Callbacks; plain cdecl functions of the host's.
 typedef void (*SourceReaderStateCallback)(SourceReaderStatus state);
+typedef void (*CaptureEngineStateCallback)(CaptureEngineState state);
 typedef void (*TriggerCallback)(void* pixels, int32_t sizeInBytes);
 typedef void (*FFMPEGGrabberCallBack)(const char* data, int length);
 // mosaic8ds: note the colour-correction enable comes fourth.

@@ -56,23 +56,6 @@ std::map<std::wstring, Device> ListVideoDevices() {
     return devices;
 }
 
-ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category) {
-    ComPtr<IEnumPins> pins;
-    filter->EnumPins(pins.Put());
-    ComPtr<IPin> pin;
-    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
-        ComPtr<IKsPropertySet> ks;
-        if (FAILED(pin->QueryInterface(IID_IKsPropertySet, ks.PutVoid()))) continue;
-        GUID got = GUID_NULL;
-        DWORD returned = 0;
-        if (SUCCEEDED(ks->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &got, sizeof(got), &returned)) &&
-            got == category) {
-            return pin;
-        }
-    }
-    return {};
-}
-
 ComPtr<IPin> PinByName(IBaseFilter* filter, const wchar_t* name, PIN_DIRECTION dir) {
     ComPtr<IEnumPins> pins;
     filter->EnumPins(pins.Put());

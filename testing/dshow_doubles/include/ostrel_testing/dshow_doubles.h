@@ -64,6 +64,10 @@ public:
     virtual IPin* InputPin() = 0;
 };
 
+// The pin of a capture filter whose category (PIN_CATEGORY_CAPTURE, PIN_CATEGORY_STILL, ...) its
+// property set names; null when none.
+ostrel::ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category);
+
 // A video type with a VIDEOINFOHEADER (bit count, compression, image size filled in).
 AM_MEDIA_TYPE* NewVideoType(const GUID& subtype, LONG width, LONG height, WORD bitCount, DWORD compression,
                             DWORD imageSize);
