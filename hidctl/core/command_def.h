@@ -1,5 +1,5 @@
 // How one command export is described: the request it fills, the exchange that carries it and
-// what it reads back. The specs are generated from the command tables (hidctl/commands).
+// what it reads back. The definitions are generated from the command tables (hidctl/commands).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ enum class ValueCheck : uint8_t { None, QFactor, StereoExposure };
 enum class PassText : uint8_t { None, Colon, DoubleColon, Bare };
 
 // One value in a request (from an argument) or in a reply (to an out-parameter).
-struct FieldSpec {
+struct FieldDef {
     FieldType type;
     uint8_t offset;      // first report byte
     OutType outType;     // reply fields: the width of the out-parameter
@@ -48,10 +48,10 @@ enum class HookPoint : uint8_t {
     Exit,
 };
 
-struct CommandSpec;
-using CommandHook = void (*)(const CommandSpec& spec, HookPoint point, const uint32_t* in);
+struct CommandDef;
+using CommandHook = void (*)(const CommandDef& def, HookPoint point, const uint32_t* in);
 
-struct CommandSpec {
+struct CommandDef {
     const wchar_t* name;
     uint8_t group;
     uint8_t sub;
@@ -66,9 +66,9 @@ struct CommandSpec {
     bool failText;          // "Write File Failed" when the write fails with no system code
     uint8_t cancelTraceLevel;
     uint8_t inCount;
-    const FieldSpec* in;
+    const FieldDef* in;
     uint8_t outCount;
-    const FieldSpec* out;
+    const FieldDef* out;
     CommandHook hook;
 };
 

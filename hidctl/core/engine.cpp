@@ -9,7 +9,7 @@
 namespace hidctl {
 namespace {
 
-bool FieldApplies(const FieldSpec& field, const uint8_t* report) {
+bool FieldApplies(const FieldDef& field, const uint8_t* report) {
     if (field.condIndex == 0) return true;
     for (uint8_t i = 0; i < field.condCount; ++i) {
         if (report[field.condIndex] == field.condValues[i]) return true;
@@ -17,15 +17,15 @@ bool FieldApplies(const FieldSpec& field, const uint8_t* report) {
     return false;
 }
 
-void Call(const CommandSpec& spec, HookPoint point, const uint32_t* in) {
-    if (spec.hook != nullptr) spec.hook(spec, point, in);
+void Call(const CommandDef& def, HookPoint point, const uint32_t* in) {
+    if (def.hook != nullptr) def.hook(def, point, in);
 }
 
-int RunExchange(const CommandSpec& spec, const uint32_t* in) {
-    switch (spec.exchange) {
+int RunExchange(const CommandDef& def, const uint32_t* in) {
+    switch (def.exchange) {
     case Exchange::Locked: return DataReadWrite();
-    case Exchange::Inline: return DirectReadWrite(spec, in);
-    case Exchange::WriteOnly: return DirectWrite(spec, in);
+    case Exchange::Inline: return DirectReadWrite(def, in);
+    case Exchange::WriteOnly: return DirectWrite(def, in);
     case Exchange::Frame:
     case Exchange::None: break;
     }
@@ -34,21 +34,21 @@ int RunExchange(const CommandSpec& spec, const uint32_t* in) {
 
 // The frame-storage camera's commands wait until no preview-frame request is in flight and hold
 // GrabFrameEvent reset over their exchange, so the frame-request thread keeps out meanwhile.
-int RunFrameCommand(const CommandSpec& spec, const uint32_t* in, void* const* out) {
+int RunFrameCommand(const CommandDef& def, const uint32_t* in, void* const* out) {
     Transport* transport = CurrentTransport();
     if (transport == nullptr || !transport->HandshakeEventsExist()) return 0;
-    Call(spec, HookPoint::HandshakeWait, in);
+    Call(def, HookPoint::HandshakeWait, in);
     if (!transport->WaitHandshake(HandshakeEvent::OtherHidCall, ReplyWaitMs())) return 0;
-    Call(spec, HookPoint::HandshakeWaited, in);
+    Call(def, HookPoint::HandshakeWaited, in);
     transport->SignalHandshake(HandshakeEvent::GrabFrame, false);
-    ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
-    FillRequest(spec, in, g_InputPacketBuffer);
+    ClearRequest(g_InputPacketBuffer, def.group, def.sub);
+    FillRequest(def, in, g_InputPacketBuffer);
     int result = 0;
     const int exchanged = DataReadWrite();
-    Call(spec, HookPoint::AfterExchange, in);
+    Call(def, HookPoint::AfterExchange, in);
     if (exchanged == 1) {
-        result = ReadReply(spec, g_OutputPacketBuffer, out);
-        Call(spec, HookPoint::ReplyRead, in);
+        result = ReadReply(def, g_OutputPacketBuffer, out);
+        Call(def, HookPoint::ReplyRead, in);
     }
     transport->SignalHandshake(HandshakeEvent::GrabFrame, true);
     return result;
@@ -78,8 +78,8 @@ uint8_t GpioInputPinByte(uint32_t pin) {
     }
 }
 
-bool ValueAccepted(const CommandSpec& spec, const uint32_t* in) {
-    switch (spec.check) {
+bool ValueAccepted(const CommandDef& def, const uint32_t* in) {
+    switch (def.check) {
     case ValueCheck::None: return true;
     case ValueCheck::QFactor: {
         const uint32_t q = in[0] & 0xFF;
@@ -96,11 +96,11 @@ void ClearRequest(PacketBuffer& request, uint8_t group, uint8_t sub) {
     request.bytes[kPacketSubCommandIndex] = sub;
 }
 
-void FillRequest(const CommandSpec& spec, const uint32_t* in, PacketBuffer& request) {
+void FillRequest(const CommandDef& def, const uint32_t* in, PacketBuffer& request) {
     uint8_t* r = request.bytes;
     size_t arg = 0;
-    for (uint8_t i = 0; i < spec.inCount; ++i) {
-        const FieldSpec& f = spec.in[i];
+    for (uint8_t i = 0; i < def.inCount; ++i) {
+        const FieldDef& f = def.in[i];
         const uint32_t v = f.type == FieldType::Const ? f.extra : (in[arg++] | f.extra);
         if (!FieldApplies(f, r)) continue;
         uint8_t* p = r + f.offset;
@@ -121,11 +121,11 @@ void FillRequest(const CommandSpec& spec, const uint32_t* in, PacketBuffer& requ
     }
 }
 
-int ReadReply(const CommandSpec& spec, const PacketBuffer& reply, void* const* out) {
+int ReadReply(const CommandDef& def, const PacketBuffer& reply, void* const* out) {
     const uint8_t* r = reply.bytes;
-    if (spec.needIndex != 0 && r[spec.needIndex] != spec.needValue) return 0;
-    for (uint8_t i = 0; i < spec.outCount; ++i) {
-        const FieldSpec& f = spec.out[i];
+    if (def.needIndex != 0 && r[def.needIndex] != def.needValue) return 0;
+    for (uint8_t i = 0; i < def.outCount; ++i) {
+        const FieldDef& f = def.out[i];
         if (!FieldApplies(f, r)) continue;
         const uint8_t* p = r + f.offset;
         uint32_t v = 0;
@@ -144,33 +144,33 @@ int ReadReply(const CommandSpec& spec, const PacketBuffer& reply, void* const* o
         case OutType::I32: *static_cast<int32_t*>(out[i]) = static_cast<int32_t>(v); break;
         }
     }
-    switch (spec.result) {
+    switch (def.result) {
     case ResultKind::One: return 1;
-    case ResultKind::NonZero: return r[spec.resultIndex] != 0 ? 1 : 0;
-    case ResultKind::Status: return r[spec.resultIndex];
+    case ResultKind::NonZero: return r[def.resultIndex] != 0 ? 1 : 0;
+    case ResultKind::Status: return r[def.resultIndex];
     }
     return 0;
 }
 
-int RunCommand(const CommandSpec& spec, const uint32_t* in, void* const* out) {
-    Call(spec, HookPoint::Entry, in);
+int RunCommand(const CommandDef& def, const uint32_t* in, void* const* out) {
+    Call(def, HookPoint::Entry, in);
     int result = 0;
-    if (!ValueAccepted(spec, in)) {
+    if (!ValueAccepted(def, in)) {
         // refused before anything is sent; no error code
-    } else if (spec.exchange == Exchange::Frame) {
-        result = RunFrameCommand(spec, in, out);
+    } else if (def.exchange == Exchange::Frame) {
+        result = RunFrameCommand(def, in, out);
     } else {
-        ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
-        Call(spec, HookPoint::RequestCleared, in);
-        FillRequest(spec, in, g_InputPacketBuffer);
-        const int exchanged = RunExchange(spec, in);
-        Call(spec, HookPoint::AfterExchange, in);
+        ClearRequest(g_InputPacketBuffer, def.group, def.sub);
+        Call(def, HookPoint::RequestCleared, in);
+        FillRequest(def, in, g_InputPacketBuffer);
+        const int exchanged = RunExchange(def, in);
+        Call(def, HookPoint::AfterExchange, in);
         if (exchanged == 1) {
-            result = spec.exchange == Exchange::WriteOnly ? 1 : ReadReply(spec, g_OutputPacketBuffer, out);
-            Call(spec, HookPoint::ReplyRead, in);
+            result = def.exchange == Exchange::WriteOnly ? 1 : ReadReply(def, g_OutputPacketBuffer, out);
+            Call(def, HookPoint::ReplyRead, in);
         }
     }
-    Call(spec, HookPoint::Exit, in);
+    Call(def, HookPoint::Exit, in);
     return result;
 }
 

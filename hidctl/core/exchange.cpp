@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include "core/last_error.h"
 #include "core/transport.h"
 #include "core/waits.h"
+#include "ostrel/last_error.h"
 #include "ostrel/trace.h"
 
 namespace hidctl {
@@ -21,14 +21,14 @@ namespace {
 Transport* g_transport = nullptr;
 std::unique_ptr<std::recursive_mutex> g_HidLock;
 
-void CallHook(const CommandSpec& spec, HookPoint point, const uint32_t* in) {
-    if (spec.hook != nullptr) spec.hook(spec, point, in);
+void CallHook(const CommandDef& def, HookPoint point, const uint32_t* in) {
+    if (def.hook != nullptr) def.hook(def, point, in);
 }
 
-void PassedText(const CommandSpec& spec) {
-    switch (spec.passText) {
-    case PassText::Colon: TraceMessage(1, L"%ls:Write File Passed\r\n", spec.name); break;
-    case PassText::DoubleColon: TraceMessage(1, L"%ls::Write File Passed\r\n", spec.name); break;
+void PassedText(const CommandDef& def) {
+    switch (def.passText) {
+    case PassText::Colon: TraceMessage(1, L"%ls:Write File Passed\r\n", def.name); break;
+    case PassText::DoubleColon: TraceMessage(1, L"%ls::Write File Passed\r\n", def.name); break;
     case PassText::Bare: DebugText(L"Write File Passed\r\n"); break;
     case PassText::None: break;
     }
@@ -36,23 +36,23 @@ void PassedText(const CommandSpec& spec) {
 
 // The blocking write of the inline and write-only exchanges. A failure without a system code
 // becomes WriteFailed; a system code is left standing.
-bool BlockingWrite(Transport* transport, const CommandSpec& spec, const uint32_t* in) {
+bool BlockingWrite(Transport* transport, const CommandDef& def, const uint32_t* in) {
     if (transport == nullptr || !transport->CommandChannelOpen()) {
-        CallHook(spec, HookPoint::NotOpen, in);
-        SetLastErrorCode(DeviceNotOpen);
+        CallHook(def, HookPoint::NotOpen, in);
+        ostrel::SetLastErrorCode(DeviceNotOpen);
         return false;
     }
-    CallHook(spec, HookPoint::BeforeWrite, in);
+    CallHook(def, HookPoint::BeforeWrite, in);
     if (!transport->WriteBlocking(g_InputPacketBuffer.bytes)) {
-        CallHook(spec, HookPoint::WriteFailed, in);
-        if (GetLastErrorCode() == 0) {
-            SetLastErrorCode(WriteFailed);
-            if (spec.failText) DebugText(L"Write File Failed\r\n");
+        CallHook(def, HookPoint::WriteFailed, in);
+        if (ostrel::GetLastErrorCode() == 0) {
+            ostrel::SetLastErrorCode(WriteFailed);
+            if (def.failText) DebugText(L"Write File Failed\r\n");
         }
         return false;
     }
-    PassedText(spec);
-    CallHook(spec, HookPoint::Written, in);
+    PassedText(def);
+    CallHook(def, HookPoint::Written, in);
     return true;
 }
 
@@ -68,11 +68,11 @@ bool ReplyArrived(const ReadResult& read) { return read.outcome == ReadOutcome::
 int OverlappedExchange(PacketBuffer& request, PacketBuffer& reply, bool preview) {
     Transport* transport = g_transport;
     if (transport == nullptr || !transport->CommandChannelOpen()) {
-        SetLastErrorCode(DeviceNotOpen);
+        ostrel::SetLastErrorCode(DeviceNotOpen);
         return 0;
     }
     if (!transport->WriteOverlapped(request.bytes, ReplyWaitMs())) {
-        SetLastErrorCode(WriteFailed);
+        ostrel::SetLastErrorCode(WriteFailed);
         if (!preview) DebugText(L"Write File Failed\r\n");
         return 0;
     }
@@ -107,20 +107,20 @@ int DataReadWrite() {
 
 int previewDataReadWrite() { return OverlappedExchange(g_PreviewInputPacketBuffer, g_PreviewOutputPacketBuffer, true); }
 
-int DirectReadWrite(const CommandSpec& spec, const uint32_t* in) {
+int DirectReadWrite(const CommandDef& def, const uint32_t* in) {
     Transport* transport = g_transport;
-    if (!BlockingWrite(transport, spec, in)) return 0;
+    if (!BlockingWrite(transport, def, in)) return 0;
     const ReadResult read = ReadInto(transport, g_OutputPacketBuffer);
     const bool cancelled = read.outcome == ReadOutcome::TimedOut || read.outcome == ReadOutcome::WaitFailed;
-    if (read.outcome == ReadOutcome::Completed) CallHook(spec, HookPoint::ReadCompleted, in);
-    if (cancelled) CallHook(spec, HookPoint::NoReply, in);
+    if (read.outcome == ReadOutcome::Completed) CallHook(def, HookPoint::ReadCompleted, in);
+    if (cancelled) CallHook(def, HookPoint::NoReply, in);
     if (cancelled && read.cancelSucceeded) {
-        TraceMessage(spec.cancelTraceLevel, L"%ls:CancelIo GetLastError() = %d\r\n", spec.name, static_cast<int>(read.cancelError));
+        TraceMessage(def.cancelTraceLevel, L"%ls:CancelIo GetLastError() = %d\r\n", def.name, static_cast<int>(read.cancelError));
     }
     return ReplyArrived(read) ? 1 : 0;
 }
 
-int DirectWrite(const CommandSpec& spec, const uint32_t* in) { return BlockingWrite(g_transport, spec, in) ? 1 : 0; }
+int DirectWrite(const CommandDef& def, const uint32_t* in) { return BlockingWrite(g_transport, def, in) ? 1 : 0; }
 
 void DebugText(const wchar_t* text) { TraceMessage(1, L"%ls", text); }
 

@@ -29,10 +29,10 @@ int DataReadWrite();
 // The preview exchange: as DataReadWrite on the preview pair, without taking the lock (its
 // caller holds it).
 int previewDataReadWrite();
-// Inline exchange: blocking write, waited read, no lock. The CommandSpec gives the texts.
-int DirectReadWrite(const CommandSpec& spec, const uint32_t* in = nullptr);
+// Inline exchange: blocking write, waited read, no lock. The CommandDef gives the texts.
+int DirectReadWrite(const CommandDef& def, const uint32_t* in = nullptr);
 // Write-only exchange: blocking write, no reply; 1 when written.
-int DirectWrite(const CommandSpec& spec, const uint32_t* in = nullptr);
+int DirectWrite(const CommandDef& def, const uint32_t* in = nullptr);
 
 // Text written straight to the debugger output.
 void DebugText(const wchar_t* text);

@@ -6,7 +6,7 @@
 #include "core/engine.h"
 #include "core/exchange.h"
 #include "hidctl.h"
-#include "spec_decls_gen.h"
+#include "command_defs_gen.h"
 
 using namespace hidctl;
 
@@ -34,8 +34,8 @@ bool SendI2cAddress(uint32_t slave, uint32_t registerAddress, uint32_t count) {
 }  // namespace
 
 extern "C" int HIDCTL_CALL GetSessionTemperatureEpidote(unsigned char* bytes, unsigned int* values) {
-    const CommandSpec& spec = kSpec_GetSessionTemperatureEpidote;
-    ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
+    const CommandDef& def = kDef_GetSessionTemperatureEpidote;
+    ClearRequest(g_InputPacketBuffer, def.group, def.sub);
     if (DataReadWrite() != 1) return 0;
     // Two blocks of twenty bytes: four single bytes, then four 32-bit values high byte first.
     const uint8_t* r = g_OutputPacketBuffer.bytes;
@@ -46,7 +46,7 @@ extern "C" int HIDCTL_CALL GetSessionTemperatureEpidote(unsigned char* bytes, un
             values[4 * block + i] = BigEndian32(b + 4 + 4 * i);
         }
     }
-    return r[spec.resultIndex];
+    return r[def.resultIndex];
 }
 
 extern "C" int HIDCTL_CALL ReadI2CVariscite(int slaveAddress, int registerAddress, int count, unsigned char* buffer) {
@@ -56,7 +56,7 @@ extern "C" int HIDCTL_CALL ReadI2CVariscite(int slaveAddress, int registerAddres
     if (n > kI2cMaxRead) return 0;
     if (DataReadWrite() != 1) return 0;
     std::memcpy(buffer, g_OutputPacketBuffer.bytes + 3, n);
-    return g_OutputPacketBuffer.bytes[kSpec_ReadI2CVariscite.resultIndex];
+    return g_OutputPacketBuffer.bytes[kDef_ReadI2CVariscite.resultIndex];
 }
 
 extern "C" int HIDCTL_CALL WriteI2CVariscite(int slaveAddress, int registerAddress, int count, const unsigned char* data) {
@@ -66,21 +66,21 @@ extern "C" int HIDCTL_CALL WriteI2CVariscite(int slaveAddress, int registerAddre
     ClearRequest(g_InputPacketBuffer, kI2cWriteGroup, 0);
     std::memcpy(g_InputPacketBuffer.bytes + 2, data, n);
     if (DataReadWrite() != 1) return 0;
-    return g_OutputPacketBuffer.bytes[kSpec_WriteI2CVariscite.resultIndex];
+    return g_OutputPacketBuffer.bytes[kDef_WriteI2CVariscite.resultIndex];
 }
 
 extern "C" int HIDCTL_CALL SetAutoFocusROICustomModeVantorHematite(int first, int second, int third, int fourth) {
-    const CommandSpec& spec = kSpec_SetAutoFocusROICustomModeVantorHematite;
+    const CommandDef& def = kDef_SetAutoFocusROICustomModeVantorHematite;
     // Custom mode first; the region follows whatever that exchange gave.
-    ClearRequest(g_InputPacketBuffer, spec.group, 0x17);
+    ClearRequest(g_InputPacketBuffer, def.group, 0x17);
     g_InputPacketBuffer.bytes[3] = 1;
     DataReadWrite();
-    ClearRequest(g_InputPacketBuffer, spec.group, spec.sub);
+    ClearRequest(g_InputPacketBuffer, def.group, def.sub);
     const int values[4] = {first, second, third, fourth};
     for (int i = 0; i < 4; ++i) {  // low byte first
         g_InputPacketBuffer.bytes[4 + 2 * i] = static_cast<uint8_t>(values[i]);
         g_InputPacketBuffer.bytes[5 + 2 * i] = static_cast<uint8_t>(values[i] >> 8);
     }
     if (DataReadWrite() != 1) return 0;
-    return g_OutputPacketBuffer.bytes[spec.resultIndex];
+    return g_OutputPacketBuffer.bytes[def.resultIndex];
 }

@@ -12,12 +12,12 @@
 
 #include "core/engine.h"
 #include "core/exchange.h"
-#include "core/last_error.h"
 #include "core/transport.h"
 #include "core/waits.h"
 #include "hidctl.h"
+#include "ostrel/last_error.h"
 #include "ostrel/trace.h"
-#include "spec_decls_gen.h"
+#include "command_defs_gen.h"
 
 using namespace hidctl;
 
@@ -32,7 +32,7 @@ PacketBuffer g_FrameReadyPacketBuffer;
 int StillRequest(Transport* transport, uint32_t first, uint32_t second, uint32_t third) {
     if (!transport->WaitHandshake(HandshakeEvent::OtherHidCall, ReplyWaitMs())) return 0;
     transport->SignalHandshake(HandshakeEvent::GrabFrame, false);
-    ClearRequest(g_InputPacketBuffer, kFrameStorageGroup, kSpec_GrabStillFrame.sub);
+    ClearRequest(g_InputPacketBuffer, kFrameStorageGroup, kDef_GrabStillFrame.sub);
     g_InputPacketBuffer.bytes[3] = static_cast<uint8_t>(first);
     g_InputPacketBuffer.bytes[4] = static_cast<uint8_t>(second);
     g_InputPacketBuffer.bytes[5] = static_cast<uint8_t>(third);
@@ -51,7 +51,7 @@ extern "C" int HIDCTL_CALL GrabPreviewFrameMagnetite(int value) {
     int result = 0;
     if (transport->WaitHandshake(HandshakeEvent::GrabFrame, ReplyWaitMs())) {
         transport->SignalHandshake(HandshakeEvent::OtherHidCall, false);
-        ClearRequest(g_PreviewInputPacketBuffer, kFrameStorageGroup, kSpec_GrabPreviewFrameMagnetite.sub);
+        ClearRequest(g_PreviewInputPacketBuffer, kFrameStorageGroup, kDef_GrabPreviewFrameMagnetite.sub);
         g_PreviewInputPacketBuffer.bytes[3] = static_cast<uint8_t>(value);
         if (previewDataReadWrite() == 1) result = g_PreviewOutputPacketBuffer.bytes[kStatusIndex];
         transport->SignalHandshake(HandshakeEvent::OtherHidCall, true);
@@ -68,9 +68,9 @@ extern "C" int HIDCTL_CALL GrabStillFrame(int first, int second, int third, int 
     if (resend != 0) {
         // The camera may miss the first request: it is sent once more, whatever its outcome.
         // The run-time's sleep may clear the thread's error code; the caller's stays.
-        const uint32_t error = GetLastErrorCode();
+        const uint32_t error = ostrel::GetLastErrorCode();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        SetLastErrorCode(error);
+        ostrel::SetLastErrorCode(error);
         StillRequest(transport, static_cast<uint32_t>(first), static_cast<uint32_t>(second), static_cast<uint32_t>(third));
     }
     LeaveHidLock();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Expands the command tables (../commands/*.table, format in ../commands/README.md) into the
-public header, the command specs and table-driven export bodies, the linker's .def file, the
+public header, the command definitions and table-driven export bodies, the linker's .def file, the
 export checker's list, the test registry, the expected results of the table-driven sweep and the
 test fakes of every export (same signatures, logging every call).
 
@@ -155,7 +155,7 @@ class Command:
             raise TableError(f'{where}: a generated export needs an exchange')
 
     @property
-    def has_spec(self):
+    def has_def(self):
         return self.exchange != 'none'
 
     def in_args(self):
@@ -376,21 +376,21 @@ def field_init(f):
             f'{{{vals[0]}, {vals[1]}, {vals[2]}}}, 0x{extra:X}u}}')
 
 
-def spec_name(c):
-    return f'kSpec_{c.name}'
+def def_name(c):
+    return f'kDef_{c.name}'
 
 
 def commands_source(commands):
     out = ['// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
            '#include "hidctl.h"', '', '#include <cstdint>', '',
-           '#include "core/engine.h"', '#include "core/hooks.h"', '#include "spec_decls_gen.h"', '',
+           '#include "core/engine.h"', '#include "core/hooks.h"', '#include "command_defs_gen.h"', '',
            'namespace hidctl {', '']
     for c in commands:
-        if not c.has_spec:
+        if not c.has_def:
             continue
         for kind, fields in (('In', c.fin), ('Out', c.fout)):
             if fields:
-                out.append(f'static const FieldSpec k{kind}_{c.name}[] = {{')
+                out.append(f'static const FieldDef k{kind}_{c.name}[] = {{')
                 out += [f'    {field_init(f)},' for f in fields]
                 out.append('};')
         fin = f'kIn_{c.name}' if c.fin else 'nullptr'
@@ -398,7 +398,7 @@ def commands_source(commands):
         hook = f'&hooks::{c.hook}' if c.hook else 'nullptr'
         check = CHECKS.get(c.check, 'None')
         out.append(
-            f'const CommandSpec {spec_name(c)} = {{L{cstr(c.name)}, 0x{c.group:02X}, 0x{(c.sub or 0):02X}, '
+            f'const CommandDef {def_name(c)} = {{L{cstr(c.name)}, 0x{c.group:02X}, 0x{(c.sub or 0):02X}, '
             f'Exchange::{EXCHANGES[c.exchange]}, ResultKind::{c.result}, {c.result_index}, '
             f'{"true" if c.ret == "u8" else "false"}, {c.need[0]}, 0x{c.need[1]:02X}, ValueCheck::{check}, '
             f'PassText::{TEXTS[c.text]}, {"true" if c.failtext else "false"}, {c.cancel}, '
@@ -419,7 +419,7 @@ def commands_source(commands):
         if c.fout:
             out.append('    void* const argsOut[] = {' + ', '.join(names[len(args):]) + '};')
             outs = 'argsOut'
-        call = f'RunCommand({spec_name(c)}, {ins}, {outs})'
+        call = f'RunCommand({def_name(c)}, {ins}, {outs})'
         if c.ret == 'u8':
             call = f'static_cast<unsigned char>({call})'
         out.append(f'    return {call};')
@@ -430,11 +430,11 @@ def commands_source(commands):
     return '\n'.join(out)
 
 
-def spec_decls(commands):
+def def_decls(commands):
     out = ['// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
-           '// The CommandSpec of every command, for the hand-written exports and the tests.',
+           '// The CommandDef of every command, for the hand-written exports and the tests.',
            '#pragma once', '', '#include "core/command_def.h"', '', 'namespace hidctl {']
-    out += [f'extern const CommandSpec {spec_name(c)};' for c in commands if c.has_spec]
+    out += [f'extern const CommandDef {def_name(c)};' for c in commands if c.has_def]
     out += ['}  // namespace hidctl', '']
     return '\n'.join(out)
 
@@ -456,9 +456,9 @@ def export_list(commands):
 
 def registry_source(commands):
     out = ['// Generated from hidctl/commands/*.table by hidctl/gen/generate.py: edit the tables.',
-           '// Every export once: its name, its spec and (table-driven exports) a caller that takes',
+           '// Every export once: its name, its definition and (table-driven exports) a caller that takes',
            '// the arguments as arrays.',
-           '#include "support/registry.h"', '', '#include "hidctl.h"', '#include "spec_decls_gen.h"', '',
+           '#include "support/registry.h"', '', '#include "hidctl.h"', '#include "command_defs_gen.h"', '',
            'namespace hidctl_test {', 'namespace {', '']
     for c in commands:
         if c.hand:
@@ -478,14 +478,14 @@ def registry_source(commands):
                        f'return static_cast<int>({name}({", ".join(args)})); }}')
     out += ['', '}  // namespace', '', 'const RegistryEntry kRegistry[] = {']
     for c in commands:
-        spec = f'&hidctl::{spec_name(c)}' if c.has_spec else 'nullptr'
+        def_ref = f'&hidctl::{def_name(c)}' if c.has_def else 'nullptr'
         call = 'nullptr' if c.hand else f'&Call_{c.name}'
         ins = len(c.in_args())
         outs = ','.join(f'"{f.out_type()}"' for f in c.fout)
-        out.append(f'    {{{cstr(c.name)}, {spec}, {call}, {ins}, {len(c.fout)}}},')
+        out.append(f'    {{{cstr(c.name)}, {def_ref}, {call}, {ins}, {len(c.fout)}}},')
         if c.alias:
             alias_call = 'nullptr' if c.hand else f'&Call_{c.alias}'
-            out.append(f'    {{{cstr(c.alias)}, {spec}, {alias_call}, {ins}, {len(c.fout)}}},')
+            out.append(f'    {{{cstr(c.alias)}, {def_ref}, {alias_call}, {ins}, {len(c.fout)}}},')
     out += ['};', f'const size_t kRegistrySize = sizeof(kRegistry) / sizeof(kRegistry[0]);', '',
             '}  // namespace hidctl_test', '']
     return '\n'.join(out)
@@ -616,7 +616,7 @@ def main():
     os.makedirs(os.path.join(outdir, 'include'), exist_ok=True)
     write_file(os.path.join(outdir, 'include', 'hidctl.h'), header(commands))
     write_file(os.path.join(outdir, 'commands_gen.cpp'), commands_source(commands))
-    write_file(os.path.join(outdir, 'spec_decls_gen.h'), spec_decls(commands))
+    write_file(os.path.join(outdir, 'command_defs_gen.h'), def_decls(commands))
     write_file(os.path.join(outdir, 'hidctl.def'), def_file(commands))
     write_file(os.path.join(outdir, 'hidctl.exports'), export_list(commands))
     write_file(os.path.join(outdir, 'registry_gen.cpp'), registry_source(commands))

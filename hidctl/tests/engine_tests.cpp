@@ -147,12 +147,12 @@ TEST_F(CommandBytes, RefusedValuesSendNothing) {
         {[] { return SetExposureValueStereo(1000001); }, "exposure 1000001"},
         {[] { return SetExposureValueStereoA(0xFFFFFFFFu); }, "exposure A"},
     };
-    hidctl::SetLastErrorCode(1234);
+    ostrel::SetLastErrorCode(1234);
     for (const auto& r : refused) {
         EXPECT_EQ(r.send(), 0) << r.what;
     }
     EXPECT_TRUE(fake.writes.empty());
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 1234u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 1234u);
 
     fake.defaultStep.reply = Report({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x33});
     for (unsigned int v : {1u, 10u, 1000000u}) {

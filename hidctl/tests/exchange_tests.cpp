@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/exchange.h"
-#include "core/last_error.h"
 #include "hidctl.h"
+#include "ostrel/last_error.h"
 #include "ostrel/trace.h"
 #include "support/fake_transport.h"
 #include "support/test_support.h"
@@ -20,7 +20,7 @@ using Lines = std::vector<std::wstring>;
 
 class Exchanges : public ::testing::Test {
 protected:
-    void SetUp() override { hidctl::SetLastErrorCode(0); }
+    void SetUp() override { ostrel::SetLastErrorCode(0); }
     hidctl_test::TraceRecorder recorder;
     Lines& g_lines = hidctl_test::TraceRecorder::Lines();
 };
@@ -29,15 +29,15 @@ TEST_F(Exchanges, BeforeAnyBindingLockedCommandsFailSilentlyInlineOnesWithDevice
     hidctl::SetTransport(nullptr);
     hidctl::DeleteHidLock();
     unsigned char v = 7;
-    hidctl::SetLastErrorCode(42);
+    ostrel::SetLastErrorCode(42);
     EXPECT_EQ(SetSceneModeAgate(1), 0);
     EXPECT_EQ(GetSceneModeAgate(&v), 0);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 42u);  // no lock: nothing set
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 42u);  // no lock: nothing set
     EXPECT_EQ(SetSceneModeXenotime(1), 0);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 0x20000010u);
-    hidctl::SetLastErrorCode(0);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 0x20000010u);
+    ostrel::SetLastErrorCode(0);
     EXPECT_EQ(EnableMasterMode(), 0);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 0x20000010u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 0x20000010u);
     EXPECT_EQ(v, 7);
     EXPECT_TRUE(g_lines.empty());
 }
@@ -49,15 +49,15 @@ TEST_F(Exchanges, LockedExchangeFailureTable) {
 
     fake.writeFails = true;
     EXPECT_EQ(GetSceneModeAgate(&v), 0);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 0x20000005u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 0x20000005u);
     EXPECT_EQ(g_lines, (Lines{L"Write File Failed\r\n"}));
     fake.writeFails = false;
 
     g_lines.clear();
-    hidctl::SetLastErrorCode(0);
+    ostrel::SetLastErrorCode(0);
     fake.Then(FakeTransport::Answer::TimeOut);
     EXPECT_EQ(GetSceneModeAgate(&v), 0);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 0u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 0u);
     EXPECT_EQ(g_lines, (Lines{L"DataReadWrite: WaitForSingleObject WAIT_TIMEOUT\r\n"}));
 
     g_lines.clear();
@@ -82,10 +82,10 @@ TEST_F(Exchanges, LockedExchangeFailureTable) {
     EXPECT_EQ(v, 12);
 
     // An error code once set stays through later successes.
-    hidctl::SetLastErrorCode(0x20000005u);
+    ostrel::SetLastErrorCode(0x20000005u);
     fake.Reply(Report({0, 0, 0, 1, 0, 0, 0, 1}));
     EXPECT_EQ(SetSceneModeAgate(1), 1);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 0x20000005u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 0x20000005u);
 }
 
 TEST_F(Exchanges, InlineAndWriteOnlyTexts) {
@@ -121,12 +121,12 @@ TEST_F(Exchanges, InlineAndWriteOnlyTexts) {
     fake.writeFails = true;
     g_lines.clear();
     EXPECT_EQ(GetFlashOlivine(&v), 0);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 0x20000005u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 0x20000005u);
     EXPECT_EQ(g_lines, (Lines{L"Write File Failed\r\n"}));
     g_lines.clear();
     fake.writeError = 1167;
     EXPECT_EQ(EnableTriggerMode(), 0);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 1167u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 1167u);
     EXPECT_TRUE(g_lines.empty());
     fake.writeError = 0;
     EXPECT_EQ(SetStreamModeXenotime(1), 0);  // no failure text for this one

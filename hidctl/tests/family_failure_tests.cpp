@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/exchange.h"
-#include "core/last_error.h"
 #include "hidctl.h"
+#include "ostrel/last_error.h"
 #include "support/fake_transport.h"
 #include "support/test_support.h"
 
@@ -22,7 +22,7 @@ std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end(
 
 class FamilyFailures : public ::testing::Test {
 protected:
-    void SetUp() override { hidctl::SetLastErrorCode(0); }
+    void SetUp() override { ostrel::SetLastErrorCode(0); }
     hidctl_test::TraceRecorder recorder;
     Lines& lines = hidctl_test::TraceRecorder::Lines();
     hidctl_test::BoundFake bound;
@@ -87,9 +87,9 @@ TEST_F(FamilyFailures, TextsOfFailedWritesAndMissingReplies) {
     };
     for (const auto& c : failing) {
         lines.clear();
-        hidctl::SetLastErrorCode(0);
+        ostrel::SetLastErrorCode(0);
         EXPECT_EQ(c.call(), 0);
-        EXPECT_EQ(hidctl::GetLastErrorCode(), 0x20000005u);
+        EXPECT_EQ(ostrel::GetLastErrorCode(), 0x20000005u);
         EXPECT_EQ(lines, c.texts) << (c.texts.empty() ? "" : Narrow(c.texts[0]));
     }
 }
@@ -110,7 +110,7 @@ TEST_F(FamilyFailures, HandWrittenCommandsFailCleanly) {
     hidctl::CreateHidLock();
     fake.open = false;
     EXPECT_EQ(ReadI2CVariscite(1, 2, 3, bytes), 0);
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 0x20000010u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 0x20000010u);
     fake.open = true;
 
     // The data phase of an I2C read fails: the caller's buffer stays as it was.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/exchange.h"
-#include "core/last_error.h"
 #include "hidctl.h"
+#include "ostrel/last_error.h"
 #include "support/fake_transport.h"
 #include "support/test_support.h"
 
@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         hidctl::SetTransport(&fake);
         hidctl::CreateHidLock();
-        hidctl::SetLastErrorCode(0);
+        ostrel::SetLastErrorCode(0);
     }
     void TearDown() override {
         hidctl::SetTransport(nullptr);
@@ -83,7 +83,7 @@ TEST_F(FrameStorageOrdering, TheFrameReadyReadNeedsNeitherTheLockNorTheCommandRe
 }
 
 TEST_F(FrameStorageOrdering, ARefusedTurnLeavesTheErrorCodeAlone) {
-    hidctl::SetLastErrorCode(42);
+    ostrel::SetLastErrorCode(42);
     fake.otherHidCallSignalled = false;
     unsigned char v = 9;
     EXPECT_EQ(GetFrameLimits(1, 2, &v), 0);
@@ -93,7 +93,7 @@ TEST_F(FrameStorageOrdering, ARefusedTurnLeavesTheErrorCodeAlone) {
     EXPECT_EQ(GrabPreviewFrameMagnetite(1), 0);
     EXPECT_EQ(v, 9);
     EXPECT_TRUE(fake.writes.empty());
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 42u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 42u);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/last_error.h"
 #include "hidctl.h"
+#include "ostrel/last_error.h"
 #include "support/fake_transport.h"
 #include "support/test_support.h"
 
@@ -72,12 +72,12 @@ TEST_F(OddCommands, RegisterWriteAndRead) {
     EXPECT_EQ(CameraRegWrite(0x6C, 2, many.data(), 58, many.data()), 1);
     EXPECT_EQ(fake.writes.back().bytes[64], 0x11);
     fake.writes.clear();
-    hidctl::SetLastErrorCode(0);
+    ostrel::SetLastErrorCode(0);
     EXPECT_EQ(CameraRegWrite(0x6C, 2, many.data(), 59, many.data()), 0);
     EXPECT_EQ(CameraRegRead(0x6C, 30, many.data(), 31, many.data()), 0);
     EXPECT_EQ(CameraRegWrite(0x6C, -1, many.data(), 1, many.data()), 0);
     EXPECT_TRUE(fake.writes.empty());
-    EXPECT_EQ(hidctl::GetLastErrorCode(), 87u);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), 87u);
     fake.Reply(reply);
     EXPECT_EQ(CameraRegRead(0x6C, 0, many.data(), 60, many.data()), 1);
 }

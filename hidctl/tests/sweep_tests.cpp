@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "core/last_error.h"
+#include "ostrel/last_error.h"
 #include "support/fake_transport.h"
 #include "support/registry.h"
 #include "support/test_support.h"
@@ -77,7 +77,7 @@ TEST_F(Sweep, EveryTableExportSendsAndReadsWhatTheTableSays) {
         const RegistryEntry* entry = Find(c.name);
         ASSERT_NE(entry, nullptr) << c.name;
         ASSERT_NE(entry->call, nullptr) << c.name;
-        const hidctl::CommandSpec& spec = *entry->spec;
+        const hidctl::CommandDef& def = *entry->def;
 
         // Requests for each value set; a refused set sends nothing and returns 0.
         for (int v = 0; v < 5; ++v) {
@@ -93,7 +93,7 @@ TEST_F(Sweep, EveryTableExportSendsAndReadsWhatTheTableSays) {
             ASSERT_EQ(fake.writes.size(), 1u) << c.name << " value set " << v;
             const PacketBuffer expected = ParseSparseReport(c.requests[v]);
             EXPECT_EQ(Hex(fake.writes[0]), Hex(expected)) << c.name << " value set " << v;
-            EXPECT_EQ(fake.overlappedWrites.back(), spec.exchange == hidctl::Exchange::Locked || spec.exchange == hidctl::Exchange::Frame) << c.name;
+            EXPECT_EQ(fake.overlappedWrites.back(), def.exchange == hidctl::Exchange::Locked || def.exchange == hidctl::Exchange::Frame) << c.name;
         }
 
         // Results and out-parameters for each reply.
@@ -103,7 +103,7 @@ TEST_F(Sweep, EveryTableExportSendsAndReadsWhatTheTableSays) {
             const int result = entry->call(kSweepValues[c.firstSentValueSet], outs.pointers);
             EXPECT_EQ(result, c.replies[r].result) << c.name << " reply " << r;
             for (int i = 0; i < entry->outCount; ++i) {
-                EXPECT_EQ(outs.Value(i, spec.out[i].outType), c.replies[r].outs[i]) << c.name << " reply " << r << " out " << i;
+                EXPECT_EQ(outs.Value(i, def.out[i].outType), c.replies[r].outs[i]) << c.name << " reply " << r << " out " << i;
             }
         }
     }
@@ -116,9 +116,9 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
     for (const SweepCase& c : kSweepCases) {
         const RegistryEntry* entry = Find(c.name);
         ASSERT_NE(entry, nullptr);
-        const hidctl::CommandSpec& spec = *entry->spec;
-        const bool locked = spec.exchange == hidctl::Exchange::Locked || spec.exchange == hidctl::Exchange::Frame;
-        const bool writeOnly = spec.exchange == hidctl::Exchange::WriteOnly;
+        const hidctl::CommandDef& def = *entry->def;
+        const bool locked = def.exchange == hidctl::Exchange::Locked || def.exchange == hidctl::Exchange::Frame;
+        const bool writeOnly = def.exchange == hidctl::Exchange::WriteOnly;
         for (Failure f : failures) {
             fake.open = f != Failure::NoCamera;
             fake.writeFails = f == Failure::WriteFails || f == Failure::WriteFailsWithCode;
@@ -130,7 +130,7 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
             if (f == Failure::EmptyReply) fake.defaultStep.answer = FakeTransport::Answer::Empty;
             if (f == Failure::ReadFails) fake.defaultStep.answer = FakeTransport::Answer::ReadFails;
             if (f == Failure::NoLock) hidctl::DeleteHidLock();
-            hidctl::SetLastErrorCode(0);
+            ostrel::SetLastErrorCode(0);
 
             Outs outs;
             const int result = entry->call(kSweepValues[c.firstSentValueSet], outs.pointers);
@@ -148,7 +148,7 @@ TEST_F(Sweep, FailedExchangesWriteNoOutputAndSetTheirErrorCode) {
             if (fails) {
                 EXPECT_EQ(result, 0) << what;
                 EXPECT_TRUE(outs.Untouched()) << what;
-                EXPECT_EQ(hidctl::GetLastErrorCode(), expectedError) << what;
+                EXPECT_EQ(ostrel::GetLastErrorCode(), expectedError) << what;
             }
             if (f == Failure::NoLock) hidctl::CreateHidLock();
         }

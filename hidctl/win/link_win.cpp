@@ -15,6 +15,7 @@
 #include "hidctl.h"
 #include "ostrel/shared_types.h"
 #include "ostrel/trace.h"
+#include "win/handles_win.h"
 
 namespace hidctl {
 namespace win {
@@ -29,13 +30,15 @@ static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == 6, "the 32-bit interf
 #endif
 
 // The binding: process-wide, one at a time.
-HANDLE g_WriteHandle = INVALID_HANDLE_VALUE;
-HANDLE g_ReadHandle = INVALID_HANDLE_VALUE;
-HANDLE g_FrameReadyHandle = INVALID_HANDLE_VALUE;
-OVERLAPPED g_lpOverlapped = {};           // every write and read of the command exchanges
-OVERLAPPED g_FrameReadyOverlapped = {};   // the frame-ready read's own block and event
-HANDLE g_GrabFrameEvent = nullptr;
-HANDLE g_OtherHidCallEvent = nullptr;
+UniqueFile g_WriteHandle;
+UniqueFile g_ReadHandle;
+UniqueFile g_FrameReadyHandle;
+// The one OVERLAPPED block (with its event) of every command write and read. The name is the
+// one the rest of the suite knows it by, although it is a record, not a pointer.
+OverlappedRecord g_lpOverlapped;
+OverlappedRecord g_FrameReadyOverlapped;  // the frame-ready read's own block and event
+UniqueEvent g_GrabFrameEvent;
+UniqueEvent g_OtherHidCallEvent;
 int g_comInitialisations = 0;
 
 const GetDevicePropertyFn fn_SetupDiGetDevicePropertyW = [] {
@@ -43,11 +46,6 @@ const GetDevicePropertyFn fn_SetupDiGetDevicePropertyW = [] {
     return setupapi != nullptr ? reinterpret_cast<GetDevicePropertyFn>(reinterpret_cast<void*>(GetProcAddress(setupapi, "SetupDiGetDevicePropertyW")))
                                : nullptr;
 }();
-
-void CloseHandleAndMark(HANDLE& handle, HANDLE invalid) {
-    if (handle != invalid && handle != nullptr) CloseHandle(handle);
-    handle = invalid;
-}
 
 HANDLE OpenInterface(const wchar_t* path, DWORD access, DWORD flags) {
     return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
@@ -57,16 +55,16 @@ constexpr DWORD kReadFlags = FILE_FLAG_OVERLAPPED | FILE_FLAG_NO_BUFFERING | FIL
 
 // One overlapped read of a report, waited for. A read that does not complete in time is
 // cancelled, and its end is awaited, so that it cannot write into the report afterwards.
-ReadResult WaitedRead(HANDLE handle, OVERLAPPED& overlapped, uint8_t* report, uint32_t waitMs) {
+ReadResult WaitedRead(const UniqueFile& file, OverlappedRecord& record, uint8_t* report, uint32_t waitMs) {
     ReadResult result{ReadOutcome::Failed, 0, false, 0};
-    if (handle == INVALID_HANDLE_VALUE || overlapped.hEvent == nullptr) return result;
-    overlapped.Offset = 0;
-    overlapped.OffsetHigh = 0;
+    if (!file.IsOpen() || !record.HasEvent()) return result;
+    const HANDLE handle = file.Get();
+    OVERLAPPED* overlapped = record.ForTransfer();
     DWORD bytes = 0;
-    if (!ReadFile(handle, report, kReportBytes, &bytes, &overlapped) && GetLastError() != ERROR_IO_PENDING) return result;
-    const DWORD wait = WaitForSingleObject(overlapped.hEvent, waitMs);
+    if (!ReadFile(handle, report, kReportBytes, &bytes, overlapped) && GetLastError() != ERROR_IO_PENDING) return result;
+    const DWORD wait = WaitForSingleObject(record.Event(), waitMs);
     if (wait == WAIT_OBJECT_0) {
-        if (GetOverlappedResult(handle, &overlapped, &bytes, TRUE)) {
+        if (GetOverlappedResult(handle, overlapped, &bytes, TRUE)) {
             result.outcome = ReadOutcome::Completed;
             result.bytes = bytes;
         }
@@ -76,51 +74,51 @@ ReadResult WaitedRead(HANDLE handle, OVERLAPPED& overlapped, uint8_t* report, ui
     result.outcome = wait == WAIT_TIMEOUT ? ReadOutcome::TimedOut : ReadOutcome::WaitFailed;
     result.cancelSucceeded = CancelIo(handle) != FALSE;
     result.cancelError = GetLastError();
-    GetOverlappedResult(handle, &overlapped, &bytes, TRUE);  // ends with ERROR_OPERATION_ABORTED
+    GetOverlappedResult(handle, overlapped, &bytes, TRUE);  // ends with ERROR_OPERATION_ABORTED
     SetLastError(before);  // a time-out sets no error code of its own
     return result;
 }
 
 class Win32Transport : public Transport {
 public:
-    bool CommandChannelOpen() override { return g_WriteHandle != INVALID_HANDLE_VALUE; }
+    bool CommandChannelOpen() override { return g_WriteHandle.IsOpen(); }
 
     bool WriteOverlapped(const uint8_t* report, uint32_t waitMs) override {
-        g_lpOverlapped.Offset = 0;
-        g_lpOverlapped.OffsetHigh = 0;
+        OVERLAPPED* overlapped = g_lpOverlapped.ForTransfer();
         DWORD written = 0;
-        if (!WriteFile(g_WriteHandle, report, kReportBytes, &written, &g_lpOverlapped) && GetLastError() != ERROR_IO_PENDING) {
+        if (!WriteFile(g_WriteHandle.Get(), report, kReportBytes, &written, overlapped) && GetLastError() != ERROR_IO_PENDING) {
             return false;
         }
-        if (g_lpOverlapped.hEvent != nullptr) WaitForSingleObject(g_lpOverlapped.hEvent, waitMs);
-        return GetOverlappedResult(g_WriteHandle, &g_lpOverlapped, &written, TRUE) != FALSE;
+        if (g_lpOverlapped.HasEvent()) WaitForSingleObject(g_lpOverlapped.Event(), waitMs);
+        return GetOverlappedResult(g_WriteHandle.Get(), overlapped, &written, TRUE) != FALSE;
     }
 
     bool WriteBlocking(const uint8_t* report) override {
         DWORD written = 0;
-        return WriteFile(g_WriteHandle, report, kReportBytes, &written, nullptr) != FALSE;
+        return WriteFile(g_WriteHandle.Get(), report, kReportBytes, &written, nullptr) != FALSE;
     }
 
     ReadResult ReadReply(uint8_t* report, uint32_t waitMs) override {
         return WaitedRead(g_ReadHandle, g_lpOverlapped, report, waitMs);
     }
 
-    bool FrameReadyOpen() override { return g_FrameReadyHandle != INVALID_HANDLE_VALUE; }
+    bool FrameReadyOpen() override { return g_FrameReadyHandle.IsOpen(); }
 
     ReadResult ReadFrameReady(uint8_t* report, uint32_t waitMs) override {
         return WaitedRead(g_FrameReadyHandle, g_FrameReadyOverlapped, report, waitMs);
     }
 
-    bool HandshakeEventsExist() override { return g_GrabFrameEvent != nullptr && g_OtherHidCallEvent != nullptr; }
+    bool HandshakeEventsExist() override { return g_GrabFrameEvent.IsOpen() && g_OtherHidCallEvent.IsOpen(); }
 
     bool WaitHandshake(HandshakeEvent event, uint32_t waitMs) override {
-        HANDLE h = event == HandshakeEvent::GrabFrame ? g_GrabFrameEvent : g_OtherHidCallEvent;
-        return h != nullptr && WaitForSingleObject(h, waitMs) == WAIT_OBJECT_0;
+        const UniqueEvent& e = event == HandshakeEvent::GrabFrame ? g_GrabFrameEvent : g_OtherHidCallEvent;
+        return e.IsOpen() && WaitForSingleObject(e.Get(), waitMs) == WAIT_OBJECT_0;
     }
 
     void SignalHandshake(HandshakeEvent event, bool signalled) override {
-        HANDLE h = event == HandshakeEvent::GrabFrame ? g_GrabFrameEvent : g_OtherHidCallEvent;
-        if (h == nullptr) return;
+        const UniqueEvent& e = event == HandshakeEvent::GrabFrame ? g_GrabFrameEvent : g_OtherHidCallEvent;
+        if (!e.IsOpen()) return;
+        const HANDLE h = e.Get();
         if (signalled) {
             SetEvent(h);
         } else {
@@ -232,51 +230,45 @@ bool IsWindowsXp() {
 
 }  // namespace
 
+// Each opening closes what the binding held in that place first.
 bool OpenWriteHandle(const wchar_t* path) {
-    CloseHandleAndMark(g_WriteHandle, INVALID_HANDLE_VALUE);
-    g_WriteHandle = OpenInterface(path, GENERIC_WRITE, 0);
-    return g_WriteHandle != INVALID_HANDLE_VALUE;
+    g_WriteHandle.Reset();
+    g_WriteHandle.Reset(OpenInterface(path, GENERIC_WRITE, 0));
+    return g_WriteHandle.IsOpen();
 }
 
 bool OpenReadHandle(const wchar_t* path) {
-    CloseHandleAndMark(g_ReadHandle, INVALID_HANDLE_VALUE);
-    g_ReadHandle = OpenInterface(path, GENERIC_READ, kReadFlags);
-    return g_ReadHandle != INVALID_HANDLE_VALUE;
+    g_ReadHandle.Reset();
+    g_ReadHandle.Reset(OpenInterface(path, GENERIC_READ, kReadFlags));
+    return g_ReadHandle.IsOpen();
 }
 
 bool OpenFrameReadyHandle(const wchar_t* path) {
-    CloseHandleAndMark(g_FrameReadyHandle, INVALID_HANDLE_VALUE);
-    CloseHandleAndMark(g_FrameReadyOverlapped.hEvent, nullptr);
-    g_FrameReadyHandle = OpenInterface(path, GENERIC_READ, kReadFlags);
-    if (g_FrameReadyHandle == INVALID_HANDLE_VALUE) return false;
-    g_FrameReadyOverlapped = {};
-    g_FrameReadyOverlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    return g_FrameReadyOverlapped.hEvent != nullptr;
+    g_FrameReadyHandle.Reset();
+    g_FrameReadyOverlapped.Close();
+    g_FrameReadyHandle.Reset(OpenInterface(path, GENERIC_READ, kReadFlags));
+    if (!g_FrameReadyHandle.IsOpen()) return false;
+    return g_FrameReadyOverlapped.Renew();
 }
 
-bool CreateOverlappedEvent() {
-    CloseHandleAndMark(g_lpOverlapped.hEvent, nullptr);
-    g_lpOverlapped = {};
-    g_lpOverlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    return g_lpOverlapped.hEvent != nullptr;
-}
+bool CreateOverlappedEvent() { return g_lpOverlapped.Renew(); }
 
 bool CreateHandshakeEvents() {
-    CloseHandleAndMark(g_GrabFrameEvent, nullptr);
-    CloseHandleAndMark(g_OtherHidCallEvent, nullptr);
-    g_GrabFrameEvent = CreateEventW(nullptr, TRUE, TRUE, L"GrabFrameEvent");
-    g_OtherHidCallEvent = CreateEventW(nullptr, TRUE, TRUE, L"OtherHidCallEvent");
-    return g_GrabFrameEvent != nullptr && g_OtherHidCallEvent != nullptr;
+    g_GrabFrameEvent.Reset();
+    g_OtherHidCallEvent.Reset();
+    g_GrabFrameEvent.Reset(CreateEventW(nullptr, TRUE, TRUE, L"GrabFrameEvent"));
+    g_OtherHidCallEvent.Reset(CreateEventW(nullptr, TRUE, TRUE, L"OtherHidCallEvent"));
+    return g_GrabFrameEvent.IsOpen() && g_OtherHidCallEvent.IsOpen();
 }
 
 void CloseBinding() {
-    CloseHandleAndMark(g_WriteHandle, INVALID_HANDLE_VALUE);
-    CloseHandleAndMark(g_ReadHandle, INVALID_HANDLE_VALUE);
-    CloseHandleAndMark(g_lpOverlapped.hEvent, nullptr);
-    CloseHandleAndMark(g_OtherHidCallEvent, nullptr);
-    CloseHandleAndMark(g_GrabFrameEvent, nullptr);
-    CloseHandleAndMark(g_FrameReadyHandle, INVALID_HANDLE_VALUE);
-    CloseHandleAndMark(g_FrameReadyOverlapped.hEvent, nullptr);
+    g_WriteHandle.Reset();
+    g_ReadHandle.Reset();
+    g_lpOverlapped.Close();
+    g_OtherHidCallEvent.Reset();
+    g_GrabFrameEvent.Reset();
+    g_FrameReadyHandle.Reset();
+    g_FrameReadyOverlapped.Close();
 }
 
 GetDevicePropertyFn LoadedGetDeviceProperty() { return fn_SetupDiGetDevicePropertyW; }

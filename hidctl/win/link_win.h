@@ -1,5 +1,6 @@
-// The Windows link: the HID interface's handles, the OVERLAPPED blocks and events, and the
-// Transport over them. Exposed for the tests that put a named pipe in the place of a device.
+// The Windows link: the HID interface's handles, the OVERLAPPED blocks and events (each owned by
+// one holder, win/handles_win.h), and the Transport over them. Exposed for the tests that put a
+// named pipe in the place of a device.
 #pragma once
 
 #include <windows.h>

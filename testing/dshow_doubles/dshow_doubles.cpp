@@ -136,13 +136,9 @@ private:
 
 class CCapturingSinkImpl final : public WithInterfaces<CBaseFilter, IAMFilterMiscFlags>, public CCapturingSink {
 public:
-    CCapturingSinkImpl(std::function<bool(const AM_MEDIA_TYPE&)> accept, std::vector<AM_MEDIA_TYPE*> offered)
+    CCapturingSinkImpl(std::function<bool(const AM_MEDIA_TYPE&)> accept, std::vector<MediaType> offered)
         : WithInterfaces(L"Capturing sink", nullptr, &m_lock, GUID_NULL), m_accept(std::move(accept)),
-          m_pin(this, &m_lock) {
-        for (AM_MEDIA_TYPE* t : offered) {
-            m_offered.emplace_back(*t);
-            DeleteTaskMemMediaType(t);
-        }
+          m_offered(std::move(offered)), m_pin(this, &m_lock) {
         m_eos = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         m_sampleEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     }
@@ -246,48 +242,11 @@ HRESULT CreatePushSource(const AM_MEDIA_TYPE& type, std::vector<PushFrame> frame
 }
 
 HRESULT CreateCapturingSink(std::function<bool(const AM_MEDIA_TYPE&)> accept, IBaseFilter** filter,
-                            CCapturingSink** object, std::vector<AM_MEDIA_TYPE*> offered) {
+                            CCapturingSink** object, std::vector<MediaType> offered) {
     auto* sink = new CCapturingSinkImpl(std::move(accept), std::move(offered));
     *filter = sink;
     if (object) *object = sink;
     return S_OK;
-}
-
-AM_MEDIA_TYPE* NewVideoType(const GUID& subtype, LONG width, LONG height, WORD bitCount, DWORD compression,
-                            DWORD imageSize) {
-    MediaType mt;
-    mt.majortype = MEDIATYPE_Video;
-    mt.subtype = subtype;
-    mt.formattype = FORMAT_VideoInfo;
-    mt.bFixedSizeSamples = TRUE;
-    mt.lSampleSize = imageSize;
-    auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt.AllocFormat(sizeof(VIDEOINFOHEADER)));
-    vih->AvgTimePerFrame = 333333;
-    vih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    vih->bmiHeader.biWidth = width;
-    vih->bmiHeader.biHeight = height;
-    vih->bmiHeader.biPlanes = 1;
-    vih->bmiHeader.biBitCount = bitCount;
-    vih->bmiHeader.biCompression = compression;
-    vih->bmiHeader.biSizeImage = imageSize;
-    return CreateTaskMemMediaType(mt);
-}
-
-ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category) {
-    ComPtr<IEnumPins> pins;
-    if (FAILED(filter->EnumPins(pins.Put()))) return {};
-    ComPtr<IPin> pin;
-    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
-        ComPtr<IKsPropertySet> ks;
-        if (FAILED(pin->QueryInterface(IID_IKsPropertySet, ks.PutVoid()))) continue;
-        GUID got = GUID_NULL;
-        DWORD returned = 0;
-        if (SUCCEEDED(ks->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &got, sizeof(got), &returned)) &&
-            got == category) {
-            return pin;
-        }
-    }
-    return {};
 }
 
 }  // namespace ostrel::testing

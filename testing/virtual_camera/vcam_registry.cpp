@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "ostrel_dshow/com_ptr.h"
+#include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/virtual_camera.h"
 
 namespace ostrel::testing {
@@ -42,22 +43,9 @@ HRESULT WriteString(IPropertyBag* bag, const wchar_t* name, const std::wstring& 
     return hr;
 }
 
-typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
-
+// The given DLL, or vcam.dll beside the test program (the first place the loader looks).
 HRESULT CallEntry(const wchar_t* dllPath, const char* name) {
-    wchar_t path[MAX_PATH] = {};
-    if (dllPath) {
-        lstrcpynW(path, dllPath, MAX_PATH);
-    } else {
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        wchar_t* slash = wcsrchr(path, L'\\');
-        if (!slash) return E_FAIL;
-        lstrcpynW(slash + 1, L"vcam.dll", static_cast<int>(MAX_PATH - (slash + 1 - path)));
-    }
-    HMODULE module = LoadLibraryW(path);
-    if (!module) return HRESULT_FROM_WIN32(GetLastError());
-    auto entry = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    return entry ? entry() : E_FAIL;
+    return CallServerEntry(dllPath ? dllPath : L"vcam.dll", name);
 }
 
 }  // namespace

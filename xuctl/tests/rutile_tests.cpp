@@ -6,8 +6,6 @@
 namespace xuctl_test {
 namespace {
 
-constexpr ULONG kSet = 0x10000002;
-
 class Rutile : public XuTest {
 protected:
     void SetUp() override {

@@ -6,9 +6,6 @@
 namespace xuctl_test {
 namespace {
 
-constexpr ULONG kGet = 0x10000001;
-constexpr ULONG kSet = 0x10000002;
-
 class Soreth : public XuTest {
 protected:
     void SetUp() override {

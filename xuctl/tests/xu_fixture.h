@@ -18,6 +18,10 @@
 
 namespace xuctl_test {
 
+// The property flags of the requests the units see: a topology get and a topology set.
+constexpr ULONG kGet = 0x10000001;
+constexpr ULONG kSet = 0x10000002;
+
 // DevicePaths of the cameras, in the lower case the system reports them in.
 constexpr const wchar_t* kSorethPath = L"\\\\?\\usb#vid_04b4&pid_c011&mi_00#7&2f1c&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
 constexpr const wchar_t* kRutilePath = L"\\\\?\\usb#vid_2e7c&pid_c01a&mi_00#7&11aa&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";

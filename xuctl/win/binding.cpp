@@ -3,8 +3,8 @@
 #include <cwchar>
 #include <string>
 
-#include "../core/device_ids.h"
 #include "com_ptr.h"
+#include "device_ids.h"
 #include "device_walk.h"
 #include "internal.h"
 #include "ostrel/shared_types.h"

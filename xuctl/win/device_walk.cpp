@@ -1,7 +1,7 @@
 #include "device_walk.h"
 
-#include "../core/device_ids.h"
 #include "com_ptr.h"
+#include "device_ids.h"
 
 namespace xuctl {
 

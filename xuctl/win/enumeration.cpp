@@ -1,7 +1,7 @@
 // Listing of the machine's Rhyolite cameras without binding them. The caller has initialised COM.
 #include <string>
 
-#include "../core/device_ids.h"
+#include "device_ids.h"
 #include "device_walk.h"
 #include "internal.h"
 #include "ostrel/trace.h"

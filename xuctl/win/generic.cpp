@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "../core/layout.h"
 #include "internal.h"
+#include "layout.h"
 #include "xuctl.h"
 
 namespace xuctl {

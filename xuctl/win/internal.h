@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../core/focus_poll.h"
+#include "focus_poll.h"
 
 // The bound extension-unit node (null when nothing is bound) and the node object it came from.
 extern IKsControl* g_pKsControl;

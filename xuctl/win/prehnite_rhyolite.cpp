@@ -1,8 +1,8 @@
 // Prehnite and Rhyolite cameras: firmware versions, reset commands and the Rhyolite state.
 #include <array>
 
-#include "../core/layout.h"
 #include "internal.h"
+#include "layout.h"
 #include "xuctl.h"
 
 using namespace xuctl;

@@ -2,8 +2,8 @@
 // the exposure window position and the firmware version.
 #include <cstring>
 
-#include "../core/layout.h"
 #include "internal.h"
+#include "layout.h"
 #include "xuctl.h"
 
 using namespace xuctl;

@@ -2,8 +2,8 @@
 // and the walk that restores every control's default.
 #include <cstring>
 
-#include "../core/layout.h"
 #include "internal.h"
+#include "layout.h"
 #include "xuctl.h"
 
 namespace xuctl {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ostrel_aux/aux_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_aux/filter_base.h"
 
 namespace ostrel::aux {
 

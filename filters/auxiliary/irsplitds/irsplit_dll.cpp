@@ -8,4 +8,4 @@ const REGPINTYPES kInputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_UYVY}};
 const REGPINTYPES kOutputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_UYVY}};
 }  // namespace
 
-OSTREL_AUX_FILTER_LIBRARY(CCFAFilter_UYVYToIR, CLSID_IRSplitFilter, L"IRandRGBTransformFilter", L"Input", kInputTypes, L"Output1", kOutputTypes)
+OSTREL_DSHOW_TRANSFORM_LIBRARY(CCFAFilter_UYVYToIR, CLSID_IRSplitFilter, L"IRandRGBTransformFilter", L"Input", kInputTypes, L"Output1", kOutputTypes)

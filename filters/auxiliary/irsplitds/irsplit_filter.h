@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ostrel_aux/aux_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_aux/filter_base.h"
 
 namespace ostrel::aux {
 

@@ -8,4 +8,4 @@ const REGPINTYPES kInputTypes[] = {{&MEDIATYPE_Video, &ostrel_sdk::MEDIASUBTYPE_
 const REGPINTYPES kOutputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}};
 }  // namespace
 
-OSTREL_AUX_FILTER_LIBRARY(C16BitGrayScaleFilter, CLSID_Gray16Filter, L"16Bit Gray Scale Transform Filter", L"Input", kInputTypes, L"Output", kOutputTypes)
+OSTREL_DSHOW_TRANSFORM_LIBRARY(C16BitGrayScaleFilter, CLSID_Gray16Filter, L"16Bit Gray Scale Transform Filter", L"Input", kInputTypes, L"Output", kOutputTypes)

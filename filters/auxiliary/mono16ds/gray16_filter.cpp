@@ -13,8 +13,7 @@ dshow::CUnknown* C16BitGrayScaleFilter::CreateInstance(IUnknown* outer, HRESULT*
 }
 
 C16BitGrayScaleFilter::C16BitGrayScaleFilter(IUnknown* outer)
-    : CVideoTransformSkeleton(L"16Bit Gray Scale Transform Filter", outer, CLSID_Gray16Filter,
-                              L"C16BitGrayScaleFilter::") {}
+    : CGreyFilterBase(L"16Bit Gray Scale Transform Filter", outer, CLSID_Gray16Filter, L"C16BitGrayScaleFilter::") {}
 
 C16BitGrayScaleFilter::~C16BitGrayScaleFilter() { TraceMessage(0, L"C16BitGrayScaleFilter Destructor\n"); }
 
@@ -33,8 +32,7 @@ bool C16BitGrayScaleFilter::OutputFormatAt(int position, OutputFormat* format) c
 }
 
 HRESULT C16BitGrayScaleFilter::Transform(IMediaSample* in, IMediaSample* out) {
-    return TransformGreyToYuy2(in, out, Grey12In16ToYuy2, L"C16BitGrayScaleFilter: YUV Output required\n", nullptr,
-                               &m_info);
+    return TransformGreyToYuy2(in, out, Grey12In16ToYuy2, L"C16BitGrayScaleFilter: YUV Output required\n", nullptr);
 }
 
 }  // namespace ostrel::aux

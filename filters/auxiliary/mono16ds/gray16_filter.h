@@ -2,11 +2,11 @@
 #pragma once
 
 #include "ostrel_aux/aux_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_aux/grey_filter_base.h"
 
 namespace ostrel::aux {
 
-class C16BitGrayScaleFilter final : public CVideoTransformSkeleton {
+class C16BitGrayScaleFilter final : public CGreyFilterBase {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     explicit C16BitGrayScaleFilter(IUnknown* outer);
@@ -18,10 +18,6 @@ public:
 protected:
     bool AcceptsSubtypePair(const GUID& in, const GUID& out) const override;
     bool OutputFormatAt(int position, OutputFormat* format) const override;
-    bool RefusesBufferSmallerThanInput() const override { return true; }
-
-private:
-    GrayFrameInfo m_info;
 };
 
 }  // namespace ostrel::aux

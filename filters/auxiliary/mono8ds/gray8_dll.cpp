@@ -8,4 +8,4 @@ const REGPINTYPES kInputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}, {&MED
 const REGPINTYPES kOutputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}};
 }  // namespace
 
-OSTREL_AUX_FILTER_LIBRARY(CGrayScaleFilter, CLSID_Gray8Filter, L"8Bit Gray Scale Transform Filter", L"Input", kInputTypes, L"Output", kOutputTypes)
+OSTREL_DSHOW_TRANSFORM_LIBRARY(CGrayScaleFilter, CLSID_Gray8Filter, L"8Bit Gray Scale Transform Filter", L"Input", kInputTypes, L"Output", kOutputTypes)

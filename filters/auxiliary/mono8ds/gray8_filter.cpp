@@ -13,7 +13,7 @@ dshow::CUnknown* CGrayScaleFilter::CreateInstance(IUnknown* outer, HRESULT*) {
 }
 
 CGrayScaleFilter::CGrayScaleFilter(IUnknown* outer)
-    : CVideoTransformSkeleton(L"8Bit Gray Scale Transform Filter", outer, CLSID_Gray8Filter, L"CGrayScaleFilter::") {}
+    : CGreyFilterBase(L"8Bit Gray Scale Transform Filter", outer, CLSID_Gray8Filter, L"CGrayScaleFilter::") {}
 
 CGrayScaleFilter::~CGrayScaleFilter() { TraceMessage(0, L"CGrayScaleFilter Destructor\n"); }
 
@@ -42,7 +42,7 @@ bool CGrayScaleFilter::OutputFormatAt(int position, OutputFormat* format) const 
 HRESULT CGrayScaleFilter::Transform(IMediaSample* in, IMediaSample* out) {
     // The YUY2-to-RGB24 pair is offered and accepted but converts no pixels.
     return TransformGreyToYuy2(in, out, Grey8ToYuy2, L"CGrayScaleFilter: YUV Output required\n",
-                               L"CGrayScaleFilter: RGB Output required\n", &m_info);
+                               L"CGrayScaleFilter: RGB Output required\n");
 }
 
 }  // namespace ostrel::aux

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "ostrel_aux/aux_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_aux/grey_filter_base.h"
 
 namespace ostrel::aux {
 
-class CGrayScaleFilter final : public CVideoTransformSkeleton {
+class CGrayScaleFilter final : public CGreyFilterBase {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     explicit CGrayScaleFilter(IUnknown* outer);
@@ -20,10 +20,6 @@ public:
 protected:
     bool AcceptsSubtypePair(const GUID& in, const GUID& out) const override;
     bool OutputFormatAt(int position, OutputFormat* format) const override;
-    bool RefusesBufferSmallerThanInput() const override { return true; }
-
-private:
-    GrayFrameInfo m_info;
 };
 
 }  // namespace ostrel::aux

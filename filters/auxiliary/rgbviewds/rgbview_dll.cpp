@@ -8,4 +8,4 @@ const REGPINTYPES kInputTypes[] = {{&MEDIATYPE_Video, &ostrel_sdk::MEDIASUBTYPE_
 const REGPINTYPES kOutputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_UYVY}};
 }  // namespace
 
-OSTREL_AUX_FILTER_LIBRARY(RGBFilterWulfenite, CLSID_RGBViewFilter, L" RGBDataFilter", L"Input", kInputTypes, L"Output1", kOutputTypes)
+OSTREL_DSHOW_TRANSFORM_LIBRARY(RGBFilterWulfenite, CLSID_RGBViewFilter, L" RGBDataFilter", L"Input", kInputTypes, L"Output1", kOutputTypes)

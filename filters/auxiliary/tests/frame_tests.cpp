@@ -5,16 +5,16 @@
 #include <cstring>
 #include <random>
 
-#include "filter_test_support.h"
 #include "ostrel_aux/aux_filters.h"
 #include "ostrel_aux/kernels.h"
 #include "ostrel_dshow/media_type.h"
 #include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/dshow_helpers.h"
+#include "ostrel_testing/random_bytes.h"
 
 using namespace ostrel::aux;
-using namespace auxtest;
-using ostrel::testing::CapturedSample;
-using ostrel::testing::PushFrame;
+using namespace ostrel::testing;
+using ostrel::ComPtr;
 using ostrel_sdk::MEDIASUBTYPE_Y16;
 using ostrel_sdk::MEDIASUBTYPE_Y8;
 using Bytes = std::vector<uint8_t>;
@@ -25,21 +25,6 @@ ComPtr<IBaseFilter> Create(const CLSID& clsid) {
     ComPtr<IBaseFilter> f;
     EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, f.PutVoid()), S_OK);
     return f;
-}
-
-PushFrame Frame(Bytes data, REFERENCE_TIME start) {
-    PushFrame f;
-    f.data = std::move(data);
-    f.start = start;
-    f.stop = start + 333333;
-    return f;
-}
-
-Bytes Random(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<uint8_t>(rng());
-    return b;
 }
 
 // Runs the frames through the filter; returns what the sink captured.
@@ -62,16 +47,16 @@ protected:
 }  // namespace
 
 TEST_F(Frames, IrSplitPassesTaggedFramesAndDropsTheOthers) {
-    OwnedType type(VideoType(MEDIASUBTYPE_UYVY, 4, 2, 16));
+    OwnedMediaType type = VideoType(MEDIASUBTYPE_UYVY, 4, 2, 16);
     std::vector<PushFrame> frames;
     const uint8_t tags[] = {1, 0, 2, 1};
     for (int i = 0; i < 4; ++i) {
-        Bytes b = Random(16, static_cast<unsigned>(i));
+        Bytes b = RandomBytes(16, static_cast<uint32_t>(i));
         b[7] = tags[i];
-        frames.push_back(Frame(b, i * 333333));
+        frames.push_back(TimedFrame(b, i * 333333));
     }
     size_t delivered = 0;
-    auto out = RunFrames(Create(CLSID_IRSplitFilter).Get(), *type.mt, frames, &delivered);
+    auto out = RunFrames(Create(CLSID_IRSplitFilter).Get(), *type, frames, &delivered);
     EXPECT_EQ(delivered, 4u);  // Receive answered S_OK for the dropped ones too
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].data, frames[0].data);
@@ -82,10 +67,10 @@ TEST_F(Frames, IrSplitPassesTaggedFramesAndDropsTheOthers) {
 }
 
 TEST_F(Frames, IrSplitNeverCopiesPastAShortSample) {
-    OwnedType type(VideoType(MEDIASUBTYPE_UYVY, 4, 2, 16));
-    Bytes shortFrame = Random(10, 9);
+    OwnedMediaType type = VideoType(MEDIASUBTYPE_UYVY, 4, 2, 16);
+    Bytes shortFrame = RandomBytes(10, 9);
     shortFrame[7] = 1;
-    auto out = RunFrames(Create(CLSID_IRSplitFilter).Get(), *type.mt, {Frame(shortFrame, 0)});
+    auto out = RunFrames(Create(CLSID_IRSplitFilter).Get(), *type, {TimedFrame(shortFrame, 0)});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(Bytes(out[0].data.begin(), out[0].data.begin() + 10), shortFrame);
 }
@@ -98,10 +83,10 @@ TEST_F(Frames, DeinterlacerBlendsPackedAndPlanarFrames) {
         {ostrel_sdk::FourccSubtype(ostrel_sdk::MakeFourcc('I', '4', '2', '0')), 8, 4, 12, DeinterlaceLayout::Planar420},
     };
     for (const Case& c : cases) {
-        OwnedType type(VideoType(c.subtype, c.w, c.h, c.bits));
-        const size_t size = type.mt->lSampleSize;
-        Bytes in = Random(size, 5);
-        auto out = RunFrames(Create(CLSID_DeinterlacerFilter).Get(), *type.mt, {Frame(in, 1000)});
+        OwnedMediaType type = VideoType(c.subtype, c.w, c.h, c.bits);
+        const size_t size = type->lSampleSize;
+        Bytes in = RandomBytes(size, 5);
+        auto out = RunFrames(Create(CLSID_DeinterlacerFilter).Get(), *type, {TimedFrame(in, 1000)});
         ASSERT_EQ(out.size(), 1u);
         Bytes expected(size, 0);
         DeinterlaceGeometry g{c.layout, c.w, c.h, c.bits, c.w, c.h, c.bits};
@@ -112,8 +97,8 @@ TEST_F(Frames, DeinterlacerBlendsPackedAndPlanarFrames) {
 }
 
 TEST_F(Frames, StereoSplitIntoADoubleWidthPicture) {
-    OwnedType type(VideoType(MEDIASUBTYPE_Y16, 2, 1, 16));
-    OneFilterGraph g(Create(CLSID_StereoFilter).Get(), *type.mt, {Frame({0x34, 0x12, 0xCD, 0xAB}, 0)});
+    OwnedMediaType type = VideoType(MEDIASUBTYPE_Y16, 2, 1, 16);
+    OneFilterGraph g(Create(CLSID_StereoFilter).Get(), *type, {TimedFrame({0x34, 0x12, 0xCD, 0xAB}, 0)});
     ASSERT_EQ(g.ConnectInput(), S_OK);
     ASSERT_EQ(g.ConnectOutput(), S_OK);
     // Downstream got the side-by-side width, and the buffers hold the whole frame.
@@ -128,9 +113,9 @@ TEST_F(Frames, StereoSplitIntoADoubleWidthPicture) {
     EXPECT_GE(out[0].bufferSize, 128 * 2);
     EXPECT_EQ(Bytes(out[0].data.begin(), out[0].data.begin() + 8), (Bytes{0x34, 0x80, 0xCD, 0x80, 0x12, 0x80, 0xAB, 0x80}));
 
-    OwnedType rgb(VideoType(MEDIASUBTYPE_RGB24, 100, 2, 24));
-    Bytes in = Random(100 * 2 * 3, 3);
-    auto rgbOut = RunFrames(Create(CLSID_StereoFilter).Get(), *rgb.mt, {Frame(in, 0)});
+    OwnedMediaType rgb = VideoType(MEDIASUBTYPE_RGB24, 100, 2, 24);
+    Bytes in = RandomBytes(100 * 2 * 3, 3);
+    auto rgbOut = RunFrames(Create(CLSID_StereoFilter).Get(), *rgb, {TimedFrame(in, 0)});
     ASSERT_EQ(rgbOut.size(), 1u);
     Bytes expected(256 * 2 * 2, 0);
     ASSERT_EQ(SplitStereo(in.data(), in.size(), 24, 100, 2, expected.data(), expected.size(), 256), 2u);
@@ -166,13 +151,13 @@ Bytes CombinedFrame() {
 
 TEST_F(Frames, WulfeniteCombinedFrameSplitsIntoColourAndIrPictures) {
     const Bytes frame = CombinedFrame();
-    OwnedType type(VideoType(MEDIASUBTYPE_Y16, 4440, 2160, 16));
+    OwnedMediaType type = VideoType(MEDIASUBTYPE_Y16, 4440, 2160, 16);
 
     ComPtr<IBaseFilter> rgb = Create(CLSID_RGBViewFilter);
     ComPtr<RGBModeControlWulfenite> rgbControl;
     ASSERT_EQ(rgb->QueryInterface(IID_RGBModeControlWulfenite, rgbControl.PutVoid()), S_OK);
     rgbControl->SetCurrentResolution(4440, 2160);
-    auto colour = RunFrames(rgb.Get(), *type.mt, {Frame(frame, 0)});
+    auto colour = RunFrames(rgb.Get(), *type, {TimedFrame(frame, 0)});
     ASSERT_EQ(colour.size(), 1u);
     Bytes expectedColour(kColourLinesPerFrame * kColourLineBytes);
     ASSERT_EQ(CopyColourLines(frame.data(), frame.size(), expectedColour.data(), expectedColour.size(), 2160), 2160u);
@@ -182,7 +167,7 @@ TEST_F(Frames, WulfeniteCombinedFrameSplitsIntoColourAndIrPictures) {
     ComPtr<IRModeControlWulfenite> irControl;
     ASSERT_EQ(ir->QueryInterface(IID_IRModeControlWulfenite, irControl.PutVoid()), S_OK);
     irControl->SetCurrentResolution(4440, 2160);
-    auto irOut = RunFrames(ir.Get(), *type.mt, {Frame(frame, 0)});
+    auto irOut = RunFrames(ir.Get(), *type, {TimedFrame(frame, 0)});
     ASSERT_EQ(irOut.size(), 1u);
     Bytes scratch(kIrLinesPerFrame * kIrLineBytes), samples(1920 * 1080), expectedIr(1920 * 1080 * 2);
     CollectIrLines(frame.data(), frame.size(), scratch.data(), scratch.size());
@@ -200,12 +185,12 @@ TEST_F(Frames, WulfeniteIrViewStaysInsideShortFramesAndSmallBuffers) {
         frame.insert(frame.end(), ir.begin(), ir.end());
     }
     frame.insert(frame.end(), 1000, 0x11);  // a trailing partial IR line
-    OwnedType type(VideoType(MEDIASUBTYPE_Y16, 1920, 675, 16));
+    OwnedMediaType type = VideoType(MEDIASUBTYPE_Y16, 1920, 675, 16);
     ComPtr<IBaseFilter> ir = Create(CLSID_IRViewFilter);
     ComPtr<IRModeControlWulfenite> irControl;
     ASSERT_EQ(ir->QueryInterface(IID_IRModeControlWulfenite, irControl.PutVoid()), S_OK);
     irControl->SetCurrentResolution(1920, 675);
-    auto out = RunFrames(ir.Get(), *type.mt, {Frame(frame, 0)});
+    auto out = RunFrames(ir.Get(), *type, {TimedFrame(frame, 0)});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].actualLength, 1920 * 675 * 2);
     EXPECT_EQ(out[0].data[0], 1);          // first IR line's first sample
@@ -213,13 +198,13 @@ TEST_F(Frames, WulfeniteIrViewStaysInsideShortFramesAndSmallBuffers) {
 }
 
 TEST_F(Frames, WulfenitePackedModeIsShownAsGreyUyvy) {
-    OwnedType type(VideoType(MEDIASUBTYPE_Y16, 1920, 675, 16));
-    Bytes in = Random(1920u * 675u * 2u, 21);
+    OwnedMediaType type = VideoType(MEDIASUBTYPE_Y16, 1920, 675, 16);
+    Bytes in = RandomBytes(1920u * 675u * 2u, 21);
     ComPtr<IBaseFilter> rgb = Create(CLSID_RGBViewFilter);
     ComPtr<RGBModeControlWulfenite> control;
     ASSERT_EQ(rgb->QueryInterface(IID_RGBModeControlWulfenite, control.PutVoid()), S_OK);
     control->SetCurrentResolution(1920, 675);
-    auto out = RunFrames(rgb.Get(), *type.mt, {Frame(in, 0)});
+    auto out = RunFrames(rgb.Get(), *type, {TimedFrame(in, 0)});
     ASSERT_EQ(out.size(), 1u);
     Bytes samples(1920 * 1080), expected(1920 * 1080 * 2);
     ASSERT_EQ(UnpackHighBytes(in.data(), in.size(), samples.data(), samples.size()), samples.size());
@@ -228,20 +213,20 @@ TEST_F(Frames, WulfenitePackedModeIsShownAsGreyUyvy) {
 }
 
 TEST_F(Frames, GreyScaleFilters) {
-    OwnedType y8(VideoType(MEDIASUBTYPE_Y8, 4, 1, 8));
-    auto out8 = RunFrames(Create(CLSID_Gray8Filter).Get(), *y8.mt, {Frame({0x10, 0x20, 0x30, 0x40}, 5)});
+    OwnedMediaType y8 = VideoType(MEDIASUBTYPE_Y8, 4, 1, 8);
+    auto out8 = RunFrames(Create(CLSID_Gray8Filter).Get(), *y8, {TimedFrame({0x10, 0x20, 0x30, 0x40}, 5)});
     ASSERT_EQ(out8.size(), 1u);
     EXPECT_EQ(out8[0].data, (Bytes{0x10, 0x80, 0x20, 0x80, 0x30, 0x80, 0x40, 0x80}));
     EXPECT_EQ(out8[0].start, 5);
 
-    OwnedType y16(VideoType(MEDIASUBTYPE_Y16, 2, 1, 16));
-    auto out16 = RunFrames(Create(CLSID_Gray16Filter).Get(), *y16.mt, {Frame({0xBC, 0x0A, 0x23, 0x01}, 0)});
+    OwnedMediaType y16 = VideoType(MEDIASUBTYPE_Y16, 2, 1, 16);
+    auto out16 = RunFrames(Create(CLSID_Gray16Filter).Get(), *y16, {TimedFrame({0xBC, 0x0A, 0x23, 0x01}, 0)});
     ASSERT_EQ(out16.size(), 1u);
     EXPECT_EQ(out16[0].data, (Bytes{0xAB, 0x80, 0x12, 0x80}));
 
-    OwnedType big(VideoType(MEDIASUBTYPE_Y8, 64, -48, 8));
-    Bytes in = Random(64 * 48, 8);
-    auto outBig = RunFrames(Create(CLSID_Gray8Filter).Get(), *big.mt, {Frame(in, 0)});
+    OwnedMediaType big = VideoType(MEDIASUBTYPE_Y8, 64, -48, 8);
+    Bytes in = RandomBytes(64 * 48, 8);
+    auto outBig = RunFrames(Create(CLSID_Gray8Filter).Get(), *big, {TimedFrame(in, 0)});
     ASSERT_EQ(outBig.size(), 1u);
     Bytes expected(64 * 48 * 2);
     Grey8ToYuy2(in.data(), in.size(), 64, -48, expected.data(), expected.size(), 128);

@@ -7,17 +7,18 @@
 #include <functional>
 
 #include "deinterlacer_filter.h"
-#include "filter_test_support.h"
 #include "gray16_filter.h"
 #include "gray8_filter.h"
 #include "irsplit_filter.h"
 #include "irview_filter.h"
 #include "ostrel_dshow/allocator.h"
+#include "ostrel_testing/dshow_helpers.h"
 #include "rgbview_filter.h"
 #include "stereo_filter.h"
 
 using namespace ostrel::aux;
-using namespace auxtest;
+using namespace ostrel::testing;
+using ostrel::ComPtr;
 using ostrel::dshow::MediaType;
 using ostrel_sdk::MEDIASUBTYPE_Y16;
 using ostrel_sdk::MEDIASUBTYPE_Y8;
@@ -94,16 +95,16 @@ TEST_F(Negotiation, InputTypesEachFilterTakesAndRefuses) {
     };
     for (const InputCase& c : cases) {
         ComPtr<IBaseFilter> filter = Make(c.create);
-        OwnedType type(VideoType(c.subtype, 8, 4, c.bits));
-        EXPECT_EQ(FirstPin(filter.Get(), PINDIR_INPUT)->QueryAccept(type.mt), c.accepted ? S_OK : S_FALSE)
+        OwnedMediaType type = VideoType(c.subtype, 8, 4, c.bits);
+        EXPECT_EQ(FirstPin(filter.Get(), PINDIR_INPUT)->QueryAccept(type.Get()), c.accepted ? S_OK : S_FALSE)
             << c.filter << " " << c.bits << " bits, subtype " << std::hex << c.subtype.Data1;
     }
     // A type without a full VIDEOINFOHEADER is never read as one.
     ComPtr<IBaseFilter> gray = Make(CGrayScaleFilter::CreateInstance);
-    OwnedType shortType(VideoType(MEDIASUBTYPE_Y8, 8, 4, 8));
-    shortType.mt->cbFormat = sizeof(VIDEOINFOHEADER) - 1;
-    EXPECT_EQ(FirstPin(gray.Get(), PINDIR_INPUT)->QueryAccept(shortType.mt), S_FALSE);
-    shortType.mt->cbFormat = sizeof(VIDEOINFOHEADER);
+    OwnedMediaType shortType = VideoType(MEDIASUBTYPE_Y8, 8, 4, 8);
+    shortType->cbFormat = sizeof(VIDEOINFOHEADER) - 1;
+    EXPECT_EQ(FirstPin(gray.Get(), PINDIR_INPUT)->QueryAccept(shortType.Get()), S_FALSE);
+    shortType->cbFormat = sizeof(VIDEOINFOHEADER);
 }
 
 TEST_F(Negotiation, SubtypePairsEachFilterConverts) {
@@ -132,11 +133,11 @@ TEST_F(Negotiation, SubtypePairsEachFilterConverts) {
     };
     for (const PairCase& c : cases) {
         ComPtr<IBaseFilter> filter = Make(c.create);
-        OwnedType in(VideoType(c.in, 8, 4, c.inBits));
-        OneFilterGraph g(filter.Get(), *in.mt, {});
+        OwnedMediaType in = VideoType(c.in, 8, 4, c.inBits);
+        OneFilterGraph g(filter.Get(), *in, {});
         ASSERT_EQ(g.ConnectInput(), S_OK) << c.filter;
-        OwnedType out(VideoType(c.out, 8, 4, 16));
-        EXPECT_EQ(FirstPin(filter.Get(), PINDIR_OUTPUT)->QueryAccept(out.mt), c.accepted ? S_OK : S_FALSE)
+        OwnedMediaType out = VideoType(c.out, 8, 4, 16);
+        EXPECT_EQ(FirstPin(filter.Get(), PINDIR_OUTPUT)->QueryAccept(out.Get()), c.accepted ? S_OK : S_FALSE)
             << c.filter << " " << std::hex << c.in.Data1 << " -> " << c.out.Data1;
     }
 }
@@ -166,8 +167,8 @@ TEST_F(Negotiation, OfferedOutputTypesAndPositions) {
         MediaType mt;
         EXPECT_EQ(xform->GetMediaType(-1, &mt), c.create == CDeinterlacerFilter::CreateInstance ? E_UNEXPECTED
                                                                                                   : E_INVALIDARG);
-        OwnedType in(VideoType(c.in, 8, 4, c.inBits));
-        OneFilterGraph g(filter.Get(), *in.mt, {});
+        OwnedMediaType in = VideoType(c.in, 8, 4, c.inBits);
+        OneFilterGraph g(filter.Get(), *in, {});
         ASSERT_EQ(g.ConnectInput(), S_OK);
         EXPECT_EQ(xform->GetMediaType(-1, &mt), E_INVALIDARG);
         ASSERT_EQ(xform->GetMediaType(0, &mt), S_OK);
@@ -190,8 +191,8 @@ TEST_F(Negotiation, BottomUpInputGivesTheSameFrameSize) {
         for (int flip = 0; flip < 2; ++flip) {
             ComPtr<IBaseFilter> filter = Make(create);
             WORD bits = subtype == MEDIASUBTYPE_Y8 ? 8 : 16;
-            OwnedType in(VideoType(subtype, 6, flip ? -4 : 4, bits));
-            OneFilterGraph g(filter.Get(), *in.mt, {});
+            OwnedMediaType in = VideoType(subtype, 6, flip ? -4 : 4, bits);
+            OneFilterGraph g(filter.Get(), *in, {});
             ASSERT_EQ(g.ConnectInput(), S_OK);
             MediaType mt;
             ASSERT_EQ(As<ostrel::dshow::CTransformFilter>(filter.Get())->GetMediaType(0, &mt), S_OK);
@@ -231,8 +232,8 @@ TEST_F(Negotiation, BufferRules) {
     };
     for (const Case& c : cases) {
         ComPtr<IBaseFilter> filter = Make(c.create);
-        OwnedType in(VideoType(c.in, 8, 4, c.bits));
-        OneFilterGraph g(filter.Get(), *in.mt, {});
+        OwnedMediaType in = VideoType(c.in, 8, 4, c.bits);
+        OneFilterGraph g(filter.Get(), *in, {});
         ASSERT_EQ(g.ConnectInput(), S_OK);
         ASSERT_EQ(g.ConnectOutput(), S_OK);
         ComPtr<IMemAllocator> allocator;
@@ -249,18 +250,18 @@ TEST_F(Negotiation, DeinterlacerDepartsFromTheSharedRules) {
     ComPtr<IBaseFilter> a = Make(CDeinterlacerFilter::CreateInstance);
     ComPtr<IBaseFilter> b = Make(CDeinterlacerFilter::CreateInstance);
     auto* da = As<CDeinterlacerFilter>(a.Get());
-    OwnedType rgb(VideoType(MEDIASUBTYPE_RGB24, 8, 4, 24));
-    MediaType rgbType(*rgb.mt);
+    OwnedMediaType rgb = VideoType(MEDIASUBTYPE_RGB24, 8, 4, 24);
+    MediaType rgbType(*rgb);
     EXPECT_EQ(da->CheckInputType(&rgbType), E_FAIL);
     EXPECT_EQ(da->CheckInputType(nullptr), E_FAIL);
-    OwnedType yuy2(VideoType(MEDIASUBTYPE_YUY2, 8, 4, 16));
-    MediaType yuy2Type(*yuy2.mt);
+    OwnedMediaType yuy2 = VideoType(MEDIASUBTYPE_YUY2, 8, 4, 16);
+    MediaType yuy2Type(*yuy2);
     EXPECT_EQ(da->CheckTransform(&yuy2Type, &rgbType), E_FAIL);
     // Never next to another deinterlacer, whichever side asks.
     EXPECT_EQ(da->CheckConnect(PINDIR_OUTPUT, FirstPin(b.Get(), PINDIR_INPUT).Get()), E_FAIL);
     EXPECT_EQ(As<CDeinterlacerFilter>(b.Get())->CheckConnect(PINDIR_INPUT, FirstPin(a.Get(), PINDIR_OUTPUT).Get()),
               E_FAIL);
-    OneFilterGraph g(a.Get(), *yuy2.mt, {});
+    OneFilterGraph g(a.Get(), *yuy2, {});
     ASSERT_EQ(g.ConnectInput(), S_OK);
     ASSERT_EQ(g.graph->AddFilter(b.Get(), L"second"), S_OK);
     EXPECT_TRUE(FAILED(g.graph->ConnectDirect(FirstPin(a.Get(), PINDIR_OUTPUT).Get(),
@@ -269,7 +270,7 @@ TEST_F(Negotiation, DeinterlacerDepartsFromTheSharedRules) {
     ASSERT_EQ(g.ConnectOutput(), S_OK);
     AM_MEDIA_TYPE out;
     ASSERT_EQ(FirstPin(a.Get(), PINDIR_OUTPUT)->ConnectionMediaType(&out), S_OK);
-    EXPECT_TRUE(MediaType(out) == *yuy2.mt);
+    EXPECT_TRUE(MediaType(out) == *yuy2);
     ostrel::dshow::FreeMediaTypeContents(out);
 }
 
@@ -294,8 +295,8 @@ TEST_F(Negotiation, WulfeniteResolutionsSelectTheOutputSize) {
         EXPECT_EQ(rgbf->OutputWidth(), c.rgbW);
         EXPECT_EQ(rgbf->OutputHeight(), c.rgbH);
         EXPECT_EQ(rgbf->LineCount(), c.lines);
-        OwnedType in(VideoType(MEDIASUBTYPE_Y16, c.w, c.h, 16));
-        OneFilterGraph g(rgb.Get(), *in.mt, {});
+        OwnedMediaType in = VideoType(MEDIASUBTYPE_Y16, c.w, c.h, 16);
+        OneFilterGraph g(rgb.Get(), *in, {});
         ASSERT_EQ(g.ConnectInput(), S_OK);
         MediaType mt;
         ASSERT_EQ(rgbf->GetMediaType(0, &mt), S_OK);

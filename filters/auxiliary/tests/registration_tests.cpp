@@ -6,14 +6,16 @@
 
 #include <string>
 
-#include "filter_test_support.h"
 #include "ostrel/com_object.h"
 #include "ostrel_aux/aux_filters.h"
 #include "ostrel_testing/com_contract.h"
+#include "ostrel_testing/dll_entries.h"
+#include "ostrel_testing/registered_servers.h"
+#include "ostrel_testing/registration_keys.h"
 
 using namespace ostrel::aux;
-using auxtest::ComPtr;
-using ostrel::testing::OffersInterfaces;
+using namespace ostrel::testing;
+using ostrel::ComPtr;
 
 namespace {
 
@@ -33,40 +35,10 @@ const FilterInfo kFilters[] = {
     {L"mono16ds.dll", CLSID_Gray16Filter, L"16Bit Gray Scale Transform Filter"},
 };
 
-std::wstring GuidText(const GUID& g) {
-    wchar_t text[40] = {};
-    StringFromGUID2(g, text, 40);
-    return text;
-}
-
-bool ReadString(const std::wstring& key, const wchar_t* value, std::wstring* out) {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD bytes = sizeof(buffer);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) {
-        return false;
-    }
-    *out = buffer;
-    return true;
-}
-
-bool KeyExists(const std::wstring& key) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    RegCloseKey(h);
-    return true;
-}
-
-std::wstring InstanceKey(const GUID& clsid) {
-    return L"CLSID\\" + GuidText(CLSID_LegacyAmFilterCategory) + L"\\Instance\\" + GuidText(clsid);
-}
-
-typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
-
-// GetProcAddress answers a generic pointer; the entry points' real types are known.
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
+// Every library of this test is registered in the test's own prefix before the first test, so
+// tests can create the filters by CLSID in any order.
+const auto* const g_registered = RegisterServersBeforeTests(
+    {L"irsplitds.dll", L"weaveds.dll", L"dualds.dll", L"irviewds.dll", L"rgbviewds.dll", L"mono8ds.dll", L"mono16ds.dll"});
 
 }  // namespace
 
@@ -74,28 +46,26 @@ TEST(FilterRegistration, RegistersAndUnregistersTwiceInARow) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     for (const FilterInfo& f : kFilters) {
         SCOPED_TRACE(testing::Message() << std::string(f.dll, f.dll + wcslen(f.dll)));
-        HMODULE module = LoadLibraryW(f.dll);
-        ASSERT_NE(module, nullptr);
-        auto reg = Entry<EntryPoint>(module, "DllRegisterServer");
-        auto unreg = Entry<EntryPoint>(module, "DllUnregisterServer");
+        auto reg = DllEntry<ServerEntryFn>(f.dll, "DllRegisterServer");
+        auto unreg = DllEntry<ServerEntryFn>(f.dll, "DllUnregisterServer");
         ASSERT_TRUE(reg && unreg);
         const std::wstring clsidKey = L"CLSID\\" + GuidText(f.clsid);
 
         EXPECT_EQ(reg(), S_OK);
         EXPECT_EQ(reg(), S_OK);
         std::wstring text;
-        ASSERT_TRUE(ReadString(clsidKey, nullptr, &text));
+        ASSERT_TRUE(ReadClassesRootString(clsidKey, nullptr, &text));
         EXPECT_EQ(text, f.name);
-        ASSERT_TRUE(ReadString(clsidKey + L"\\InprocServer32", nullptr, &text));
+        ASSERT_TRUE(ReadClassesRootString(clsidKey + L"\\InprocServer32", nullptr, &text));
         EXPECT_NE(text.find(f.dll), std::wstring::npos);
-        ASSERT_TRUE(ReadString(clsidKey + L"\\InprocServer32", L"ThreadingModel", &text));
+        ASSERT_TRUE(ReadClassesRootString(clsidKey + L"\\InprocServer32", L"ThreadingModel", &text));
         EXPECT_EQ(text, L"Both");
         // The filter mapper's entry: name and merit (the second DWORD of the filter data).
-        ASSERT_TRUE(ReadString(InstanceKey(f.clsid), L"FriendlyName", &text));
+        ASSERT_TRUE(ReadClassesRootString(FilterInstanceKey(f.clsid), L"FriendlyName", &text));
         EXPECT_EQ(text, f.name);
         BYTE data[512] = {};
         DWORD bytes = sizeof(data);
-        ASSERT_EQ(RegGetValueW(HKEY_CLASSES_ROOT, InstanceKey(f.clsid).c_str(), L"FilterData", RRF_RT_REG_BINARY,
+        ASSERT_EQ(RegGetValueW(HKEY_CLASSES_ROOT, FilterInstanceKey(f.clsid).c_str(), L"FilterData", RRF_RT_REG_BINARY,
                                nullptr, data, &bytes),
                   ERROR_SUCCESS);
         DWORD merit = 0;
@@ -104,8 +74,8 @@ TEST(FilterRegistration, RegistersAndUnregistersTwiceInARow) {
 
         EXPECT_EQ(unreg(), S_OK);
         EXPECT_EQ(unreg(), S_OK);
-        EXPECT_FALSE(KeyExists(clsidKey));
-        EXPECT_FALSE(KeyExists(InstanceKey(f.clsid)));
+        EXPECT_FALSE(ClassesRootKeyExists(clsidKey));
+        EXPECT_FALSE(ClassesRootKeyExists(FilterInstanceKey(f.clsid)));
         // Registered again for the tests that create the filters by CLSID.
         EXPECT_EQ(reg(), S_OK);
     }
@@ -168,9 +138,9 @@ TEST(FilterRegistration, LibraryUnloadsOnlyWithoutLiveObjects) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HMODULE module = LoadLibraryW(L"mono16ds.dll");
     ASSERT_NE(module, nullptr);
-    auto canUnload = Entry<EntryPoint>(module, "DllCanUnloadNow");
+    auto canUnload = DllEntry<ServerEntryFn>(L"mono16ds.dll", "DllCanUnloadNow");
     typedef HRESULT(STDAPICALLTYPE * GetClassObjectFn)(REFCLSID, REFIID, void**);
-    auto getClassObject = Entry<GetClassObjectFn>(module, "DllGetClassObject");
+    auto getClassObject = DllEntry<GetClassObjectFn>(L"mono16ds.dll", "DllGetClassObject");
     ASSERT_TRUE(canUnload && getClassObject);
     ComPtr<IClassFactory> factory;
     EXPECT_EQ(getClassObject(CLSID_Gray8Filter, IID_IClassFactory, factory.PutVoid()), CLASS_E_CLASSNOTAVAILABLE);

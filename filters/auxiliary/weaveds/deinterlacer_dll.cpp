@@ -8,4 +8,4 @@ const REGPINTYPES kInputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}};
 const REGPINTYPES kOutputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}};
 }  // namespace
 
-OSTREL_AUX_FILTER_LIBRARY(CDeinterlacerFilter, CLSID_DeinterlacerFilter, L"Zelkor Deinterlacer Filter", L"Input", kInputTypes, L"Output", kOutputTypes)
+OSTREL_DSHOW_TRANSFORM_LIBRARY(CDeinterlacerFilter, CLSID_DeinterlacerFilter, L"Zelkor Deinterlacer Filter", L"Input", kInputTypes, L"Output", kOutputTypes)

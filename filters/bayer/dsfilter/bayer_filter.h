@@ -16,7 +16,7 @@
 
 #include "bayer_core/bayer_properties.h"
 #include "bayer_filters/bayer_filters.h"
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_dshow/filter_skeleton.h"
 
 namespace ostrel::bayer {
 
@@ -40,7 +40,7 @@ struct FrameBytes {
 
 // The settings interface and the page list come after the transform filter's interfaces.
 template <class Traits>
-class CBayerFilterT : public WithInterfaces<aux::CVideoTransformSkeleton, IBayerProcess, ISpecifyPropertyPages> {
+class CBayerFilterT : public WithInterfaces<dshow::CVideoTransformSkeleton, IBayerProcess, ISpecifyPropertyPages> {
 public:
     using Core = typename Traits::Core;
 
@@ -161,9 +161,9 @@ protected:
     bool AcceptsSubtypePair(const GUID& in, const GUID& out) const override {
         return in == Traits::kInputSubtype && out == MEDIASUBTYPE_YUY2;
     }
-    bool OutputFormatAt(int position, aux::OutputFormat* format) const override {
+    bool OutputFormatAt(int position, dshow::OutputFormat* format) const override {
         if (position != 0) return false;
-        *format = {MEDIASUBTYPE_YUY2, 16, aux::kFourccYuy2};
+        *format = {MEDIASUBTYPE_YUY2, 16, dshow::kFourccYuy2};
         return true;
     }
     LONG DefaultBufferCount() const override { return Traits::kDefaultBufferCount; }

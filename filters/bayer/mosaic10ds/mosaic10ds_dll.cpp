@@ -8,12 +8,9 @@ using namespace ostrel::dshow;
 
 const REGPINTYPES kInputTypes[] = {{&MEDIATYPE_Video, &ostrel_sdk::MEDIASUBTYPE_Y16}};
 const REGPINTYPES kOutputTypes[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}};
-const PinSetup kPins[] = {
-    {L"Input", false, false, false, false, kInputTypes, 1},
-    {L"Output", false, true, false, false, kOutputTypes, 1},
-};
-const FilterSetup kFilter = {&CLSID_10BitBayerFilter, L"OV4682 RGB-IR CFA Filter", kFilterMerit, kPins, 2};
 }  // namespace
+
+OSTREL_DSHOW_TRANSFORM_SETUP(CLSID_10BitBayerFilter, L"OV4682 RGB-IR CFA Filter", L"Input", kInputTypes, L"Output", kOutputTypes)
 
 const FactoryTemplate g_Templates[] = {
     {L"OV4682 RGB-IR CFA Filter", &CLSID_10BitBayerFilter, CreateFilter<C10BitBayerFilter>, nullptr, &kFilter},

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <random>
 
 #include "bayer_core/bayer_codes.h"
 #include "bayer_core/image_processing16.h"
@@ -12,12 +11,14 @@
 #include "bayer_core/bayer_properties.h"
 #include "ostrel_sdk/missing_declarations.h"
 #include "ostrel_testing/com_contract.h"
+#include "ostrel_testing/random_bytes.h"
 #include "test_support.h"
 
 using namespace bayertest;
 using namespace ostrel::bayer;
 using ostrel::testing::CapturedSample;
 using ostrel::testing::PushFrame;
+using ostrel::testing::RandomBytes;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -57,7 +58,7 @@ class BayerFilters : public ComTest {};
 TEST_F(BayerFilters, Ordinal3StoresDefaultsForFiltersCreatedLaterOnly) {
     for (const DsLibrary& lib : {k8, k10}) {
         SCOPED_TRACE(lib.eightBit ? "mosaic8ds" : "mosaic10ds");
-        auto store = Ordinal<SetBayerDefaultsFn>(lib.dll, 3);
+        auto store = DllEntry<SetBayerDefaultsFn>(lib.dll, 3);
         ASSERT_NE(store, nullptr);
         ComPtr<IBaseFilter> before = Create<IBaseFilter>(lib.filter);
         ASSERT_TRUE(before);
@@ -189,21 +190,6 @@ TEST_F(BayerFilters, InterfacesPagesAndClass) {
 
 namespace {
 
-Bytes RandomBytes(size_t n, unsigned seed, unsigned mask = 0xFF) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<uint8_t>(rng() & mask);
-    return b;
-}
-
-PushFrame Frame(Bytes data, REFERENCE_TIME start) {
-    PushFrame f;
-    f.data = std::move(data);
-    f.start = start;
-    f.stop = start + 333333;
-    return f;
-}
-
 // Settings sent to the filter and to a reference core alike.
 const long kPuts[][3] = {{0x100, 0x20, 1}, {0x101, 0, 1}, {0x105, 6, 1}, {0x106, 3, 1}, {0x107, 2, 1}, {0x104, 0, 1}};
 const std::array<float, 9> kMatrix = {1.2f, -0.1f, -0.1f, -0.05f, 1.1f, -0.05f, 0.0f, -0.2f, 1.2f};
@@ -238,11 +224,12 @@ TEST_F(BayerFilters, By8FramesEqualTheCoreAndShortFramesAreDropped) {
     ASSERT_EQ(reference.ConvertBY8ToYUY2(in1.data(), want1.data(), w), S_OK);
     ASSERT_EQ(reference.ConvertBY8ToYUY2(in2.data(), want2.data(), w), S_OK);
 
-    OwnedType type(VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, w, h, 8));
-    const std::vector<PushFrame> frames = {Frame(in1, 0), Frame(Bytes(in1.begin(), in1.begin() + w * h / 2), 333333),
-                                           Frame(in2, 666666)};
+    OwnedMediaType type = VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, w, h, 8);
+    const std::vector<PushFrame> frames = {TimedFrame(in1, 0),
+                                           TimedFrame(Bytes(in1.begin(), in1.begin() + w * h / 2), 333333),
+                                           TimedFrame(in2, 666666)};
     ALLOCATOR_PROPERTIES negotiated = {};
-    auto out = RunFrames(filter.Get(), *type.mt, frames, nullptr, &negotiated);
+    auto out = RunFrames(filter.Get(), *type, frames, nullptr, &negotiated);
     EXPECT_EQ(negotiated.cBuffers, 1);  // the sink asks for no count
     EXPECT_EQ(negotiated.cbBuffer, w * h * 2);
     ASSERT_EQ(out.size(), 2u);  // the short frame is dropped, the stream goes on
@@ -257,8 +244,8 @@ TEST_F(BayerFilters, By8FramesEqualTheCoreAndShortFramesAreDropped) {
     Bytes want3(w2 * h2 * 2);
     reference.SetCurImgDimension(w2, h2);
     ASSERT_EQ(reference.ConvertBY8ToYUY2(in3.data(), want3.data(), w2), S_OK);
-    OwnedType type2(VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, w2, h2, 8));
-    out = RunFrames(filter.Get(), *type2.mt, {Frame(in3, 0)});
+    OwnedMediaType type2 = VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, w2, h2, 8);
+    out = RunFrames(filter.Get(), *type2, {TimedFrame(in3, 0)});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].data, want3);
 }
@@ -275,9 +262,9 @@ TEST_F(BayerFilters, Y16FramesEqualTheCore) {
     for (size_t i = 1; i < raw.size(); i += 2) raw[i] = in[i];
     Bytes want(w * h * 2);
     ASSERT_EQ(reference.ConvertBY8ToYUY2(reinterpret_cast<const uint16_t*>(raw.data()), want.data(), w, h, w), S_OK);
-    OwnedType type(VideoType(ostrel_sdk::MEDIASUBTYPE_Y16, w, h, 16));
+    OwnedMediaType type = VideoType(ostrel_sdk::MEDIASUBTYPE_Y16, w, h, 16);
     ALLOCATOR_PROPERTIES negotiated = {};
-    auto out = RunFrames(filter.Get(), *type.mt, {Frame(raw, 0)}, nullptr, &negotiated);
+    auto out = RunFrames(filter.Get(), *type, {TimedFrame(raw, 0)}, nullptr, &negotiated);
     EXPECT_EQ(negotiated.cBuffers, 10);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].data, want);
@@ -300,11 +287,11 @@ TEST_F(BayerFilters, InputTypesRefused) {
         ComPtr<IBaseFilter> filter = Create<IBaseFilter>(row.lib->filter);
         ComPtr<IPin> input = FirstPin(filter.Get(), PINDIR_INPUT);
         ASSERT_TRUE(input);
-        OwnedType type(VideoType(row.subtype, row.width, row.height, row.bits));
-        EXPECT_NE(input->QueryAccept(type.mt), S_OK) << row.width << " " << row.bits;
+        OwnedMediaType type = VideoType(row.subtype, row.width, row.height, row.bits);
+        EXPECT_NE(input->QueryAccept(type.Get()), S_OK) << row.width << " " << row.bits;
     }
-    OwnedType good(VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, 16, -8, 8));
+    OwnedMediaType good = VideoType(ostrel_sdk::MEDIASUBTYPE_BY8, 16, -8, 8);
     ComPtr<IPin> input = FirstPin(Create<IBaseFilter>(k8.filter).Get(), PINDIR_INPUT);
     ASSERT_TRUE(input);
-    EXPECT_EQ(input->QueryAccept(good.mt), S_OK);
+    EXPECT_EQ(input->QueryAccept(good.Get()), S_OK);
 }

@@ -140,12 +140,12 @@ protected:
     void SetUp() override {
         ComTest::SetUp();
         g_args = {};
-        Ordinal<RegisterBayerPropertyPageCBFn>(kPage8.dll, 2)(Callback8);
-        Ordinal<Register10BitBayerPropertyPageCBFn>(kPage10.dll, 2)(Callback10);
+        DllEntry<RegisterBayerPropertyPageCBFn>(kPage8.dll, 2)(Callback8);
+        DllEntry<Register10BitBayerPropertyPageCBFn>(kPage10.dll, 2)(Callback10);
     }
     void TearDown() override {
-        Ordinal<RegisterBayerPropertyPageCBFn>(kPage8.dll, 2)(nullptr);
-        Ordinal<Register10BitBayerPropertyPageCBFn>(kPage10.dll, 2)(nullptr);
+        DllEntry<RegisterBayerPropertyPageCBFn>(kPage8.dll, 2)(nullptr);
+        DllEntry<Register10BitBayerPropertyPageCBFn>(kPage10.dll, 2)(nullptr);
         ComTest::TearDown();
     }
 };
@@ -299,7 +299,7 @@ TEST_F(BayerPages, TypingKeepsMatrixValuesWithinRange) {
 TEST_F(BayerPages, Ordinal1PagesHaveNoOuterUnknownAndAreDeletedByTheCaller) {
     for (const PageLibrary& lib : {kPage8, kPage10}) {
         HRESULT hr = S_OK;
-        BayerLibraryObject* page = Ordinal<GetClassObjectFn>(lib.dll, 1)(&hr);
+        BayerLibraryObject* page = DllEntry<GetClassObjectFn>(lib.dll, 1)(&hr);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(hr, S_OK);
         delete page;

@@ -8,23 +8,25 @@
 #include <mfidl.h>
 #include <mftransform.h>
 
-#include <random>
 #include <string>
 
 #include "bayer_core/image_processing16.h"
 #include "bayer_core/image_processing8.h"
 #include "ostrel_sdk/missing_declarations.h"
 #include "ostrel_testing/com_contract.h"
+#include "ostrel_testing/mf_samples.h"
+#include "ostrel_testing/random_bytes.h"
 #include "test_support.h"
 
 using bayertest::ComTest;
-using bayertest::Library;
-using bayertest::Ordinal;
+using bayertest::DllEntry;
 using namespace ostrel::bayer;
-using bayertest::ComPtr;
-using Bytes = std::vector<uint8_t>;
+using ostrel::ComPtr;
+using ostrel::testing::CallServerEntry;
 using ostrel::testing::OffersInterfaces;
 using ostrel::testing::RefCountKept;
+using ostrel::testing::ServerEntryFn;
+using Bytes = std::vector<uint8_t>;
 
 namespace {
 
@@ -41,11 +43,7 @@ const MfLibrary k10mf = {L"mosaic10mf.dll", CLSID_mosaic10mf, ostrel_sdk::MEDIAS
                          L"Y16VideoFormat Video Effect"};
 
 ComPtr<IMFMediaType> CameraType(const GUID& subtype, UINT32 width, UINT32 height) {
-    ComPtr<IMFMediaType> type;
-    MFCreateMediaType(type.Put());
-    type->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
-    type->SetGUID(MF_MT_SUBTYPE, subtype);
-    MFSetAttributeSize(type.Get(), MF_MT_FRAME_SIZE, width, height);
+    ComPtr<IMFMediaType> type = ostrel::testing::MfVideoType(subtype, width, height);
     MFSetAttributeRatio(type.Get(), MF_MT_FRAME_RATE, 30, 1);
     type->SetUINT32(MF_MT_INTERLACE_MODE, MFVideoInterlace_Progressive);
     return type;
@@ -92,41 +90,13 @@ Configured Configure(IMFTransform* transform, IMFMediaType* camera) {
     return r;
 }
 
+// A sample of `buffers` buffers, each holding data in maxLength bytes (0xCD after it).
 ComPtr<IMFSample> Sample(const Bytes& data, DWORD maxLength, LONGLONG time, LONGLONG duration, int buffers = 1) {
-    ComPtr<IMFSample> sample;
-    MFCreateSample(sample.Put());
-    for (int i = 0; i < buffers; ++i) {
-        ComPtr<IMFMediaBuffer> buffer;
-        MFCreateMemoryBuffer(maxLength, buffer.Put());
-        BYTE* p = nullptr;
-        buffer->Lock(&p, nullptr, nullptr);
-        std::fill(p, p + maxLength, 0xCD);
-        std::copy(data.begin(), data.end(), p);
-        buffer->Unlock();
-        buffer->SetCurrentLength(static_cast<DWORD>(data.size()));
-        sample->AddBuffer(buffer.Get());
-    }
+    ComPtr<IMFSample> sample = ostrel::testing::MfSampleOf({});
+    for (int i = 0; i < buffers; ++i) sample->AddBuffer(ostrel::testing::MfMemoryBuffer(data, maxLength, 0xCD).Get());
     if (time >= 0) sample->SetSampleTime(time);
     if (duration >= 0) sample->SetSampleDuration(duration);
     return sample;
-}
-
-Bytes Contents(IMFSample* sample) {
-    ComPtr<IMFMediaBuffer> buffer;
-    sample->GetBufferByIndex(0, buffer.Put());
-    BYTE* p = nullptr;
-    DWORD length = 0;
-    buffer->Lock(&p, nullptr, &length);
-    Bytes out(p, p + length);
-    buffer->Unlock();
-    return out;
-}
-
-Bytes RandomFrame(size_t n, unsigned seed, bool tenBit) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(tenBit && (i & 1) ? rng() & 3 : rng());
-    return b;
 }
 
 class MfEnvironment : public ComTest {
@@ -155,12 +125,12 @@ TEST_F(BayerTransforms, CaptureSequenceGivesTheCoresYuy2WithTimes) {
         // The defaults the capture library hands over just before it creates the transform.
         if (lib.bytesPerSample == 1) {
             HRESULT hr = S_OK;
-            BayerLibraryObject* object = Ordinal<GetClassObjectFn>(lib.dll, 1)(&hr);
+            BayerLibraryObject* object = DllEntry<GetClassObjectFn>(lib.dll, 1)(&hr);
             ASSERT_NE(object, nullptr);
-            Ordinal<SetBayerDefaultsFn>(lib.dll, 2)(kSettings);
+            DllEntry<SetBayerDefaultsFn>(lib.dll, 2)(kSettings);
             delete object;
         } else {
-            Ordinal<SetBayerDefaultsFn>(lib.dll, 1)(kSettings);
+            DllEntry<SetBayerDefaultsFn>(lib.dll, 1)(kSettings);
         }
         ComPtr<IMFTransform> transform = NewTransform(lib.clsid);
         ASSERT_TRUE(transform);
@@ -177,7 +147,8 @@ TEST_F(BayerTransforms, CaptureSequenceGivesTheCoresYuy2WithTimes) {
         EXPECT_EQ(info.cbSize, w * h * 2);
         EXPECT_EQ(info.dwFlags, 7u);
 
-        const Bytes frame = RandomFrame(w * h * lib.bytesPerSample, 7, lib.bytesPerSample == 2);
+        const Bytes frame = lib.bytesPerSample == 2 ? ostrel::testing::RandomSampleBytes16(w * h * 2, 7, 3)
+                                                     : ostrel::testing::RandomBytes(w * h, 7);
         BayerDefaults defaults;
         defaults.Store(kSettings);
         Bytes want(w * h * 2, 0xCD);
@@ -198,7 +169,7 @@ TEST_F(BayerTransforms, CaptureSequenceGivesTheCoresYuy2WithTimes) {
         ASSERT_EQ(transform->ProcessOutput(0, 1, &buffer, &status), S_OK);
         EXPECT_EQ(status, 0u);
         EXPECT_EQ(buffer.dwStatus, 0u);
-        EXPECT_EQ(Contents(out.Get()), want);
+        EXPECT_EQ(ostrel::testing::MfFirstBufferBytes(out.Get()), want);
         LONGLONG value = 0;
         EXPECT_EQ(out->GetSampleTime(&value), S_OK);
         EXPECT_EQ(value, 1234567);
@@ -241,7 +212,7 @@ TEST_F(BayerTransforms, RefusalCases) {
         MFT_OUTPUT_DATA_BUFFER buffer = {0, small.Get(), 0, nullptr};
         DWORD status = 0;
         EXPECT_EQ(t->ProcessOutput(0, 1, &buffer, &status), MF_E_BUFFERTOOSMALL);
-        EXPECT_EQ(Contents(small.Get()), Bytes());
+        EXPECT_EQ(ostrel::testing::MfFirstBufferBytes(small.Get()), Bytes());
         EXPECT_EQ(t->ProcessOutput(0, 2, &buffer, &status), E_INVALIDARG);
         EXPECT_EQ(t->ProcessOutput(0, 1, nullptr, &status), E_POINTER);
         // An input sample shorter than the frame is never read past its data.
@@ -311,9 +282,7 @@ TEST_F(BayerTransforms, RegistrationFailureIsReported) {
     HRESULT results[2] = {};
     int i = 0;
     for (const MfLibrary& lib : {k8mf, k10mf}) {
-        auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-            reinterpret_cast<void*>(GetProcAddress(Library(lib.dll), "DllRegisterServer")));
-        results[i++] = reg();
+        results[i++] = CallServerEntry(lib.dll, "DllRegisterServer");
     }
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     RegCloseKey(volatileKey);
@@ -325,22 +294,17 @@ TEST_F(BayerTransforms, RegistrationFailureIsReported) {
 TEST_F(BayerTransforms, ServerEntryPoints) {
     typedef HRESULT(STDAPICALLTYPE * GetClassObjectEntry)(REFCLSID, REFIID, void**);
     for (const MfLibrary& lib : {k8mf, k10mf}) {
-        auto get = reinterpret_cast<GetClassObjectEntry>(
-            reinterpret_cast<void*>(GetProcAddress(Library(lib.dll), "DllGetClassObject")));
+        auto get = DllEntry<GetClassObjectEntry>(lib.dll, "DllGetClassObject");
         ComPtr<IClassFactory> factory;
-        EXPECT_EQ(get(CLSID_BayerFilter, IID_IClassFactory, factory.PutVoid()),
-                  CLASS_E_CLASSNOTAVAILABLE);
+        EXPECT_EQ(get(CLSID_BayerFilter, IID_IClassFactory, factory.PutVoid()), CLASS_E_CLASSNOTAVAILABLE);
         ASSERT_EQ(get(lib.clsid, IID_IClassFactory, factory.PutVoid()), S_OK);
         EXPECT_TRUE(OffersInterfaces(factory.Get(), {IID_IUnknown, IID_IClassFactory}, {IID_IMFTransform}));
         ComPtr<IUnknown> object;
-        EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.Get()), IID_IUnknown,
-                                          object.PutVoid()),
+        EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.Get()), IID_IUnknown, object.PutVoid()),
                   CLASS_E_NOAGGREGATION);
         ComPtr<IUnknown> unknown;
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, unknown.PutVoid()),
-                  E_NOINTERFACE);
-        auto canUnload = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-            reinterpret_cast<void*>(GetProcAddress(Library(lib.dll), "DllCanUnloadNow")));
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, unknown.PutVoid()), E_NOINTERFACE);
+        auto canUnload = DllEntry<ServerEntryFn>(lib.dll, "DllCanUnloadNow");
         EXPECT_EQ(canUnload(), S_FALSE);  // the factory is alive
         factory.Reset();
         EXPECT_EQ(canUnload(), S_OK);

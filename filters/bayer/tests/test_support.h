@@ -1,5 +1,5 @@
-// Helpers of the Bayer library tests: the libraries loaded and registered once, their ordinal
-// exports, filters and pages by CLSID, and one-filter graph runs.
+// Helpers of the Bayer library tests: the libraries registered once, filters and pages by CLSID,
+// their settings interface, one-filter graph runs, and COM on the test thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,21 +10,18 @@
 #include <vector>
 
 #include "bayer_filters/bayer_filters.h"
-#include "ostrel_dshow/com_ptr.h"
-#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel/com_ptr.h"
+#include "ostrel_testing/dll_entries.h"
+#include "ostrel_testing/dshow_helpers.h"
 
 namespace bayertest {
 
-using ostrel::dshow::ComPtr;
-
-// The library, loaded (and registered in this test's prefix before the first test).
-HMODULE Library(const wchar_t* dll);
-
-template <typename Fn>
-Fn Ordinal(const wchar_t* dll, int ordinal) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(
-        GetProcAddress(Library(dll), reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(ordinal)))));
-}
+using ostrel::ComPtr;
+using ostrel::testing::DllEntry;
+using ostrel::testing::FirstPin;
+using ostrel::testing::OwnedMediaType;
+using ostrel::testing::TimedFrame;
+using ostrel::testing::VideoType;
 
 template <typename T>
 ComPtr<T> Create(const CLSID& clsid) {
@@ -34,7 +31,6 @@ ComPtr<T> Create(const CLSID& clsid) {
 }
 
 ComPtr<IBayerProcess> BayerOf(IUnknown* filter);
-ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir);
 
 // source (type, frames) -> filter -> capturing sink in Wine's graph manager, run to the end.
 // Returns the samples the sink received; connected is false when a connection failed;
@@ -43,16 +39,6 @@ std::vector<ostrel::testing::CapturedSample> RunFrames(IBaseFilter* filter, cons
                                                        std::vector<ostrel::testing::PushFrame> frames,
                                                        bool* connected = nullptr,
                                                        ALLOCATOR_PROPERTIES* negotiated = nullptr);
-
-AM_MEDIA_TYPE* VideoType(const GUID& subtype, LONG width, LONG height, WORD bits);
-
-struct OwnedType {
-    AM_MEDIA_TYPE* mt;
-    explicit OwnedType(AM_MEDIA_TYPE* t) : mt(t) {}
-    ~OwnedType();
-    OwnedType(const OwnedType&) = delete;
-    OwnedType& operator=(const OwnedType&) = delete;
-};
 
 // COM on the test thread for the duration of a test.
 class ComTest : public ::testing::Test {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/exchange.h"
-#include "core/last_error.h"
 #include "core/transport.h"
+#include "ostrel/last_error.h"
 #include "ostrel/shared_types.h"
 
 namespace hidctl_test {
@@ -76,7 +76,7 @@ public:
 private:
     bool Write(const uint8_t* report, bool overlapped) {
         if (writeFails) {
-            hidctl::SetLastErrorCode(writeError);
+            ostrel::SetLastErrorCode(writeError);
             return false;
         }
         PacketBuffer copy;

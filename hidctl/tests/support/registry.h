@@ -1,4 +1,4 @@
-// The generated test registry: every export with its spec and, for the table-driven ones, a
+// The generated test registry: every export with its definition and, for the table-driven ones, a
 // caller that takes the arguments as arrays.
 #pragma once
 
@@ -11,7 +11,7 @@ namespace hidctl_test {
 
 struct RegistryEntry {
     const char* name;
-    const hidctl::CommandSpec* spec;  // null for the link exports
+    const hidctl::CommandDef* def;  // null for the link exports
     int (*call)(const uint32_t* in, void* const* out);  // null for hand-written exports
     int inCount;
     int outCount;

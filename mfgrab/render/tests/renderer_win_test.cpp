@@ -10,35 +10,20 @@
 
 #include "CRenderVideoFrame.h"
 #include "ostrel_testing/debug_output_capture.h"
+#include "ostrel_testing/mf_samples.h"
 
 namespace {
 
-IMFMediaType* MakeType(const GUID& subtype, UINT32 w, UINT32 h, bool withStride = false, LONG stride = 0) {
-    IMFMediaType* t = nullptr;
-    MFCreateMediaType(&t);
-    t->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
-    t->SetGUID(MF_MT_SUBTYPE, subtype);
-    MFSetAttributeSize(t, MF_MT_FRAME_SIZE, w, h);
-    if (withStride) t->SetUINT32(MF_MT_DEFAULT_STRIDE, static_cast<UINT32>(stride));
+using ostrel::ComPtr;
+using ostrel::testing::MfMemoryBuffer;
+using ostrel::testing::MfSampleOf;
+using ostrel::testing::MfVideoType;
+
+// A video type whose default stride is given.
+ComPtr<IMFMediaType> StridedType(const GUID& subtype, UINT32 w, UINT32 h, LONG stride) {
+    ComPtr<IMFMediaType> t = MfVideoType(subtype, w, h);
+    t->SetUINT32(MF_MT_DEFAULT_STRIDE, static_cast<UINT32>(stride));
     return t;
-}
-
-IMFMediaBuffer* MakeBuffer(DWORD length, BYTE fill) {
-    IMFMediaBuffer* b = nullptr;
-    MFCreateMemoryBuffer(length, &b);
-    BYTE* data = nullptr;
-    b->Lock(&data, nullptr, nullptr);
-    memset(data, fill, length);
-    b->Unlock();
-    b->SetCurrentLength(length);
-    return b;
-}
-
-IMFSample* MakeSample(IMFMediaBuffer* buffer) {
-    IMFSample* s = nullptr;
-    MFCreateSample(&s);
-    s->AddBuffer(buffer);
-    return s;
 }
 
 class Renderer : public ::testing::Test {
@@ -63,35 +48,31 @@ protected:
 
 TEST_F(Renderer, RefusesFramesUntilTypedAndDrawsNothingWithoutDevice) {
     CRenderVideoFrame r;
-    IMFMediaBuffer* b = MakeBuffer(640 * 480 * 2, 0x80);
-    EXPECT_EQ(MF_E_INVALIDREQUEST, r.DrawFrame(b));
+    ComPtr<IMFMediaBuffer> b = MfMemoryBuffer(640 * 480 * 2, 0x80);
+    EXPECT_EQ(MF_E_INVALIDREQUEST, r.DrawFrame(b.Get()));
     EXPECT_EQ(MF_E_INVALIDREQUEST, r.DrawFrame(nullptr));
-    IMFMediaType* t = MakeType(MFVideoFormat_YUY2, 640, 480);
-    EXPECT_EQ(S_OK, r.SetVideoType(t));
-    EXPECT_EQ(S_OK, r.DrawFrame(b)) << "typed but no device: nothing drawn";
+    ComPtr<IMFMediaType> t = MfVideoType(MFVideoFormat_YUY2, 640, 480);
+    EXPECT_EQ(S_OK, r.SetVideoType(t.Get()));
+    EXPECT_EQ(S_OK, r.DrawFrame(b.Get())) << "typed but no device: nothing drawn";
     // Defaults written into / assumed for a bare type.
     UINT32 stride = 0;
     EXPECT_EQ(S_OK, t->GetUINT32(MF_MT_DEFAULT_STRIDE, &stride));
     EXPECT_EQ(1280u, stride);
     EXPECT_EQ(1u, r.PixelAspectRatio().Numerator);
     EXPECT_EQ(1u, r.PixelAspectRatio().Denominator);
-    t->Release();
-    b->Release();
 }
 
 TEST_F(Renderer, UndrawableSubtypesLeaveTheRendererRefusing) {
     CRenderVideoFrame r;
-    IMFMediaType* yuy2 = MakeType(MFVideoFormat_YUY2, 64, 48);
-    ASSERT_EQ(S_OK, r.SetVideoType(yuy2));
+    ComPtr<IMFMediaType> yuy2 = MfVideoType(MFVideoFormat_YUY2, 64, 48);
+    ASSERT_EQ(S_OK, r.SetVideoType(yuy2.Get()));
     for (const GUID& subtype : {MFVideoFormat_MJPG, MFVideoFormat_H264, MFVideoFormat_L8}) {
-        IMFMediaType* t = MakeType(subtype, 64, 48);
-        EXPECT_EQ(MF_E_INVALIDMEDIATYPE, r.SetVideoType(t));
+        ComPtr<IMFMediaType> t = MfVideoType(subtype, 64, 48);
+        EXPECT_EQ(MF_E_INVALIDMEDIATYPE, r.SetVideoType(t.Get()));
         EXPECT_FALSE(r.HasVideoType());
         EXPECT_FALSE(r.IsFormatSupported(subtype));
-        t->Release();
     }
     EXPECT_TRUE(r.IsFormatSupported(MFVideoFormat_NV12));
-    yuy2->Release();
 }
 
 TEST_F(Renderer, DrawsLetterboxedAndRefusesShortBuffers) {
@@ -102,77 +83,66 @@ TEST_F(Renderer, DrawsLetterboxedAndRefusesShortBuffers) {
     EXPECT_EQ(m_hwnd, r.Window()) << "a second CreateDevice keeps the first window";
     DestroyWindow(other);
 
-    IMFMediaType* t = MakeType(MFVideoFormat_YUY2, 64, 48);
-    ASSERT_EQ(S_OK, r.SetVideoType(t));
+    ComPtr<IMFMediaType> t = MfVideoType(MFVideoFormat_YUY2, 64, 48);
+    ASSERT_EQ(S_OK, r.SetVideoType(t.Get()));
     RECT client;
     GetClientRect(m_hwnd, &client);
     const mfgrab::RectI want = mfgrab::LetterboxRect(64, 48, {client.left, client.top, client.right, client.bottom});
     EXPECT_EQ(want.left, r.DestRect().left);
     EXPECT_EQ(want.bottom, r.DestRect().bottom);
 
-    IMFMediaBuffer* full = MakeBuffer(64 * 48 * 2, 0x80);
-    EXPECT_EQ(S_OK, r.DrawFrame(full));
-    IMFMediaBuffer* shortBuffer = MakeBuffer(64 * 47 * 2, 0x80);
-    EXPECT_EQ(MF_E_BUFFERTOOSMALL, r.DrawFrame(shortBuffer)) << "a short frame is not read past its end";
-    EXPECT_EQ(S_OK, r.DrawFrame(full));
-    full->Release();
-    shortBuffer->Release();
-    t->Release();
+    ComPtr<IMFMediaBuffer> full = MfMemoryBuffer(64 * 48 * 2, 0x80);
+    EXPECT_EQ(S_OK, r.DrawFrame(full.Get()));
+    ComPtr<IMFMediaBuffer> shortBuffer = MfMemoryBuffer(64 * 47 * 2, 0x80);
+    EXPECT_EQ(MF_E_BUFFERTOOSMALL, r.DrawFrame(shortBuffer.Get())) << "a short frame is not read past its end";
+    EXPECT_EQ(S_OK, r.DrawFrame(full.Get()));
 }
 
 TEST_F(Renderer, RawFileAppendsWholeSamples) {
     CRenderVideoFrame r;
-    IMFMediaType* t = MakeType(MFVideoFormat_YUY2, 640, 480);
-    ASSERT_EQ(S_OK, r.SetVideoType(t));
-    IMFMediaBuffer* b = MakeBuffer(614400, 0x11);
-    IMFSample* s = MakeSample(b);
-    EXPECT_FALSE(r.DumpRawBuffer(s)) << "no file opened";
+    ComPtr<IMFMediaType> t = MfVideoType(MFVideoFormat_YUY2, 640, 480);
+    ASSERT_EQ(S_OK, r.SetVideoType(t.Get()));
+    ComPtr<IMFMediaBuffer> b = MfMemoryBuffer(614400, 0x11);
+    ComPtr<IMFSample> s = MfSampleOf({b.Get()});
+    EXPECT_FALSE(r.DumpRawBuffer(s.Get())) << "no file opened";
     ASSERT_TRUE(r.OpenRawDumpFile(0, m_path.c_str()));
-    EXPECT_TRUE(r.DumpRawBuffer(s));
-    EXPECT_TRUE(r.DumpRawBuffer(s));
+    EXPECT_TRUE(r.DumpRawBuffer(s.Get()));
+    EXPECT_TRUE(r.DumpRawBuffer(s.Get()));
     EXPECT_FALSE(r.DumpRawBuffer(nullptr));
     r.CloseRawDumpFile();
     WIN32_FILE_ATTRIBUTE_DATA info{};
     ASSERT_TRUE(GetFileAttributesExW(m_path.c_str(), GetFileExInfoStandard, &info));
     EXPECT_EQ(1228800u, info.nFileSizeLow);
-    s->Release();
-    b->Release();
-    t->Release();
 }
 
 TEST_F(Renderer, BottomUpRawWritesStayInsideTheBuffer) {
     // Default stride negative, plain buffer: scan line 0 is the last row, so only one row lies
     // between it and the end of the buffer; the write takes that much, never more.
     CRenderVideoFrame r;
-    IMFMediaType* t = MakeType(MFVideoFormat_RGB32, 16, 4, true, -64);
-    ASSERT_EQ(S_OK, r.SetVideoType(t));
+    ComPtr<IMFMediaType> t = StridedType(MFVideoFormat_RGB32, 16, 4, -64);
+    ASSERT_EQ(S_OK, r.SetVideoType(t.Get()));
     EXPECT_EQ(-64, r.DefaultStride());
-    IMFMediaBuffer* b = MakeBuffer(256, 0x22);
-    IMFSample* s = MakeSample(b);
+    ComPtr<IMFMediaBuffer> b = MfMemoryBuffer(256, 0x22);
+    ComPtr<IMFSample> s = MfSampleOf({b.Get()});
     ASSERT_TRUE(r.OpenRawDumpFile(0, m_path.c_str()));
-    EXPECT_TRUE(r.DumpRawBuffer(s));
+    EXPECT_TRUE(r.DumpRawBuffer(s.Get()));
     r.CloseRawDumpFile();
     WIN32_FILE_ATTRIBUTE_DATA info{};
     ASSERT_TRUE(GetFileAttributesExW(m_path.c_str(), GetFileExInfoStandard, &info));
     EXPECT_EQ(64u, info.nFileSizeLow);
-    s->Release();
-    b->Release();
-    t->Release();
 }
 
 TEST_F(Renderer, AFileThatFailedToOpenIsReportedOnce) {
     ostrel_testing::DebugOutputCapture capture;
     CRenderVideoFrame r;
     EXPECT_FALSE(r.OpenRawDumpFile(0, L"Z:\\no\\such\\folder\\x.yuy2"));
-    IMFMediaBuffer* b = MakeBuffer(64, 0);
-    IMFSample* s = MakeSample(b);
-    for (int i = 0; i < 5; ++i) EXPECT_FALSE(r.DumpRawBuffer(s));
+    ComPtr<IMFMediaBuffer> b = MfMemoryBuffer(64, 0);
+    ComPtr<IMFSample> s = MfSampleOf({b.Get()});
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(r.DumpRawBuffer(s.Get()));
     int reports = 0;
     for (const std::wstring& line : capture.Lines())
         if (line.find(L"DumpRawBuffer") != std::wstring::npos) ++reports;
     EXPECT_EQ(1, reports);
-    s->Release();
-    b->Release();
 }
 
 }  // namespace

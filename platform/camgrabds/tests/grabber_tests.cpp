@@ -17,7 +17,8 @@
 #include "ostrel_dshow/media_type.h"
 #include "ostrel_sdk/missing_declarations.h"
 #include "ostrel_testing/com_contract.h"
-#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel_testing/dll_entries.h"
+#include "ostrel_testing/dshow_helpers.h"
 #include "ostrel_testing/virtual_camera.h"
 
 using namespace ostrel::testing;
@@ -25,8 +26,6 @@ using ostrel::dshow::ComPtr;
 using ostrel::dshow::MediaType;
 
 namespace {
-
-constexpr DWORD kYuy2 = MAKEFOURCC('Y', 'U', 'Y', '2');
 
 // What the callback saw. The callback is a plain cdecl function, so its record is global.
 struct CallbackLog {
@@ -64,28 +63,7 @@ int RecordingCallback(IMediaSample* sample) {
     return g_log.result.load();
 }
 
-ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION dir) {
-    ComPtr<IEnumPins> pins;
-    filter->EnumPins(pins.Put());
-    ComPtr<IPin> pin;
-    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
-        PIN_DIRECTION d;
-        if (SUCCEEDED(pin->QueryDirection(&d)) && d == dir) return pin;
-    }
-    return {};
-}
-
-struct OwnedType {
-    explicit OwnedType(AM_MEDIA_TYPE* t) : mt(t) {}
-    ~OwnedType() { ostrel::dshow::DeleteTaskMemMediaType(mt); }
-    OwnedType(const OwnedType&) = delete;
-    OwnedType& operator=(const OwnedType&) = delete;
-    AM_MEDIA_TYPE* mt;
-};
-
-AM_MEDIA_TYPE* Yuy2Type(LONG width, LONG height) {
-    return NewVideoType(MEDIASUBTYPE_YUY2, width, height, 16, kYuy2, static_cast<DWORD>(width * height * 2));
-}
+OwnedMediaType Yuy2Type(LONG width, LONG height) { return VideoType(MEDIASUBTYPE_YUY2, width, height, 16); }
 
 std::vector<PushFrame> Frames(size_t count, size_t bytes) {
     std::vector<PushFrame> frames(count);
@@ -110,22 +88,14 @@ ComPtr<ICameraGrabber> GrabberInterface(IBaseFilter* filter) {
     return grabber;
 }
 
-typedef HRESULT(STDAPICALLTYPE* EntryPoint)();
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 class Grabber : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        s_module = LoadLibraryW(L"camgrabds.dll");
-        ASSERT_NE(s_module, nullptr);
-        ASSERT_EQ(Entry<EntryPoint>(s_module, "DllRegisterServer")(), S_OK);
+        ASSERT_EQ(CallServerEntry(L"camgrabds.dll", "DllRegisterServer"), S_OK);
     }
     static void TearDownTestSuite() {
-        Entry<EntryPoint>(s_module, "DllUnregisterServer")();
+        CallServerEntry(L"camgrabds.dll", "DllUnregisterServer");
         CoUninitialize();
     }
     void SetUp() override {
@@ -154,14 +124,12 @@ protected:
     ComPtr<IPin> Input() { return FirstPin(m_filter.Get(), PINDIR_INPUT); }
     ComPtr<IPin> Output() { return FirstPin(m_filter.Get(), PINDIR_OUTPUT); }
 
-    static HMODULE s_module;
     ComPtr<IGraphBuilder> m_graph;
     ComPtr<IBaseFilter> m_filter;
     ComPtr<ICameraGrabber> m_grabber;
     ComPtr<IBaseFilter> m_source, m_sink;
     CCapturingSink* m_sinkObject = nullptr;
 };
-HMODULE Grabber::s_module = nullptr;
 
 }  // namespace
 
@@ -169,8 +137,8 @@ TEST(GrabberRegistration, RegistersTwiceUnregistersAndIsCreatedByClsid) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     HMODULE module = LoadLibraryW(L"camgrabds.dll");
     ASSERT_NE(module, nullptr);
-    auto reg = Entry<EntryPoint>(module, "DllRegisterServer");
-    auto unreg = Entry<EntryPoint>(module, "DllUnregisterServer");
+    auto reg = DllEntry<ServerEntryFn>(L"camgrabds.dll", "DllRegisterServer");
+    auto unreg = DllEntry<ServerEntryFn>(L"camgrabds.dll", "DllUnregisterServer");
     ASSERT_TRUE(reg && unreg);
     EXPECT_EQ(reg(), S_OK);
     EXPECT_EQ(reg(), S_OK);
@@ -180,7 +148,7 @@ TEST(GrabberRegistration, RegistersTwiceUnregistersAndIsCreatedByClsid) {
     ComPtr<IBaseFilter> none;
     EXPECT_EQ(CoCreateInstance(CLSID_CameraGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, none.PutVoid()),
               REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(Entry<EntryPoint>(module, "DllCanUnloadNow")(), S_OK);
+    EXPECT_EQ(CallServerEntry(L"camgrabds.dll", "DllCanUnloadNow"), S_OK);
     FreeLibrary(module);
     CoUninitialize();
 }
@@ -232,9 +200,9 @@ TEST(GrabberContract, InterfacesAndReferenceCounts) {
 // Every sample reaches the callback once, on the streaming thread, and goes downstream
 // unchanged, whatever the callback answers.
 TEST_F(Grabber, EverySampleToTheCallbackAndOnUnchanged) {
-    OwnedType type(Yuy2Type(32, 8));
+    OwnedMediaType type = Yuy2Type(32, 8);
     const std::vector<PushFrame> frames = Frames(12, 32 * 8 * 2);
-    ASSERT_EQ(BuildPushGraph(*type.mt, frames), S_OK);
+    ASSERT_EQ(BuildPushGraph(*type, frames), S_OK);
     ASSERT_EQ(m_grabber->SetCallback(RecordingCallback, 1), S_OK);
     g_log.result = E_FAIL;  // the answer does not hold the sample back
     ComPtr<IMediaControl> control;
@@ -255,18 +223,18 @@ TEST_F(Grabber, EverySampleToTheCallbackAndOnUnchanged) {
 
     AM_MEDIA_TYPE connected = {};
     ASSERT_EQ(m_grabber->GetConnectedMediaType(&connected), S_OK);
-    EXPECT_TRUE(MediaType(connected) == *type.mt);
+    EXPECT_TRUE(MediaType(connected) == *type);
     ostrel::dshow::FreeMediaTypeContents(connected);
     // The output carries the very same type.
     AM_MEDIA_TYPE downstream = {};
     ASSERT_EQ(Output()->ConnectionMediaType(&downstream), S_OK);
-    EXPECT_TRUE(MediaType(downstream) == *type.mt);
+    EXPECT_TRUE(MediaType(downstream) == *type);
     ostrel::dshow::FreeMediaTypeContents(downstream);
 }
 
 TEST_F(Grabber, NoCallbackStillPassesSamples) {
-    OwnedType type(Yuy2Type(16, 4));
-    ASSERT_EQ(BuildPushGraph(*type.mt, Frames(3, 16 * 4 * 2)), S_OK);
+    OwnedMediaType type = Yuy2Type(16, 4);
+    ASSERT_EQ(BuildPushGraph(*type, Frames(3, 16 * 4 * 2)), S_OK);
     ASSERT_EQ(m_grabber->SetCallback(RecordingCallback, 1), S_OK);
     ASSERT_EQ(m_grabber->SetCallback(nullptr, 1), S_OK);
     ComPtr<IMediaControl> control;
@@ -279,7 +247,7 @@ TEST_F(Grabber, NoCallbackStillPassesSamples) {
 }
 
 TEST_F(Grabber, AcceptedTypesFollowSetAcceptedMediaType) {
-    OwnedType yuy2(Yuy2Type(16, 4));
+    OwnedMediaType yuy2 = Yuy2Type(16, 4);
     MediaType audio;
     audio.majortype = MEDIATYPE_Audio;
     audio.subtype = MEDIASUBTYPE_PCM;
@@ -298,11 +266,11 @@ TEST_F(Grabber, AcceptedTypesFollowSetAcceptedMediaType) {
         const AM_MEDIA_TYPE* offered;
         bool accepted;
     } cases[] = {
-        {"any video by default", nullptr, yuy2.mt, true},
+        {"any video by default", nullptr, yuy2.Get(), true},
         {"no audio by default", nullptr, &audio, false},
-        {"another subtype", &onlyUyvy, yuy2.mt, false},
-        {"subtype left open", &anyVideoInfo, yuy2.mt, true},
-        {"another format type", &otherFormat, yuy2.mt, false},
+        {"another subtype", &onlyUyvy, yuy2.Get(), false},
+        {"subtype left open", &anyVideoInfo, yuy2.Get(), true},
+        {"another format type", &otherFormat, yuy2.Get(), false},
         {"audio when asked for", &audio, &audio, true},
     };
     for (const Case& c : cases) {
@@ -312,7 +280,7 @@ TEST_F(Grabber, AcceptedTypesFollowSetAcceptedMediaType) {
     // A restriction refuses the connection itself, and lifting it allows it again.
     ASSERT_EQ(m_grabber->SetAcceptedMediaType(&onlyUyvy), S_OK);
     ComPtr<IBaseFilter> source;
-    ASSERT_EQ(CreatePushSource(*yuy2.mt, {}, source.Put()), S_OK);
+    ASSERT_EQ(CreatePushSource(*yuy2, {}, source.Put()), S_OK);
     ASSERT_EQ(m_graph->AddFilter(source.Get(), L"Source"), S_OK);
     ComPtr<IPin> sourcePin = FirstPin(source.Get(), PINDIR_OUTPUT);
     EXPECT_TRUE(FAILED(m_graph->ConnectDirect(sourcePin.Get(), Input().Get(), nullptr)));
@@ -321,10 +289,10 @@ TEST_F(Grabber, AcceptedTypesFollowSetAcceptedMediaType) {
 }
 
 TEST_F(Grabber, OutputConnectsOnlyAfterTheInputAndOnlyWithItsType) {
-    OwnedType yuy2(Yuy2Type(16, 4));
+    OwnedMediaType yuy2 = Yuy2Type(16, 4);
     ComPtr<IBaseFilter> source, yuy2Sink, uyvySink;
     CCapturingSink* refusing = nullptr;
-    ASSERT_EQ(CreatePushSource(*yuy2.mt, {}, source.Put()), S_OK);
+    ASSERT_EQ(CreatePushSource(*yuy2, {}, source.Put()), S_OK);
     ASSERT_EQ(CreateCapturingSink(nullptr, yuy2Sink.Put(), &m_sinkObject), S_OK);
     ASSERT_EQ(CreateCapturingSink([](const AM_MEDIA_TYPE& mt) { return mt.subtype == MEDIASUBTYPE_UYVY; },
                                   uyvySink.Put(), &refusing),
@@ -335,8 +303,8 @@ TEST_F(Grabber, OutputConnectsOnlyAfterTheInputAndOnlyWithItsType) {
     EXPECT_TRUE(FAILED(m_graph->ConnectDirect(Output().Get(), refusing->InputPin(), nullptr)));
     EXPECT_EQ(m_graph->ConnectDirect(Output().Get(), m_sinkObject->InputPin(), nullptr), S_OK);
     // A different type proposed for the output is refused: samples go on unchanged.
-    OwnedType bigger(Yuy2Type(32, 4));
-    EXPECT_EQ(Output()->QueryAccept(bigger.mt), S_FALSE);
+    OwnedMediaType bigger = Yuy2Type(32, 4);
+    EXPECT_EQ(Output()->QueryAccept(bigger.Get()), S_FALSE);
 }
 
 // The capture engine's graphs on the virtual camera: capture pin -> grabber -> Null Renderer

@@ -9,7 +9,7 @@
 
 #include "enumerators.h"
 #include "ostrel_testing/com_contract.h"
-#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel_testing/dshow_helpers.h"
 
 using namespace ostrel::dshow;
 using ostrel::testing::OffersInterfaces;
@@ -24,13 +24,12 @@ struct PinKind {
     static REFIID Iid() { return IID_IEnumPins; }
 
     PinKind() {
-        AM_MEDIA_TYPE* type = ostrel::testing::NewVideoType(MEDIASUBTYPE_YUY2, 4, 2, 16, 0, 16);
+        const ostrel::testing::OwnedMediaType type = ostrel::testing::VideoType(MEDIASUBTYPE_YUY2, 4, 2, 16);
         ostrel::testing::CPushSource* source = nullptr;
         ostrel::testing::CCapturingSink* sinks[2] = {};
         ostrel::testing::CreatePushSource(*type, {}, filters[0].Put(), &source);
         ostrel::testing::CreateCapturingSink(nullptr, filters[1].Put(), &sinks[0]);
         ostrel::testing::CreateCapturingSink(nullptr, filters[2].Put(), &sinks[1]);
-        DeleteTaskMemMediaType(type);
         pins = {ComPtr<IPin>(source->OutputPin()), ComPtr<IPin>(sinks[0]->InputPin()), ComPtr<IPin>(sinks[1]->InputPin())};
     }
     HRESULT Make(IEnumPins** out) const { return CreatePinEnumerator(pins, out); }
@@ -56,9 +55,7 @@ struct TypeKind {
 
     TypeKind() {
         for (LONG width = 1; width <= 3; ++width) {
-            AM_MEDIA_TYPE* type = ostrel::testing::NewVideoType(MEDIASUBTYPE_YUY2, width, 2, 16, 0, 16);
-            types.emplace_back(*type);
-            DeleteTaskMemMediaType(type);
+            types.emplace_back(*ostrel::testing::VideoType(MEDIASUBTYPE_YUY2, width, 2, 16));
         }
     }
     HRESULT Make(IEnumMediaTypes** out) const { return CreateMediaTypeEnumerator(types, out); }

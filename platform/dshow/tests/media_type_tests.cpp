@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ostrel_dshow/media_type.h"
-#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel_testing/dshow_helpers.h"
 
 using ostrel::dshow::MediaType;
 using ostrel::dshow::VideoInfoOf;
 
 TEST(MediaType, CopiesOwnTheirFormatBlock) {
-    AM_MEDIA_TYPE* raw = ostrel::testing::NewVideoType(MEDIASUBTYPE_YUY2, 4, 2, 16, 0, 16);
-    MediaType a(*raw);
-    ostrel::dshow::DeleteTaskMemMediaType(raw);
+    MediaType a(*ostrel::testing::NewVideoType(MEDIASUBTYPE_YUY2, 4, 2, 16, 0, 16));
     MediaType b = a;
     ASSERT_NE(a.pbFormat, b.pbFormat);
     EXPECT_TRUE(b == a);
@@ -33,9 +31,7 @@ TEST(MediaType, VideoInfoNeedsTheFormatTypeAndAFullHeader) {
 }
 
 TEST(MediaType, PartialTypesMatchOnTheirSpecifiedFields) {
-    AM_MEDIA_TYPE* raw = ostrel::testing::NewVideoType(MEDIASUBTYPE_UYVY, 4, 2, 16, 0, 16);
-    MediaType full(*raw);
-    ostrel::dshow::DeleteTaskMemMediaType(raw);
+    MediaType full(*ostrel::testing::NewVideoType(MEDIASUBTYPE_UYVY, 4, 2, 16, 0, 16));
     MediaType partial;
     partial.majortype = MEDIATYPE_Video;
     EXPECT_TRUE(partial.IsPartiallySpecified());

@@ -9,7 +9,7 @@
 
 #include "ostrel_dshow/transform_filter.h"
 #include "ostrel_testing/com_contract.h"
-#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel_testing/dshow_helpers.h"
 
 using namespace ostrel::dshow;
 using namespace ostrel::testing;
@@ -88,12 +88,11 @@ protected:
         source.Reset();
         transformFilter.Reset();
         sink.Reset();
-        DeleteTaskMemMediaType(type);
         CoUninitialize();
     }
 
     ComPtr<IGraphBuilder> graph;
-    AM_MEDIA_TYPE* type = nullptr;
+    OwnedMediaType type;
     std::vector<PushFrame> frames;
     ComPtr<IBaseFilter> source, transformFilter, sink;
     CPushSource* sourceObject = nullptr;
@@ -128,10 +127,10 @@ TEST_F(TransformGraph, PinContractBeforeConnection) {
     ULONG got = 0;
     EXPECT_EQ(types->Next(1, &next, &got), S_FALSE);
     EXPECT_TRUE(FAILED(out->Connect(sinkObject->InputPin(), nullptr)));
-    EXPECT_EQ(out->Connect(sinkObject->InputPin(), type), E_UNEXPECTED);
+    EXPECT_EQ(out->Connect(sinkObject->InputPin(), type.Get()), E_UNEXPECTED);
     // Two outputs (or two inputs) never connect.
-    EXPECT_EQ(sourceObject->OutputPin()->Connect(out, type), VFW_E_INVALID_DIRECTION);
-    EXPECT_EQ(in->QueryAccept(type), S_OK);
+    EXPECT_EQ(sourceObject->OutputPin()->Connect(out, type.Get()), VFW_E_INVALID_DIRECTION);
+    EXPECT_EQ(in->QueryAccept(type.Get()), S_OK);
     PIN_INFO info;
     ASSERT_EQ(out->QueryPinInfo(&info), S_OK);
     EXPECT_EQ(info.dir, PINDIR_OUTPUT);

@@ -10,7 +10,8 @@
 
 #include "ostrel_dshow/com_ptr.h"
 #include "ostrel_dshow/media_type.h"
-#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel_testing/dll_entries.h"
+#include "ostrel_testing/dshow_helpers.h"
 
 using namespace ostrel::testing;
 using ostrel::dshow::ComPtr;
@@ -24,19 +25,6 @@ Bytes ReadFixture(const char* name) {
     return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-ComPtr<IPin> FirstPin(IBaseFilter* f, PIN_DIRECTION dir, bool unconnectedOnly = false) {
-    ComPtr<IEnumPins> pins;
-    f->EnumPins(pins.Put());
-    ComPtr<IPin> pin;
-    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
-        PIN_DIRECTION d;
-        pin->QueryDirection(&d);
-        ComPtr<IPin> peer;
-        if (d == dir && (!unconnectedOnly || pin->ConnectedTo(peer.Put()) == VFW_E_NOT_CONNECTED)) return pin;
-    }
-    return {};
-}
-
 int PinCount(IBaseFilter* f) {
     ComPtr<IEnumPins> pins;
     f->EnumPins(pins.Put());
@@ -46,24 +34,15 @@ int PinCount(IBaseFilter* f) {
     return n;
 }
 
-PushFrame Frame(Bytes data, REFERENCE_TIME t) {
-    PushFrame f;
-    f.data = std::move(data);
-    f.start = t;
-    f.stop = t + 1;
-    return f;
-}
+// Frames one time unit long.
+PushFrame Frame(Bytes data, REFERENCE_TIME t) { return TimedFrame(std::move(data), t, 1); }
 
 class StandIns : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        HMODULE module = LoadLibraryW(L"standins.dll");
-        ASSERT_NE(module, nullptr);
-        auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-            reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
-        ASSERT_EQ(reg(), S_OK);
-        ASSERT_EQ(reg(), S_OK);
+        ASSERT_EQ(CallServerEntry(L"standins.dll", "DllRegisterServer"), S_OK);
+        ASSERT_EQ(CallServerEntry(L"standins.dll", "DllRegisterServer"), S_OK);
     }
     static void TearDownTestSuite() { CoUninitialize(); }
     void SetUp() override {
@@ -94,13 +73,12 @@ protected:
 }  // namespace
 
 TEST_F(StandIns, InfiniteTeeFeedsEveryOutputAndGrowsOne) {
-    AM_MEDIA_TYPE* type = NewVideoType(MEDIASUBTYPE_UYVY, 4, 2, 16, MEDIASUBTYPE_UYVY.Data1, 16);
+    OwnedMediaType type = NewVideoType(MEDIASUBTYPE_UYVY, 4, 2, 16, MEDIASUBTYPE_UYVY.Data1, 16);
     std::vector<PushFrame> frames = {Frame(Bytes(16, 1), 0), Frame(Bytes(16, 2), 10), Frame(Bytes(16, 3), 20)};
     ComPtr<IBaseFilter> source, a, b;
     CPushSource* src = nullptr;
     CCapturingSink *sinkA = nullptr, *sinkB = nullptr;
     CreatePushSource(*type, frames, source.Put(), &src);
-    ostrel::dshow::DeleteTaskMemMediaType(type);
     CreateCapturingSink(nullptr, a.Put(), &sinkA);
     CreateCapturingSink(nullptr, b.Put(), &sinkB);
     graph->AddFilter(source.Get(), L"source");
@@ -109,8 +87,8 @@ TEST_F(StandIns, InfiniteTeeFeedsEveryOutputAndGrowsOne) {
     graph->AddFilter(b.Get(), L"b");
     ASSERT_EQ(graph->ConnectDirect(src->OutputPin(), FirstPin(tee.Get(), PINDIR_INPUT).Get(), nullptr), S_OK);
     EXPECT_EQ(PinCount(tee.Get()), 2);
-    ASSERT_EQ(graph->ConnectDirect(FirstPin(tee.Get(), PINDIR_OUTPUT, true).Get(), sinkA->InputPin(), nullptr), S_OK);
-    ASSERT_EQ(graph->ConnectDirect(FirstPin(tee.Get(), PINDIR_OUTPUT, true).Get(), sinkB->InputPin(), nullptr), S_OK);
+    ASSERT_EQ(graph->ConnectDirect(FirstUnconnectedPin(tee.Get(), PINDIR_OUTPUT).Get(), sinkA->InputPin(), nullptr), S_OK);
+    ASSERT_EQ(graph->ConnectDirect(FirstUnconnectedPin(tee.Get(), PINDIR_OUTPUT).Get(), sinkB->InputPin(), nullptr), S_OK);
     EXPECT_EQ(PinCount(tee.Get()), 4);  // input, two connected outputs, one free
     ASSERT_TRUE(Run({sinkA, sinkB}));
     for (CCapturingSink* sink : {sinkA, sinkB}) {
@@ -125,12 +103,11 @@ TEST_F(StandIns, InfiniteTeeFeedsEveryOutputAndGrowsOne) {
 
 TEST_F(StandIns, ColourConverterGivesBottomUpRgb) {
     // Two rows of two YUY2 pixels: white (235) on top, black (16) below.
-    AM_MEDIA_TYPE* type = NewVideoType(MEDIASUBTYPE_YUY2, 2, 2, 16, MEDIASUBTYPE_YUY2.Data1, 8);
+    OwnedMediaType type = NewVideoType(MEDIASUBTYPE_YUY2, 2, 2, 16, MEDIASUBTYPE_YUY2.Data1, 8);
     ComPtr<IBaseFilter> source, sink;
     CPushSource* src = nullptr;
     CCapturingSink* out = nullptr;
     CreatePushSource(*type, {Frame({235, 128, 235, 128, 16, 128, 16, 128}, 0)}, source.Put(), &src);
-    ostrel::dshow::DeleteTaskMemMediaType(type);
     CreateCapturingSink(nullptr, sink.Put(), &out);
     graph->AddFilter(source.Get(), L"source");
     ComPtr<IBaseFilter> converter = Add(CLSID_Colour, L"Color Space Converter");
@@ -146,12 +123,11 @@ TEST_F(StandIns, ColourConverterGivesBottomUpRgb) {
 TEST_F(StandIns, MjpegDecompressorDecodesIntoYuy2AndIsFoundByIntelligentConnect) {
     Bytes jpeg = ReadFixture("grey_64x48.jpg");
     ASSERT_FALSE(jpeg.empty());
-    AM_MEDIA_TYPE* type = NewVideoType(MEDIASUBTYPE_MJPG, 64, 48, 24, MEDIASUBTYPE_MJPG.Data1, 64 * 48 * 3);
+    OwnedMediaType type = NewVideoType(MEDIASUBTYPE_MJPG, 64, 48, 24, MEDIASUBTYPE_MJPG.Data1, 64 * 48 * 3);
     ComPtr<IBaseFilter> source, sink;
     CPushSource* src = nullptr;
     CCapturingSink* out = nullptr;
     CreatePushSource(*type, {Frame(jpeg, 0), Frame(ReadFixture("testsrc_64x48.jpg"), 1)}, source.Put(), &src);
-    ostrel::dshow::DeleteTaskMemMediaType(type);
     CreateCapturingSink([](const AM_MEDIA_TYPE& mt) { return mt.subtype == MEDIASUBTYPE_YUY2; }, sink.Put(), &out);
     graph->AddFilter(source.Get(), L"source");
     graph->AddFilter(sink.Get(), L"sink");

@@ -11,7 +11,8 @@
 #include "ostrel_dshow/com_ptr.h"
 #include "ostrel_dshow/media_type.h"
 #include "ostrel_sdk/missing_declarations.h"
-#include "ostrel_testing/dshow_doubles.h"
+#include "ostrel_testing/dll_entries.h"
+#include "ostrel_testing/dshow_helpers.h"
 #include "ostrel_testing/virtual_camera.h"
 #include "gray8_filter.h"
 
@@ -128,15 +129,14 @@ TEST_F(VirtualCamera, OffersItsFormatsOnCaptureAndStillPins) {
             EXPECT_EQ(size, static_cast<int>(sizeof(VIDEO_STREAM_CONFIG_CAPS)));
             ASSERT_EQ(count, static_cast<int>(spec->formats.size()));
             for (int i = 0; i < count; ++i) {
-                AM_MEDIA_TYPE* mt = nullptr;
+                OwnedMediaType mt;
                 VIDEO_STREAM_CONFIG_CAPS caps = {};
-                ASSERT_EQ(config->GetStreamCaps(i, &mt, reinterpret_cast<BYTE*>(&caps)), S_OK);
-                const VIDEOINFOHEADER* vih = ostrel::dshow::VideoInfoOf(mt);
+                ASSERT_EQ(config->GetStreamCaps(i, mt.Put(), reinterpret_cast<BYTE*>(&caps)), S_OK);
+                const VIDEOINFOHEADER* vih = ostrel::dshow::VideoInfoOf(mt.Get());
                 ASSERT_NE(vih, nullptr);
                 EXPECT_EQ(vih->bmiHeader.biWidth, spec->formats[static_cast<size_t>(i)].width);
                 EXPECT_EQ(caps.MaxOutputSize.cy, spec->formats[static_cast<size_t>(i)].height);
                 EXPECT_EQ(vih->AvgTimePerFrame, 10000000LL / spec->formats[static_cast<size_t>(i)].fps);
-                ostrel::dshow::DeleteTaskMemMediaType(mt);
             }
         }
     }
@@ -171,11 +171,10 @@ TEST_F(VirtualCamera, CaptureThroughSmartTeeToNullRenderer) {
     ComPtr<IPin> capturePin = PinByCategory(camera.Get(), PIN_CATEGORY_CAPTURE);
     ComPtr<IAMStreamConfig> config;
     ASSERT_EQ(capturePin->QueryInterface(IID_IAMStreamConfig, config.PutVoid()), S_OK);
-    AM_MEDIA_TYPE* yuy2 = nullptr;
+    OwnedMediaType yuy2;
     VIDEO_STREAM_CONFIG_CAPS caps;
-    ASSERT_EQ(config->GetStreamCaps(0, &yuy2, reinterpret_cast<BYTE*>(&caps)), S_OK);
-    EXPECT_EQ(config->SetFormat(yuy2), S_OK);
-    ostrel::dshow::DeleteTaskMemMediaType(yuy2);
+    ASSERT_EQ(config->GetStreamCaps(0, yuy2.Put(), reinterpret_cast<BYTE*>(&caps)), S_OK);
+    EXPECT_EQ(config->SetFormat(yuy2.Get()), S_OK);
 
     ASSERT_EQ(graph->ConnectDirect(capturePin.Get(), PinByName(tee.Get(), nullptr, PINDIR_INPUT).Get(), nullptr), S_OK);
     ComPtr<IPin> teeCapture = PinByName(tee.Get(), L"Capture", PINDIR_OUTPUT);
@@ -255,11 +254,7 @@ TEST_F(VirtualCamera, CaptureGraphBuilderRendersThroughAGreyFilter) {
 // A camera that sends MJPEG (a committed fixture frame), decoded by the MJPEG Decompressor
 // stand-in that the graph finds by itself.
 TEST_F(VirtualCamera, MjpegFixtureFramesDecodeThroughTheDecompressor) {
-    HMODULE standins = LoadLibraryW(L"standins.dll");
-    ASSERT_NE(standins, nullptr);
-    auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-        reinterpret_cast<void*>(GetProcAddress(standins, "DllRegisterServer")));
-    ASSERT_EQ(reg(), S_OK);
+    ASSERT_EQ(CallServerEntry(L"standins.dll", "DllRegisterServer"), S_OK);
     VirtualCameraSpec mjpg;
     mjpg.friendlyName = L"Ostrel Virtual Camera MJPG";
     mjpg.formats = {{"MJPG", 64, 48, 30}};

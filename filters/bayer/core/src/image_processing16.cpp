@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bayer_core/platform_seams.h"
+#include "ostrel/last_error.h"
 #include "ostrel/trace.h"
 #include "row_kernels.h"
 
@@ -36,12 +36,12 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint16_t* input, uint8_t* output
         if (m_gammaEnable != 0) TraceMessage(1, L"Error!!! Input Buffer Empty\n");
         if (m_contrastEnable != 0) TraceMessage(1, L"Error!!! Input Buffer Empty\n");
         if (m_blackLevelEnable != 0) TraceMessage(1, L"Error!!! Input Buffer Empty\n");
-        SetThreadLastError(kErrorCompressionDisabled);
+        SetLastErrorCode(kErrorCompressionDisabled);
         return kOutOfMemory;
     }
     const uint32_t evenWidth = m_width & ~1u;
     const uint32_t evenHeight = m_height & ~1u;
-    SetThreadLastError(kErrorSuccess);
+    SetLastErrorCode(kErrorSuccess);
     if (evenWidth == 0 || evenHeight == 0) return kOk;
 
     // One map per channel: saturated sample -> gamma -> contrast -> channel gain -> black level.

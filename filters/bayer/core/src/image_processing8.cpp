@@ -4,7 +4,7 @@
 #include <new>
 
 #include "ahd.h"
-#include "bayer_core/platform_seams.h"
+#include "ostrel/last_error.h"
 #include "ostrel/trace.h"
 #include "row_kernels.h"
 
@@ -87,7 +87,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
         if (m_gammaEnable != 0) TraceMessage(1, L"Error!!! Input Buffer Empty\n");
         if (m_contrastEnable != 0) TraceMessage(1, L"Error!!! Input Buffer Empty\n");
         if (m_blackLevelEnable != 0) TraceMessage(1, L"Error!!! Input Buffer Empty\n");
-        SetThreadLastError(kErrorCompressionDisabled);
+        SetLastErrorCode(kErrorCompressionDisabled);
         return kOutOfMemory;
     }
 
@@ -115,7 +115,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
     const bool ahd = m_method == BayerInterpolation_AHD;
     std::unique_ptr<detail::AhdRows> ahdRows;
     if (ahd) ahdRows = std::make_unique<detail::AhdRows>(mosaic, pattern, planes + 3 * static_cast<size_t>(width));
-    SetThreadLastError(kErrorSuccess);
+    SetLastErrorCode(kErrorSuccess);
 
     for (uint32_t y = 0; y < height; ++y) {
         if (ahd) {

@@ -2,7 +2,7 @@
 // original design that the cores mend.
 #include <gtest/gtest.h>
 
-#include "bayer_core/platform_seams.h"
+#include "ostrel/last_error.h"
 #include "test_support.h"
 
 namespace {
@@ -275,15 +275,15 @@ TEST(Mends, AFrameWithoutAWorkImageIsNotWrittenThrough) {
     }
     TraceRecorder trace;
     uint8_t mosaic[16] = {}, out[32] = {};
-    SetThreadLastError(0);
+    ostrel::SetLastErrorCode(0);
     EXPECT_EQ(core.ConvertBY8ToYUY2(mosaic, out, 4), kOutOfMemory);
     EXPECT_EQ(trace.Count(L"Error!!! Input Buffer Empty\n"), 3u);  // gamma, contrast, black level
-    EXPECT_EQ(ThreadLastError(), kErrorCompressionDisabled);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), kErrorCompressionDisabled);
     EXPECT_EQ(std::count(out, out + 32, 0), 32);
     // A size that fits brings the core back.
     ASSERT_TRUE(core.SetCurImgDimension(4, 4));
     EXPECT_EQ(core.ConvertBY8ToYUY2(mosaic, out, 4), kOk);
-    EXPECT_EQ(ThreadLastError(), kErrorSuccess);
+    EXPECT_EQ(ostrel::GetLastErrorCode(), kErrorSuccess);
 
     Core16 core16(CoreBuild::Transform, defaults);
     std::vector<uint16_t> frame(4, 0);

@@ -11,16 +11,12 @@
 #include "bayer_core/image_processing16.h"
 #include "bayer_core/image_processing8.h"
 #include "ostrel/trace.h"
+#include "ostrel_testing/random_bytes.h"
 #include "reference.h"
 
 namespace bayer_test {
 
-inline std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v(count);
-    for (auto& b : v) b = static_cast<uint8_t>(rng());
-    return v;
-}
+using ostrel::testing::RandomBytes;
 
 // Words mostly below 256 with some above, so the saturation shows.
 inline std::vector<uint16_t> RandomWords(size_t count, uint32_t seed) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ostrel_dshow/base_filter.h"
+#include "ostrel_dshow/media_type.h"
 
 namespace ostrel::testing {
 
@@ -52,7 +53,7 @@ public:
 // A sink; accept decides the types its input takes (null: any video type). It may also offer
 // types of its own for the upstream pin to try.
 HRESULT CreateCapturingSink(std::function<bool(const AM_MEDIA_TYPE&)> accept, IBaseFilter** filter,
-                            CCapturingSink** object, std::vector<AM_MEDIA_TYPE*> offered = {});
+                            CCapturingSink** object, std::vector<dshow::MediaType> offered = {});
 
 class CCapturingSink {
 public:
@@ -63,13 +64,5 @@ public:
     virtual bool WaitForSamples(size_t count, DWORD timeoutMs) = 0;
     virtual IPin* InputPin() = 0;
 };
-
-// The pin of a capture filter whose category (PIN_CATEGORY_CAPTURE, PIN_CATEGORY_STILL, ...) its
-// property set names; null when none.
-ostrel::ComPtr<IPin> PinByCategory(IBaseFilter* filter, const GUID& category);
-
-// A video type with a VIDEOINFOHEADER (bit count, compression, image size filled in).
-AM_MEDIA_TYPE* NewVideoType(const GUID& subtype, LONG width, LONG height, WORD bitCount, DWORD compression,
-                            DWORD imageSize);
 
 }  // namespace ostrel::testing

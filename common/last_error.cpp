@@ -1,10 +1,10 @@
-#include "core/last_error.h"
+#include "ostrel/last_error.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
-namespace hidctl {
+namespace ostrel {
 
 #ifdef _WIN32
 void SetLastErrorCode(uint32_t code) { ::SetLastError(code); }
@@ -17,4 +17,4 @@ void SetLastErrorCode(uint32_t code) { t_lastError = code; }
 uint32_t GetLastErrorCode() { return t_lastError; }
 #endif
 
-}  // namespace hidctl
+}  // namespace ostrel

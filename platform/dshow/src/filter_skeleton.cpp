@@ -1,10 +1,10 @@
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_dshow/filter_skeleton.h"
 
 #include <vfwmsgs.h>
 
 #include <cstring>
 
-namespace ostrel::aux {
+namespace ostrel::dshow {
 
 // A type is read as a VIDEOINFOHEADER only when its format block holds one: 88 bytes on both
 // architectures.
@@ -52,7 +52,7 @@ HRESULT CVideoTransformSkeleton::GetMediaType(int position, MediaType* mt) {
         return hr;
     }
     hr = mt->Set(input);
-    dshow::FreeMediaTypeContents(input);
+    FreeMediaTypeContents(input);
     if (FAILED(hr)) return hr;
     mt->subtype = format.subtype;
     mt->bTemporalCompression = FALSE;
@@ -78,7 +78,7 @@ HRESULT CVideoTransformSkeleton::DecideBufferSize(IMemAllocator* allocator, ALLO
     if (!m_pInput->IsConnected()) return E_UNEXPECTED;
     ALLOCATOR_PROPERTIES inputProps = {};
     {
-        dshow::ComPtr<IMemAllocator> inputAllocator;
+        ComPtr<IMemAllocator> inputAllocator;
         HRESULT hr = m_pInput->GetAllocator(inputAllocator.Put());
         if (FAILED(hr)) return hr;
         hr = inputAllocator->GetProperties(&inputProps);
@@ -140,26 +140,4 @@ HRESULT CVideoTransformSkeleton::SampleBuffers(IMediaSample* in, IMediaSample* o
     return S_OK;
 }
 
-HRESULT CVideoTransformSkeleton::TransformGreyToYuy2(IMediaSample* in, IMediaSample* out, GreyKernel kernel,
-                                                     const wchar_t* yuvTrace, const wchar_t* otherTrace,
-                                                     GrayFrameInfo* info) {
-    const LONG outWidth = AbsLong(m_VihOut.bmiHeader.biWidth);
-    const LONG sizeOut = AbsLong(m_VihOut.bmiHeader.biHeight) * outWidth * 2;
-    BYTE* src = nullptr;
-    BYTE* dst = nullptr;
-    size_t inLength = 0;
-    HRESULT hr = SampleBuffers(in, out, &src, &dst, &inLength);
-    if (FAILED(hr)) return hr;
-    info->width = m_VihIn.bmiHeader.biWidth;
-    info->height = m_VihIn.bmiHeader.biHeight;
-    if (m_VihOut.bmiHeader.biCompression == kFourccYuy2) {
-        TraceMessage(0, L"%ls", yuvTrace);
-        kernel(src, inLength, m_VihIn.bmiHeader.biWidth, m_VihIn.bmiHeader.biHeight, dst,
-               static_cast<size_t>(out->GetSize()), static_cast<size_t>(outWidth) * 2);
-    } else if (otherTrace) {
-        TraceMessage(0, L"%ls", otherTrace);
-    }
-    return FinishOutputSample(out, sizeOut);
-}
-
-}  // namespace ostrel::aux
+}  // namespace ostrel::dshow

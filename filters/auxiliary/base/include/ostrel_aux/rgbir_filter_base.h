@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "ostrel_aux/filter_skeleton.h"
+#include "ostrel_aux/filter_base.h"
 
 namespace ostrel::aux {
 

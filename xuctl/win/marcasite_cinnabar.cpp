@@ -2,8 +2,8 @@
 // (EEPROM, sensor registers, key and output registers) and the features built on it.
 #include <cstring>
 
-#include "../core/layout.h"
 #include "internal.h"
+#include "layout.h"
 #include "xuctl.h"
 
 namespace xuctl {

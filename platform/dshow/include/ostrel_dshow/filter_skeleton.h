@@ -1,22 +1,21 @@
 // What every filter library of the suite shares on top of the DirectShow layer: the video
 // transform conventions (accepted types, offered output type, buffer negotiation, cached
 // formats, per-sample output) with hooks for what differs per filter, and the registration data
-// helpers. The DLL entry points live in dll_entry.cpp, compiled into each library.
+// of a one-transform library. The DLL entry points live in dll/dll_entry.cpp, compiled into each
+// library by ostrel_dshow_filter_dll().
 #pragma once
 
 #include <windows.h>
 #include <dshow.h>
 
-#include <cstdint>
+#include <cstddef>
 
 #include "ostrel/trace.h"
 #include "ostrel_dshow/class_factory.h"
 #include "ostrel_dshow/transform_filter.h"
 #include "ostrel_sdk/missing_declarations.h"
 
-namespace ostrel::aux {
-
-using dshow::MediaType;
+namespace ostrel::dshow {
 
 // One output type a filter offers: subtype, pixel depth and compression of its header.
 struct OutputFormat {
@@ -28,14 +27,7 @@ struct OutputFormat {
 constexpr DWORD kFourccYuy2 = ostrel_sdk::MakeFourcc('Y', 'U', 'Y', '2');
 constexpr DWORD kFourccUyvy = ostrel_sdk::MakeFourcc('U', 'Y', 'V', 'Y');
 
-// The grey filters' helper: the last input frame size Transform saw.
-struct GrayFrameInfo {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t reserved = 0;
-};
-
-class CVideoTransformSkeleton : public dshow::CTransformFilter {
+class CVideoTransformSkeleton : public CTransformFilter {
 public:
     // tracePrefix starts the filter's negotiation trace lines ("CGrayScaleFilter::" or "").
     CVideoTransformSkeleton(const wchar_t* name, IUnknown* outer, REFCLSID clsid, const wchar_t* tracePrefix);
@@ -64,7 +56,7 @@ protected:
 
     // ---- helpers ----
     // The header of a type when its format type is FORMAT_VideoInfo and the block holds one.
-    static const VIDEOINFOHEADER* VideoHeader(const MediaType* mt) { return dshow::VideoInfoOf(mt); }
+    static const VIDEOINFOHEADER* VideoHeader(const MediaType* mt) { return VideoInfoOf(mt); }
     static LONG AbsLong(LONG v) { return v < 0 ? -v : v; }
     // Sets the output's data length (never past its buffer) and marks it a sync point.
     HRESULT FinishOutputSample(IMediaSample* out, LONG length);
@@ -74,30 +66,28 @@ protected:
     HRESULT CheckVideoInput(const MediaType* mt, bool kindMatches, WORD depth, WORD otherDepth, int traceLevel) const;
     // Both samples' buffers and the input's data length (0 when it claims less).
     static HRESULT SampleBuffers(IMediaSample* in, IMediaSample* out, BYTE** src, BYTE** dst, size_t* inLength);
-    // The grey filters' Transform: rows of grey pixels through kernel into YUY2 rows of the
-    // output width, when the output is YUY2; the frame size goes into info.
-    typedef size_t (*GreyKernel)(const uint8_t* src, size_t srcLength, int width, int rows, uint8_t* dst,
-                                 size_t dstLength, size_t dstStride);
-    HRESULT TransformGreyToYuy2(IMediaSample* in, IMediaSample* out, GreyKernel kernel, const wchar_t* yuvTrace,
-                                const wchar_t* otherTrace, GrayFrameInfo* info);
 
     VIDEOINFOHEADER m_VihIn = {};
     VIDEOINFOHEADER m_VihOut = {};
-    dshow::CCritSec m_Lock;  // the filter's own lock, for the state its custom interface sets
+    CCritSec m_Lock;  // the filter's own lock, for the state its custom interface sets
     const wchar_t* m_tracePrefix;
 };
 
-// The class table and filter mapper data of a library holding one transform filter with one
-// input and one output pin (each pin's types an array of REGPINTYPES).
-#define OSTREL_AUX_FILTER_LIBRARY(Class, Clsid, Name, InputPinName, InputTypes, OutputPinName, OutputTypes)        \
+// The filter mapper data of a transform filter with one input and one output pin (each pin's
+// types an array of REGPINTYPES): kPins and kFilter, for the library's class table.
+#define OSTREL_DSHOW_TRANSFORM_SETUP(Clsid, Name, InputPinName, InputTypes, OutputPinName, OutputTypes)              \
     namespace {                                                                                                     \
     const ::ostrel::dshow::PinSetup kPins[] = {                                                                     \
         {InputPinName, false, false, false, false, InputTypes, sizeof(InputTypes) / sizeof(InputTypes[0])},         \
         {OutputPinName, false, true, false, false, OutputTypes, sizeof(OutputTypes) / sizeof(OutputTypes[0])},      \
     };                                                                                                              \
     const ::ostrel::dshow::FilterSetup kFilter = {&Clsid, Name, ::ostrel::dshow::kFilterMerit, kPins, 2};           \
-    }                                                                                                               \
+    }
+
+// The class table of a library holding that one transform filter and nothing else.
+#define OSTREL_DSHOW_TRANSFORM_LIBRARY(Class, Clsid, Name, InputPinName, InputTypes, OutputPinName, OutputTypes)     \
+    OSTREL_DSHOW_TRANSFORM_SETUP(Clsid, Name, InputPinName, InputTypes, OutputPinName, OutputTypes)                 \
     const ::ostrel::dshow::FactoryTemplate g_Templates[] = {{Name, &Clsid, Class::CreateInstance, nullptr, &kFilter}}; \
     const int g_cTemplates = 1;
 
-}  // namespace ostrel::aux
+}  // namespace ostrel::dshow

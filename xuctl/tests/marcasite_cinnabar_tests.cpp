@@ -7,10 +7,7 @@
 namespace xuctl_test {
 namespace {
 
-constexpr ULONG kGet = 0x10000001;
-constexpr ULONG kSet = 0x10000002;
-
-class Sodalite : public XuTest {
+class MarcasiteCinnabar : public XuTest {
 protected:
     void SetUp() override {
         XuTest::SetUp();
@@ -36,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(Sodalite, FirmwareVersionsComeFromTheirEepromBytes) {
+TEST_F(MarcasiteCinnabar, FirmwareVersionsComeFromTheirEepromBytes) {
     for (uint16_t a = 148; a <= 153; ++a) unit->eeprom[a] = static_cast<uint8_t>(a - 140);
     BYTE marcasite[4] = {};
     ASSERT_EQ(GetFirmwareVersionMarcasite(marcasite), 1);
@@ -55,7 +52,7 @@ TEST_F(Sodalite, FirmwareVersionsComeFromTheirEepromBytes) {
     EXPECT_EQ(0, memcmp(untouched, "\xEE\xEE\xEE\xEE", 4));
 }
 
-TEST_F(Sodalite, SensorIdCombinesTwoRegistersAndFailsWhenEitherReadFails) {
+TEST_F(MarcasiteCinnabar, SensorIdCombinesTwoRegistersAndFailsWhenEitherReadFails) {
     unit->sensor[0x300A] = 0x56;
     unit->sensor[0x300B] = 0x40;
     WORD id = 0;
@@ -69,7 +66,7 @@ TEST_F(Sodalite, SensorIdCombinesTwoRegistersAndFailsWhenEitherReadFails) {
     }
 }
 
-TEST_F(Sodalite, FocusModesWriteAcknowledgeThenCommand) {
+TEST_F(MarcasiteCinnabar, FocusModesWriteAcknowledgeThenCommand) {
     const std::pair<int, uint8_t> modes[] = {{1, 8}, {2, 4}, {3, 3}};
     for (const auto& m : modes) {
         const size_t from = unit->log.size();
@@ -84,7 +81,7 @@ TEST_F(Sodalite, FocusModesWriteAcknowledgeThenCommand) {
     EXPECT_EQ(SetFocusModeCinnabar(3), 0);
 }
 
-TEST_F(Sodalite, AnAcknowledgeThatCannotBeReadIsAFailure) {
+TEST_F(MarcasiteCinnabar, AnAcknowledgeThatCannotBeReadIsAFailure) {
     FailSensorReadsOf(0x3023);
     EXPECT_EQ(SetFocusModeMarcasite(1), 0);
     EXPECT_EQ(SetManualFocusPositionMarcasite(80), 0);
@@ -93,7 +90,7 @@ TEST_F(Sodalite, AnAcknowledgeThatCannotBeReadIsAFailure) {
     EXPECT_EQ(position, 0xEE);
 }
 
-TEST_F(Sodalite, ManualFocusPosition) {
+TEST_F(MarcasiteCinnabar, ManualFocusPosition) {
     ASSERT_EQ(SetManualFocusPositionMarcasite(0x1C8), 1);
     EXPECT_EQ(SensorWrites(), (std::vector<std::pair<uint16_t, uint8_t>>{
                                   {0x3027, 0}, {0x3028, 0xC8}, {0x3023, 1}, {0x3022, 0x1A}}));
@@ -116,7 +113,7 @@ TEST_F(Sodalite, ManualFocusPosition) {
     EXPECT_EQ(SetManualFocusPositionCinnabar(5), 0);
 }
 
-TEST_F(Sodalite, FocusStatePollsUntilTheRegisterSettles) {
+TEST_F(MarcasiteCinnabar, FocusStatePollsUntilTheRegisterSettles) {
     struct Case {
         std::vector<uint8_t> readings;
         uint8_t state;
@@ -134,7 +131,7 @@ TEST_F(Sodalite, FocusStatePollsUntilTheRegisterSettles) {
     }
 }
 
-TEST_F(Sodalite, CinnabarPausesBetweenReadingsMarcasiteDoesNot) {
+TEST_F(MarcasiteCinnabar, CinnabarPausesBetweenReadingsMarcasiteDoesNot) {
     int zeros = 2;
     unit->readSensor = [&](uint16_t) -> uint8_t { return zeros-- > 0 ? 0 : 0x10; };
     BYTE state = 0;
@@ -152,7 +149,7 @@ TEST_F(Sodalite, CinnabarPausesBetweenReadingsMarcasiteDoesNot) {
 }
 
 // The register stays 0: the poll gives up after its limit and reports "still running".
-TEST_F(Sodalite, AFocusStatusStuckAtZeroEndsAfterTheLimit) {
+TEST_F(MarcasiteCinnabar, AFocusStatusStuckAtZeroEndsAfterTheLimit) {
     unit->readSensor = [](uint16_t) -> uint8_t { return 0; };
     for (auto get : {GetFocusModeMarcasite, GetFocusModeCinnabar}) {
         const uint64_t start = clock.now;
@@ -164,7 +161,7 @@ TEST_F(Sodalite, AFocusStatusStuckAtZeroEndsAfterTheLimit) {
     }
 }
 
-TEST_F(Sodalite, FocusStateFailsAtOnceWhenTheStatusCannotBeRead) {
+TEST_F(MarcasiteCinnabar, FocusStateFailsAtOnceWhenTheStatusCannotBeRead) {
     FailSensorReadsOf(0x3029);
     BYTE state = 0xEE;
     EXPECT_EQ(GetFocusModeMarcasite(&state), 0);
@@ -173,7 +170,7 @@ TEST_F(Sodalite, FocusStateFailsAtOnceWhenTheStatusCannotBeRead) {
     EXPECT_LT(unit->log.size(), 10u);
 }
 
-TEST_F(Sodalite, KeyStatusIsMappedAndAcknowledged) {
+TEST_F(MarcasiteCinnabar, KeyStatusIsMappedAndAcknowledged) {
     unit->keyStatus = 0x07;
     BYTE keys = 0;
     ASSERT_EQ(GetGPIStatusMarcasite(&keys), 1);
@@ -186,7 +183,7 @@ TEST_F(Sodalite, KeyStatusIsMappedAndAcknowledged) {
     EXPECT_EQ(sets[0].sent, (std::vector<uint8_t>{0x00, 0x07, 0x81, 0x00}));
 }
 
-TEST_F(Sodalite, KeyStatusZeroAndFailedReads) {
+TEST_F(MarcasiteCinnabar, KeyStatusZeroAndFailedReads) {
     unit->keyStatus = 0;
     BYTE keys = 0xEE;
     EXPECT_EQ(GetGPIStatusMarcasite(&keys), 0);  // Marcasite: a status of 0 answers 0
@@ -201,7 +198,7 @@ TEST_F(Sodalite, KeyStatusZeroAndFailedReads) {
     EXPECT_EQ(keys, 0xEE);
 }
 
-TEST_F(Sodalite, OutputPinEightOnly) {
+TEST_F(MarcasiteCinnabar, OutputPinEightOnly) {
     EXPECT_EQ(ControlGPOMarcasite(8, 1), 1);
     EXPECT_EQ(ControlGPOCinnabar(8, 0), 1);
     EXPECT_EQ(ControlGPOMarcasite(8, 2), 1);
@@ -214,7 +211,7 @@ TEST_F(Sodalite, OutputPinEightOnly) {
     EXPECT_EQ(ControlGPOCinnabar(8, 1), 0);
 }
 
-TEST_F(Sodalite, SensorModeSelectionSendsAFullZeroFilledSensorPacket) {
+TEST_F(MarcasiteCinnabar, SensorModeSelectionSendsAFullZeroFilledSensorPacket) {
     ASSERT_EQ(SensorModeSelection(), 1);
     ASSERT_EQ(unit->log.size(), 2u);
     EXPECT_EQ(unit->log[1].length, 9u);
