@@ -8,6 +8,7 @@
 
 #include "ostrel/com_object.h"
 #include "ostrel_aux/aux_filters.h"
+#include "ostrel_testing/aggregating_outer.h"
 #include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/registered_servers.h"
@@ -159,22 +160,9 @@ TEST(FilterRegistration, LibraryUnloadsOnlyWithoutLiveObjects) {
     CoUninitialize();
 }
 
-namespace {
-// A minimal aggregating object: its own IUnknown, everything else from the inner filter.
-class COuter final : public ostrel::ComObject<IUnknown> {
-public:
-    IUnknown* inner = nullptr;
-
-protected:
-    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override {
-        return inner ? inner->QueryInterface(riid, ppv) : ComObject::QueryOtherInterface(riid, ppv);
-    }
-};
-}  // namespace
-
 TEST(FilterRegistration, FilterCanBeAggregated) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ComPtr<COuter> outer = ostrel::MakeComObject<COuter>();
+    ComPtr<AggregatingOuter> outer = ostrel::MakeComObject<AggregatingOuter>();
     ASSERT_EQ(CoCreateInstance(CLSID_Gray16Filter, outer.Get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
                                reinterpret_cast<void**>(&outer->inner)),
               S_OK);

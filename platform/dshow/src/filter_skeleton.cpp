@@ -19,19 +19,19 @@ CVideoTransformSkeleton::~CVideoTransformSkeleton() = default;
 HRESULT CVideoTransformSkeleton::CheckTransform(const MediaType* in, const MediaType* out) {
     HRESULT hr = CheckInputType(in);
     if (hr != S_OK) {
-        TraceMessage(0, L"Check Input Type Failed\n");
+        TraceMessage(m_traceLevel, L"Check Input Type Failed\n");
         return FAILED(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
     }
     if (in->majortype != out->majortype) {
-        TraceMessage(0, L"%lsCheckTransform: Major Type Invalid\n", m_tracePrefix);
+        TraceMessage(m_traceLevel, L"%lsCheckTransform: Major Type Invalid\n", m_tracePrefix);
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
     if (!AcceptsSubtypePair(in->subtype, out->subtype)) {
-        TraceMessage(0, L"%lsCheckTransform: sub Type Invalid\n", m_tracePrefix);
+        TraceMessage(m_traceLevel, L"%lsCheckTransform: sub Type Invalid\n", m_tracePrefix);
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
     if (in->formattype != out->formattype) {
-        TraceMessage(0, L"%lsCheckTransform: Format Type Invalid\n", m_tracePrefix);
+        TraceMessage(m_traceLevel, L"%lsCheckTransform: Format Type Invalid\n", m_tracePrefix);
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
     // The cached formats follow the last pair that was checked. The pins hand their own copies
@@ -48,7 +48,7 @@ HRESULT CVideoTransformSkeleton::GetMediaType(int position, MediaType* mt) {
     AM_MEDIA_TYPE input;
     HRESULT hr = m_pInput->ConnectionMediaType(&input);
     if (FAILED(hr)) {
-        TraceMessage(0, L"ConnectionMediaType Failed\n");
+        TraceMessage(m_traceLevel, L"ConnectionMediaType Failed\n");
         return hr;
     }
     hr = mt->Set(input);
@@ -90,9 +90,9 @@ HRESULT CVideoTransformSkeleton::DecideBufferSize(IMemAllocator* allocator, ALLO
     ALLOCATOR_PROPERTIES actual = {};
     HRESULT hr = allocator->SetProperties(props, &actual);
     if (FAILED(hr)) return hr;
-    TraceMessage(0, L"pProp->cbAlign %d, pProp->cbBuffer %d, pProp->cbPrefix %d, pProp->cBuffers %d\n",
+    TraceMessage(m_traceLevel, L"pProp->cbAlign %d, pProp->cbBuffer %d, pProp->cbPrefix %d, pProp->cBuffers %d\n",
                  props->cbAlign, props->cbBuffer, props->cbPrefix, props->cBuffers);
-    TraceMessage(0, L"Actual->cbAlign %d, Actual->cbBuffer %d, Actual->cbPrefix %d, Actual->cBuffers %d\n",
+    TraceMessage(m_traceLevel, L"Actual->cbAlign %d, Actual->cbBuffer %d, Actual->cbPrefix %d, Actual->cBuffers %d\n",
                  actual.cbAlign, actual.cbBuffer, actual.cbPrefix, actual.cBuffers);
     if (RefusesBufferSmallerThanInput() && actual.cbBuffer < inputProps.cbBuffer) return E_FAIL;
     OnBuffersDecided(actual);

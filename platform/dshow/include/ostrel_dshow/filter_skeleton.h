@@ -71,6 +71,8 @@ protected:
     VIDEOINFOHEADER m_VihOut = {};
     CCritSec m_Lock;  // the filter's own lock, for the state its custom interface sets
     const wchar_t* m_tracePrefix;
+    // Level of the negotiation trace lines above (0: silent, as most filters keep them).
+    int m_traceLevel = 0;
 };
 
 // The filter mapper data of a transform filter with one input and one output pin (each pin's
