@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -429,11 +430,29 @@ TEST_F(MfgrabApi, MjpegPreviewGoesThroughTheDecoderAndDrainsWhenItHoldsBack) {
     EXPECT_EQ(S_OK, WMFGetCurrentCameraProperties(&current));
     EXPECT_STREQ("MJPG", current.szFormat);
     EXPECT_EQ(1280u, current.uWidth);
+    // Every decoded frame is drawn: the export's drawn-frame rate over a window is held against
+    // what the decoder put out in that window, not against a fixed rate that a loaded machine may
+    // not reach. The second call comes at least a second after the first, so it takes the count
+    // and opens the window being measured; that window lasts until it holds a second and at least
+    // ten decoded frames.
     double rate = 0;
     WMFGetCurrentFrameRate(&rate);
     PumpFor(1100);
     WMFGetCurrentFrameRate(&rate);
-    EXPECT_GT(rate, 5.0) << "decoded frames are drawn";
+    const DWORD windowStart = GetTickCount();
+    const int decodedAtStart = decoder.state->decoded;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return GetTickCount() - windowStart >= 1100 && decoder.state->decoded - decodedAtStart >= 10; }, 10000))
+        << "the preview keeps decoding";
+    // Read before the count is taken: at most the one frame still on its way to the renderer is
+    // decoded and not yet drawn.
+    const int decodedInWindow = decoder.state->decoded - decodedAtStart;
+    WMFGetCurrentFrameRate(&rate);
+    // The meter's clock and ours may differ by a tick; a tenth of a second covers it.
+    const double seconds = (GetTickCount() - windowStart) / 1000.0 + 0.1;
+    EXPECT_GE(rate, std::floor((decodedInWindow - 1) / seconds))
+        << "decoded frames are drawn: " << decodedInWindow << " decoded in " << seconds << " s";
+    EXPECT_GT(rate, 0.0) << "decoded frames are drawn";
     EXPECT_EQ(std::vector<int>{1}, g_states) << "held-back input does not stop the loop";
 }
 
