@@ -19,6 +19,7 @@
 #include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/dshow_helpers.h"
+#include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
 
 using namespace ostrel::testing;
@@ -392,9 +393,14 @@ TEST_F(GrabberOnVirtualCamera, CapturePinThroughTheGrabberToTheNullRenderer) {
     for (size_t i = 0; i < g_log.samples.size(); ++i) {
         const std::vector<BYTE>& s = g_log.samples[i];
         ASSERT_EQ(s.size(), 64u * 48u * 2u);
-        // The camera's pattern: byte k of frame n is k + n.
-        EXPECT_EQ(static_cast<BYTE>(s[1] - s[0]), 1);
-        EXPECT_EQ(static_cast<BYTE>(s[100] - s[0]), 100);
+        // Each sample is one frame of the camera's moving picture, passed on unchanged.
+        bool isFrame = false;
+        std::vector<BYTE> frame(s.size());
+        for (int64_t n = 0; n < ostrel::testing::kPatternBlockPositions && !isFrame; ++n) {
+            ostrel::testing::FillPatternFrame("YUY2", 64, 48, n, frame.data(), frame.size());
+            isFrame = frame == s;
+        }
+        EXPECT_TRUE(isFrame) << i;
         EXPECT_NE(g_log.threads[i], GetCurrentThreadId());
     }
 }
