@@ -58,24 +58,13 @@ private:
     CVideoRendererStandin* m_renderer;
 };
 
-class CVideoRendererStandin final : public CBaseFilter,
-                                    public IMFGetService,
-                                    public IMFVideoDisplayControl,
-                                    public IQualProp,
-                                    public IAMFilterMiscFlags {
+class CVideoRendererStandin final : public ostrel::WithInterfaces<CBaseFilter, IMFGetService, IQualProp,
+                                                                   IAMFilterMiscFlags, IMFVideoDisplayControl> {
 public:
     explicit CVideoRendererStandin(IUnknown* outer)
-        : CBaseFilter(L"Enhanced Video Renderer", outer, &m_lock, ostrel_sdk::CLSID_EnhancedVideoRenderer),
+        : WithInterfaces(L"Enhanced Video Renderer", outer, &m_lock, ostrel_sdk::CLSID_EnhancedVideoRenderer),
           m_pin(this, &m_lock) {}
 
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == __uuidof(IMFGetService)) return GetInterface(static_cast<IMFGetService*>(this), ppv);
-        if (riid == IID_IQualProp) return GetInterface(static_cast<IQualProp*>(this), ppv);
-        if (riid == IID_IAMFilterMiscFlags) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), ppv);
-        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
-    }
     int GetPinCount() override { return 1; }
     CBasePin* GetPin(int i) override { return i == 0 ? &m_pin : nullptr; }
     STDMETHODIMP_(ULONG) GetMiscFlags() override { return AM_FILTER_MISC_FLAGS_IS_RENDERER; }
@@ -86,7 +75,7 @@ public:
         *ppv = nullptr;
         if (service != kVideoRenderService) return MF_E_UNSUPPORTED_SERVICE;
         if (riid != __uuidof(IMFVideoDisplayControl)) return E_NOINTERFACE;
-        return GetInterface(static_cast<IMFVideoDisplayControl*>(this), ppv);
+        return Hand(static_cast<IMFVideoDisplayControl*>(this), ppv);
     }
 
     // IMFVideoDisplayControl
@@ -225,6 +214,16 @@ public:
         InterlockedIncrement(&m_framesDrawn);
         Present();
         return S_OK;
+    }
+
+protected:
+    // The display control comes only through the render service, never from QueryInterface.
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override {
+        if (riid == __uuidof(IMFVideoDisplayControl)) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        return WithInterfaces::QueryOtherInterface(riid, ppv);
     }
 
 private:

@@ -115,20 +115,10 @@ bool ReadBagString(IPropertyBag* bag, const wchar_t* name, std::wstring* out) {
 
 class CVirtualCamera;
 
-class CCameraPin final : public CBaseOutputPin, public IAMStreamConfig, public IKsPropertySet {
+class CCameraPin final : public ostrel::WithInterfaces<CBaseOutputPin, IAMStreamConfig, IKsPropertySet> {
 public:
     CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still);
     ~CCameraPin() override { StopThread(); }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return NonDelegatingQueryInterface(riid, ppv); }
-    STDMETHODIMP_(ULONG) AddRef() override { return CBasePin::AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return CBasePin::Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IAMStreamConfig) return GetInterface(static_cast<IAMStreamConfig*>(this), ppv);
-        if (riid == IID_IKsPropertySet) return GetInterface(static_cast<IKsPropertySet*>(this), ppv);
-        return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
-    }
 
     HRESULT CheckMediaType(const MediaType* mt) override;
     HRESULT GetMediaType(int position, MediaType* mt) override;
@@ -164,14 +154,11 @@ private:
     LONGLONG m_frameIndex = 0;
 };
 
-class CVirtualCamera final : public CBaseFilter,
-                             public IPersistPropertyBag,
-                             public IAMVideoControl,
-                             public IAMCameraControl,
-                             public IAMVideoProcAmp {
+class CVirtualCamera final : public ostrel::WithInterfaces<CBaseFilter, IPersistPropertyBag, IAMVideoControl,
+                                                            IAMCameraControl, IAMVideoProcAmp> {
 public:
     explicit CVirtualCamera(IUnknown* outer)
-        : CBaseFilter(L"Virtual camera", outer, &m_lock, ostrel::testing::CLSID_OstrelVirtualCamera),
+        : WithInterfaces(L"Virtual camera", outer, &m_lock, ostrel::testing::CLSID_OstrelVirtualCamera),
           m_capture(this, &m_lock, L"Capture", PIN_CATEGORY_CAPTURE, false),
           m_stillPin(this, &m_lock, L"Still", PIN_CATEGORY_STILL, true) {
         m_formats = ParseFormats(L"YUY2 640x480 30;");
@@ -181,15 +168,6 @@ public:
     static long Live() { return s_live; }
     static CUnknown* CreateInstance(IUnknown* outer, HRESULT*) { return new (std::nothrow) CVirtualCamera(outer); }
 
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IPersistPropertyBag) return GetInterface(static_cast<IPersistPropertyBag*>(this), ppv);
-        if (riid == IID_IAMVideoControl) return GetInterface(static_cast<IAMVideoControl*>(this), ppv);
-        if (m_hasControls && riid == IID_IAMCameraControl) return GetInterface(static_cast<IAMCameraControl*>(this), ppv);
-        if (m_hasControls && riid == IID_IAMVideoProcAmp) return GetInterface(static_cast<IAMVideoProcAmp*>(this), ppv);
-        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
-    }
     STDMETHODIMP GetClassID(CLSID* clsid) override { return CBaseFilter::GetClassID(clsid); }
 
     // A live source: no data while paused.
@@ -296,6 +274,16 @@ public:
         return it == m_fixtures.end() ? nullptr : &it->second;
     }
 
+protected:
+    // A camera set up without controls refuses their interfaces.
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override {
+        if (!m_hasControls && (riid == IID_IAMCameraControl || riid == IID_IAMVideoProcAmp)) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        return WithInterfaces::QueryOtherInterface(riid, ppv);
+    }
+
 private:
     CCritSec m_lock;
     CCameraPin m_capture;
@@ -312,7 +300,7 @@ private:
 };
 
 CCameraPin::CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still)
-    : CBaseOutputPin(L"Camera pin", camera, lock, name), m_camera(camera), m_category(category), m_still(still) {}
+    : WithInterfaces(L"Camera pin", camera, lock, name), m_camera(camera), m_category(category), m_still(still) {}
 
 const CameraFormat* CCameraPin::CurrentFormat() const {
     const AM_MEDIA_TYPE& mt = IsConnected() ? static_cast<const AM_MEDIA_TYPE&>(m_mt) : m_preferred;

@@ -247,6 +247,7 @@ TEST_F(VirtualCamera, CaptureGraphBuilderRendersThroughAGreyFilter) {
     ostrel::dshow::CUnknown* object = ostrel::aux::CGrayScaleFilter::CreateInstance(nullptr, &hr);
     ComPtr<IBaseFilter> mono8;
     object->NonDelegatingQueryInterface(IID_IBaseFilter, mono8.PutVoid());
+    object->NonDelegatingRelease();  // the creator's reference
     ComPtr<IBaseFilter> sink;
     CCapturingSink* preview = nullptr;
     CreateCapturingSink([](const AM_MEDIA_TYPE& mt) { return mt.subtype == MEDIASUBTYPE_YUY2; }, sink.Put(), &preview);

@@ -27,6 +27,12 @@ __CRT_UUID_DECL(IKsTopologyInfo, 0x720d4ac0, 0x7533, 0x11d0, 0xa5, 0xd6, 0x28, 0
 #endif
 #endif
 
+// The renderer quality interface (amvideo.h) has its IID but no __uuidof binding in mingw-w64.
+struct IQualProp;
+#ifdef __CRT_UUID_DECL
+__CRT_UUID_DECL(IQualProp, 0x1bd0ecb0, 0xf8e2, 0x11ce, 0xaa, 0xc6, 0x00, 0x20, 0xaf, 0x0b, 0x99, 0xa3)
+#endif
+
 namespace ostrel_sdk {
 
 // {720D4AC0-7533-11D0-A5D6-28DB04C10000}
