@@ -3,30 +3,21 @@
 // once here instead of a try/catch in every function.
 #pragma once
 
-#include "tracelog.h"
+#include "tracelog_guarded.h"
 
 namespace mfgrab {
 
 // Runs body; an exception that leaves it is traced with exceptionLine and answered with failed.
 template <class Result, class Body>
 Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        DebugMessage(1, exceptionLine);
-        return failed;
-    }
+    return ostrel::TracedGuarded(1, exceptionLine, failed, body);
 }
 
 // The same for a step without a result of its own (a destructor, a step that keeps its last
 // result in a variable of the caller's).
 template <class Body>
 void Guarded(const wchar_t* exceptionLine, Body body) {
-    try {
-        body();
-    } catch (...) {
-        DebugMessage(1, exceptionLine);
-    }
+    ostrel::TracedGuardedVoid(1, exceptionLine, body);
 }
 
 }  // namespace mfgrab

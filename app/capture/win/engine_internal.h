@@ -11,6 +11,7 @@
 #include "ostrel/guid.h"
 #include "ostrel_dshow/media_type.h"
 #include "tracelog.h"
+#include "tracelog_guarded.h"
 
 // Normal trace lines (level 1) and detail lines (level 0, dropped by the logging library).
 #define LOG(...) DebugMessage(1, __VA_ARGS__)
@@ -23,12 +24,7 @@ namespace capture {
 // and gives `failed`.
 template <class Result, class Body>
 Result GuardedAt(int level, const wchar_t* exceptionLine, Result failed, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        DebugMessage(level, exceptionLine, GetLastError());
-        return failed;
-    }
+    return ostrel::TracedGuarded(level, exceptionLine, failed, body);
 }
 template <class Result, class Body>
 Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
@@ -42,10 +38,7 @@ Result GuardedDetail(const wchar_t* exceptionLine, Result failed, Body body) {
 // Operations without a result.
 template <class Body>
 void GuardedVoid(const wchar_t* exceptionLine, Body body) {
-    GuardedAt(1, exceptionLine, 0, [&] {
-        body();
-        return 0;
-    });
+    ostrel::TracedGuardedVoid(1, exceptionLine, body);
 }
 
 static_assert(sizeof(GUID) == sizeof(ostrel::Guid), "the portable GUID has Windows' layout");

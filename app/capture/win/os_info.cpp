@@ -8,6 +8,7 @@
 #include <cwctype>
 
 #include "engine_internal.h"
+#include "ostrel/os_version_win.h"
 
 namespace capture {
 
@@ -15,17 +16,7 @@ namespace {
 
 class SystemOs final : public OsInformation {
 public:
-    bool Version(DWORD* major, DWORD* minor) override {
-        OSVERSIONINFOW info = {};
-        info.dwOSVersionInfoSize = sizeof(info);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        if (!GetVersionExW(&info)) return false;
-#pragma GCC diagnostic pop
-        *major = info.dwMajorVersion;
-        *minor = info.dwMinorVersion;
-        return true;
-    }
+    bool Version(DWORD* major, DWORD* minor) override { return ostrel::ReadOsVersion(major, minor); }
 
     bool OperatingSystemNames(std::vector<std::wstring>* names) override {
         ostrel::ComPtr<IWbemLocator> locator;

@@ -3,6 +3,7 @@
 #include <mfapi.h>
 
 #include "ostrel/com_ptr.h"
+#include "ostrel/os_version_win.h"
 
 namespace mfengine {
 
@@ -54,13 +55,9 @@ HRESULT SystemCreateAudioSource(const wchar_t* friendlyName, IMFMediaSource** so
 
 // The capture engine came with Windows 8: version 6.1 is Windows 7.
 bool SystemIsWindows7() {
-    OSVERSIONINFOW info = {};
-    info.dwOSVersionInfoSize = sizeof(info);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (!GetVersionExW(&info)) return false;
-#pragma GCC diagnostic pop
-    return info.dwMajorVersion == 6 && info.dwMinorVersion == 1;
+    DWORD major = 0;
+    DWORD minor = 0;
+    return ostrel::ReadOsVersion(&major, &minor) && major == 6 && minor == 1;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine_pipeline.h"
 #include "tracelog.h"
+#include "tracelog_guarded.h"
 
 using mfengine::CEnginePipeline;
 using ostrel::ComPtr;
@@ -17,12 +18,7 @@ ComPtr<CEnginePipeline> g_pipeline;
 
 template <typename Body>
 HRESULT Guarded(const wchar_t* exceptionLine, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        DebugMessage(1, exceptionLine);
-        return E_FAIL;
-    }
+    return ostrel::TracedGuarded(1, exceptionLine, static_cast<HRESULT>(E_FAIL), body);
 }
 
 // Runs body on the pipeline; E_FAIL before WMFInit.

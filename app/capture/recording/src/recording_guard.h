@@ -2,22 +2,18 @@
 // operation's line and answered with its failure value (or nothing).
 #pragma once
 
-#include "ostrel/guarded.h"
-#include "tracelog.h"
+#include "tracelog_guarded.h"
 
 namespace recording {
 
 template <typename Result, typename Body>
 Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
-    return ostrel::Guarded([exceptionLine] { DebugMessage(1, exceptionLine); }, failed, body);
+    return ostrel::TracedGuarded(1, exceptionLine, failed, body);
 }
 
 template <typename Body>
 void GuardedVoid(const wchar_t* exceptionLine, Body body) {
-    Guarded(exceptionLine, 0, [&] {
-        body();
-        return 0;
-    });
+    ostrel::TracedGuardedVoid(1, exceptionLine, body);
 }
 
 }  // namespace recording

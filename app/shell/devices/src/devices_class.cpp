@@ -7,6 +7,7 @@
 
 #include "device_enumeration.h"
 #include "tracelog.h"
+#include "tracelog_guarded.h"
 
 using ostrel::ComPtr;
 using namespace ostrel::devices;
@@ -25,20 +26,12 @@ DevicesClass* g_pDevices = nullptr;
 // answered with its failure value.
 template <typename Result, typename Body>
 Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        DebugMessage(1, exceptionLine);
-        return failed;
-    }
+    return ostrel::TracedGuarded(1, exceptionLine, failed, body);
 }
 
 template <typename Body>
 void GuardedVoid(const wchar_t* exceptionLine, Body body) {
-    Guarded(exceptionLine, 0, [&] {
-        body();
-        return 0;
-    });
+    ostrel::TracedGuardedVoid(1, exceptionLine, body);
 }
 
 // Walks a category's devices in order, applying the list rule: visit(moniker, path, name,

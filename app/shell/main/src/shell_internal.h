@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "capture/ui_seam.h"
-#include "ostrel/guarded.h"
+#include "tracelog_guarded.h"
 #include "tracelog.h"
 
 class SourceReaderClass;
@@ -16,15 +16,12 @@ namespace shell {
 // last error, for the lines that show it) and answered with its failure value.
 template <typename Result, typename Body>
 Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
-    return ostrel::Guarded([exceptionLine] { DebugMessage(1, exceptionLine, GetLastError()); }, failed, body);
+    return ostrel::TracedGuarded(1, exceptionLine, failed, body);
 }
 
 template <typename Body>
 void GuardedVoid(const wchar_t* exceptionLine, Body body) {
-    Guarded(exceptionLine, 0, [&] {
-        body();
-        return 0;
-    });
+    ostrel::TracedGuardedVoid(1, exceptionLine, body);
 }
 
 // The program's boxes go through the capture engine's user-interface seam, which tests answer.
