@@ -170,10 +170,10 @@ function(ostrel_check_exports target)
 endfunction()
 
 # --- Fuzzing and benchmarks (native only) ------------------------------------------------------
-# ostrel_fuzz_target(name SOURCES ... [LIBS ...] [CORPUS dir]): a libFuzzer target of the fuzz
-# build (clang, -DOSTREL_FUZZ=ON). Its test is a short smoke run seeded with the corpus.
+# ostrel_fuzz_target(name SOURCES ... [LIBS ...] [CORPUS dir...]): a libFuzzer target of the fuzz
+# build (clang, -DOSTREL_FUZZ=ON). Its test is a short smoke run seeded with the corpora.
 function(ostrel_fuzz_target name)
-  cmake_parse_arguments(F "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "RUNS" "SOURCES;LIBS;CORPUS" ${ARGN})
   if(NOT OSTREL_FUZZ)
     return()
   endif()
