@@ -197,6 +197,27 @@ TEST_F(Frames, WulfeniteIrViewStaysInsideShortFramesAndSmallBuffers) {
     EXPECT_EQ(out[0].data[1], 0x80);
 }
 
+TEST_F(Frames, WulfeniteIrViewFillsABufferSmallerThanItsPictureAndNoMore) {
+    // A full frame of IR lines in the 1920x675 mode: 1080 rows of IR picture (4,147,200 bytes of
+    // YUY2) meet a 2,592,000-byte output buffer, which the guard page ends.
+    Bytes frame = RandomBytes(kIrLinesPerFrame * kIrLineBytes, 31);
+    for (size_t line = 0; line < kIrLinesPerFrame; ++line) frame[line * kIrLineBytes] |= 1;
+    OwnedMediaType type = VideoType(MEDIASUBTYPE_Y16, 1920, 675, 16);
+    ASSERT_EQ(frame.size(), type->lSampleSize);
+    ComPtr<IBaseFilter> ir = Create(CLSID_IRViewFilter);
+    ComPtr<IRModeControlWulfenite> irControl;
+    ASSERT_EQ(ir->QueryInterface(IID_IRModeControlWulfenite, irControl.PutVoid()), S_OK);
+    irControl->SetCurrentResolution(1920, 675);
+    auto out = RunFrames(ir.Get(), *type, {TimedFrame(frame, 0)});
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].bufferSize, 1920 * 675 * 2);
+    ASSERT_EQ(out[0].actualLength, 1920 * 675 * 2);
+    Bytes samples(1920 * 1080), expected(1920 * 1080 * 2);
+    UnpackHighBytes(frame.data(), frame.size(), samples.data(), samples.size());
+    GreyToYuy2(samples.data(), samples.size(), expected.data(), expected.size());
+    EXPECT_TRUE(out[0].data == Bytes(expected.begin(), expected.begin() + 1920 * 675 * 2));
+}
+
 TEST_F(Frames, WulfenitePackedModeIsShownAsGreyUyvy) {
     OwnedMediaType type = VideoType(MEDIASUBTYPE_Y16, 1920, 675, 16);
     Bytes in = RandomBytes(1920u * 675u * 2u, 21);

@@ -1,0 +1,50 @@
+#include "ostrel_testing/dshow_doubles.h"
+
+#include <new>
+#include <vector>
+
+#include "ostrel_dshow/allocator.h"
+
+namespace ostrel::testing {
+
+namespace {
+
+// The layer's allocator with each buffer in pages of its own, one edge against a no-access page.
+class CGuardedAllocator final : public dshow::CMemAllocator {
+public:
+    explicit CGuardedAllocator(GuardSide side) : CMemAllocator(L"Guarded allocator", nullptr), m_side(side) {}
+
+protected:
+    bool AllocateBuffers(const ALLOCATOR_PROPERTIES& props, std::vector<BYTE*>* buffers) override {
+        buffers->clear();
+        try {
+            for (LONG i = 0; i < props.cBuffers; ++i) {
+                m_buffers.emplace_back(static_cast<size_t>(props.cbBuffer) + props.cbPrefix, m_side,
+                                       static_cast<size_t>(props.cbAlign));
+                buffers->push_back(m_buffers.back().Data() + props.cbPrefix);
+            }
+        } catch (const std::bad_alloc&) {
+            FreeBuffers();
+            return false;
+        }
+        return true;
+    }
+    void FreeBuffers() override { m_buffers.clear(); }
+
+private:
+    GuardSide m_side;
+    std::vector<GuardedBuffer> m_buffers;
+};
+
+}  // namespace
+
+HRESULT CreateGuardedAllocator(IMemAllocator** allocator, GuardSide side) {
+    if (!allocator) return E_POINTER;
+    auto* created = new (std::nothrow) CGuardedAllocator(side);
+    *allocator = created;
+    if (!created) return E_OUTOFMEMORY;
+    created->NonDelegatingAddRef();
+    return S_OK;
+}
+
+}  // namespace ostrel::testing
