@@ -5,6 +5,7 @@
 #include <mferror.h>
 
 #include "ostrel_sdk/mf_declarations.h"
+#include "ostrel_testing/guarded_mf_buffer.h"
 #include <wrl/client.h>
 
 #include <cstring>
@@ -82,8 +83,11 @@ public:
         DWORD bytes = FakeFrameBytes(format);
         ComPtr<IMFMediaBuffer> buffer;
         ComPtr<IMFSample> sample;
-        hr = MFCreateMemoryBuffer(bytes, &buffer);
+        // The frame sits against a guard page, so the sample loop faults on any read past it.
+        ostrel::ComPtr<IMFMediaBuffer> guarded = ostrel::testing::GuardedMfBuffer(bytes);
+        hr = guarded ? S_OK : E_OUTOFMEMORY;
         if (SUCCEEDED(hr)) {
+            buffer.Attach(guarded.Detach());
             BYTE* data = nullptr;
             hr = buffer->Lock(&data, nullptr, nullptr);
             if (SUCCEEDED(hr)) {

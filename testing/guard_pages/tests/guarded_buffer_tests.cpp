@@ -45,6 +45,7 @@ TEST(GuardedBuffer, TheProcessSideComesFromTheEnvironment) {
     EXPECT_EQ(ProcessGuardSide(), start ? GuardSide::Start : GuardSide::End);
     GuardedBuffer buffer(10);
     EXPECT_EQ(buffer.Side(), ProcessGuardSide());
+    EXPECT_TRUE(AccessFaults([&] { Write(start ? buffer.Data() - 1 : buffer.Data() + 10); }));
 }
 
 TEST(GuardedBuffer, MovesKeepTheOnePageRegion) {
