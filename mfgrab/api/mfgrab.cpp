@@ -11,6 +11,7 @@
 #include <new>
 
 #include "CMFSourceReader.h"
+#include "guarded.h"
 #include "h264_decoder_port.h"
 #include "library_state.h"
 #include "reader_rules.h"
@@ -18,6 +19,7 @@
 
 #define LOG(...) DebugMessage(1, __VA_ARGS__)
 
+using mfgrab::Guarded;
 using SourceReaderTechnique::CMFSourceReader;
 
 namespace {
@@ -29,18 +31,6 @@ SourceReaderStateCallback g_pfnStateCallback = nullptr;
 BOOL g_bStopRecordSleep = FALSE;
 HRESULT g_hrLastResult = S_OK;
 mfgrab::FrameRateMeter g_frameRateMeter;  // g_LastRateClock and g_uCurrentFrameRate
-constexpr int kBayerMatrixSize = 9;
-
-// Runs body inside the catch-all handler every export has: one trace line and `failed`.
-template <class Result, class Body>
-Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
-    try {
-        return body();
-    } catch (...) {
-        LOG(exceptionLine);
-        return failed;
-    }
-}
 
 // Tears the object's pipeline down and lets it go. Its Direct3D objects are released here, on
 // the window's thread: the source reader may hold the last reference and end the object on a
@@ -48,7 +38,7 @@ Result Guarded(const wchar_t* exceptionLine, Result failed, Body body) {
 // thread.
 void RetireObject(CMFSourceReader* object) {
     object->DeInitSourceReader();
-    object->m_Renderer.ReleaseDevice();
+    object->ReleaseRendererDevice();
     object->Release();
 }
 
@@ -64,16 +54,15 @@ CMFSourceReader* CreatePipelineObject(HWND window) {
     return g_pSourceReader;
 }
 
-bool InRange(SourceReaderStatus state, int low, int high) { return state >= low && state <= high; }
-
+// The callback hears the state current when the message is handled, not when it was posted.
 LRESULT CALLBACK SourceReaderSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SOURCEREADER_NOTIFY) {
-        if (g_pSourceReader && InRange(g_pSourceReader->m_SourceReaderState, 1, 5) && g_pfnStateCallback)
-            g_pfnStateCallback(g_pSourceReader->m_SourceReaderState);
+        if (g_pSourceReader && mfgrab::IsNotifiedState(g_pSourceReader->State()) && g_pfnStateCallback)
+            g_pfnStateCallback(g_pSourceReader->State());
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDC_SOURCEREADER_ERROR) {
-        if (g_pSourceReader && InRange(g_pSourceReader->m_SourceReaderState, 7, 10) && !g_bStopRecordSleep &&
+        if (g_pSourceReader && mfgrab::IsErrorState(g_pSourceReader->State()) && !g_bStopRecordSleep &&
             g_pfnStateCallback)
-            g_pfnStateCallback(g_pSourceReader->m_SourceReaderState);
+            g_pfnStateCallback(g_pSourceReader->State());
     } else if (message == WM_COMMAND && LOWORD(wParam) == IDC_SOURCEREADER_ACCESSDENIED) {
         LOG(L"IDC_SOURCEREADER_ACCESSDENIED\r\n");
         if (g_pSourceReader) g_pSourceReader->DeInitSourceReader();
@@ -251,13 +240,13 @@ HRESULT WMFChangeCameraResolution(UINT32 width, UINT32 height, UINT32 frameRate,
         mfgrab::Guid subtype{};
         if (!mfgrab::SubtypeForFormatIndex(formatIndex, &subtype)) return E_INVALIDARG;
         g_pSourceReader->DeInitSourceReader();
-        SourceReaderTechnique::DeviceProperty* property = new SourceReaderTechnique::DeviceProperty();
-        memcpy(&property->guidSubtype, &subtype, sizeof(GUID));
-        property->uWidth = width;
-        property->uHeight = height;
-        property->uFrameRate = frameRate;
-        HRESULT hr = g_pSourceReader->CMFSetCamProperty(property);
-        delete property;
+        // A record of the library's own with an empty path: the start takes the path given here.
+        SourceReaderTechnique::DeviceProperty property{};
+        memcpy(&property.guidSubtype, &subtype, sizeof(GUID));
+        property.uWidth = width;
+        property.uHeight = height;
+        property.uFrameRate = frameRate;
+        const HRESULT hr = g_pSourceReader->CMFSetCamProperty(&property);
         if (FAILED(hr)) return hr;
         return g_pSourceReader->InitializeSourcePreview(devicePath);
     });
@@ -273,8 +262,8 @@ HRESULT WMFDeIntializeSourceReader() {
 }
 
 SourceReaderStatus GetSourceReaderState() {
-    return Guarded(L"SourceReader::GetSourceReaderState Exception\r\n", static_cast<SourceReaderStatus>(0),
-                   [] { return g_pSourceReader ? g_pSourceReader->m_SourceReaderState : static_cast<SourceReaderStatus>(0); });
+    return Guarded(L"SourceReader::GetSourceReaderState Exception\r\n", mfgrab::kNoSourceReaderState,
+                   [] { return g_pSourceReader ? g_pSourceReader->State() : mfgrab::kNoSourceReaderState; });
 }
 
 INT32 WMFGetCameraProperties(CameraProperty* list) {
@@ -296,11 +285,7 @@ HRESULT WMFGetCurrentCameraProperties(CameraProperty* entry) {
 
 INT32 WMFGetCameraCurrentSize(int, UINT32* width, UINT32* height, GUID* subtype) {
     return Guarded<INT32>(L"SourceReader::WMFGetCameraCurrentSize Exception\r\n", 1, [&]() -> INT32 {
-        if (g_pSourceReader && g_pSourceReader->m_pVideoMediaType) {
-            IMFMediaType* type = g_pSourceReader->m_pVideoMediaType;
-            if (subtype) type->GetGUID(MF_MT_SUBTYPE, subtype);
-            if (width && height) MFGetAttributeSize(type, MF_MT_FRAME_SIZE, width, height);
-        }
+        if (g_pSourceReader) g_pSourceReader->ReadCurrentType(width, height, subtype);
         return 1;
     });
 }
@@ -308,7 +293,7 @@ INT32 WMFGetCameraCurrentSize(int, UINT32* width, UINT32* height, GUID* subtype)
 HRESULT WMFSetFitToWindow(BOOL fit) {
     return Guarded(L"SourceReader::WMFSetFitToWindow Exception\r\n", E_FAIL, [&]() -> HRESULT {
         if (!g_pSourceReader) return E_FAIL;
-        g_pSourceReader->m_bFitToWindow = fit;
+        g_pSourceReader->SetFitToWindow(fit);
         return S_OK;
     });
 }
@@ -316,7 +301,7 @@ HRESULT WMFSetFitToWindow(BOOL fit) {
 HRESULT WMFResizePreviewWindow(RECT client, RECT destination, int fit) {
     return Guarded(L"SourceReader::WMFResizePreviewWindow Exception\r\n", E_FAIL, [&]() -> HRESULT {
         if (!g_pSourceReader) return E_FAIL;
-        if (!g_pSourceReader->m_pSrcReader) {
+        if (!g_pSourceReader->HasReader()) {
             g_hrLastResult = MF_E_NOT_INITIALIZED;
         } else {
             if (g_pSourceReader->IsH264()) {
@@ -338,9 +323,7 @@ HRESULT WMFGetCurrentFrameRate(double* rate) {
                 auto* decoder = SourceReaderTechnique::GetH264Decoder();
                 return decoder ? decoder->TakeDecodedFrameCount() : 0;
             }
-            UINT32 count = object->m_uDrawnFrames;
-            object->m_uDrawnFrames = 0;
-            return count;
+            return object->TakeDrawnFrameCount();
         });
         if (rate) *rate = measured;
         g_hrLastResult = E_FAIL;
@@ -350,14 +333,9 @@ HRESULT WMFGetCurrentFrameRate(double* rate) {
 
 HRESULT WMFSetBayerPropPageValue(BayerPropPageValue values) {
     return Guarded(L"SourceReader::WMFSetBayerPropPageValue Exception\r\n", E_FAIL, [&]() -> HRESULT {
-        using SourceReaderTechnique::g_BayerValues;
         if (!g_pSourceReader) return E_FAIL;
-        if (!g_pSourceReader->m_pSrcReader || !g_pSourceReader->m_pSource) return S_OK;
-        if (!g_BayerValues.colorCorrectionMatrix) g_BayerValues.colorCorrectionMatrix = new float[kBayerMatrixSize]();
-        float* block = g_BayerValues.colorCorrectionMatrix;
-        if (values.colorCorrectionMatrix) memcpy(block, values.colorCorrectionMatrix, sizeof(float) * kBayerMatrixSize);
-        g_BayerValues = values;
-        g_BayerValues.colorCorrectionMatrix = block;
+        // Kept only while a reader and its source exist.
+        if (g_pSourceReader->HasReaderAndSource()) SourceReaderTechnique::g_BayerValues.Keep(values);
         return S_OK;
     });
 }

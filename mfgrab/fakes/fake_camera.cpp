@@ -6,12 +6,9 @@
 
 #include "ostrel_sdk/mf_declarations.h"
 #include "ostrel_testing/guarded_mf_buffer.h"
-#include <wrl/client.h>
 
 #include <cstring>
 #include <mutex>
-
-using Microsoft::WRL::ComPtr;
 
 namespace mfgrab_fakes {
 namespace {
@@ -57,7 +54,7 @@ public:
             return m_queue->QueueEventParamVar(MEError, GUID_NULL, E_FAIL, nullptr);
         }
         ComPtr<IMFSample> sample;
-        HRESULT hr = MakeSample(&sample);
+        HRESULT hr = MakeSample(sample.Put());
         if (FAILED(hr)) return hr;
         if (token) sample->SetUnknown(MFSampleExtension_Token, token);
         return m_queue->QueueEventParamUnk(MEMediaSample, GUID_NULL, S_OK, sample.Get());
@@ -67,8 +64,8 @@ public:
     HRESULT MakeSample(IMFSample** out) {
         ComPtr<IMFMediaTypeHandler> handler;
         ComPtr<IMFMediaType> type;
-        HRESULT hr = m_descriptor->GetMediaTypeHandler(&handler);
-        if (SUCCEEDED(hr)) hr = handler->GetCurrentMediaType(&type);
+        HRESULT hr = m_descriptor->GetMediaTypeHandler(handler.Put());
+        if (SUCCEEDED(hr)) hr = handler->GetCurrentMediaType(type.Put());
         if (FAILED(hr)) return hr;
         FakeFormat format{};
         UINT64 size = 0, rate = 0;
@@ -84,10 +81,9 @@ public:
         ComPtr<IMFMediaBuffer> buffer;
         ComPtr<IMFSample> sample;
         // The frame sits against a guard page, so the sample loop faults on any read past it.
-        ostrel::ComPtr<IMFMediaBuffer> guarded = ostrel::testing::GuardedMfBuffer(bytes);
-        hr = guarded ? S_OK : E_OUTOFMEMORY;
+        buffer = ostrel::testing::GuardedMfBuffer(bytes);
+        hr = buffer ? S_OK : E_OUTOFMEMORY;
         if (SUCCEEDED(hr)) {
-            buffer.Attach(guarded.Detach());
             BYTE* data = nullptr;
             hr = buffer->Lock(&data, nullptr, nullptr);
             if (SUCCEEDED(hr)) {
@@ -96,7 +92,7 @@ public:
                 buffer->SetCurrentLength(bytes);
             }
         }
-        if (SUCCEEDED(hr)) hr = MFCreateSample(&sample);
+        if (SUCCEEDED(hr)) hr = MFCreateSample(sample.Put());
         if (SUCCEEDED(hr)) hr = sample->AddBuffer(buffer.Get());
         if (FAILED(hr)) return hr;
         UINT32 num = format.rateNumerator ? format.rateNumerator : 30;
@@ -119,7 +115,6 @@ public:
     void Shutdown() { m_queue->Shutdown(); }
 
 private:
-    bool Answers(REFIID riid) const override { return riid == IID_IMFMediaEventGenerator || riid == IID_IMFMediaStream; }
     IMFMediaSource* m_source;  // the source owns the stream; no reference back
     ComPtr<IMFStreamDescriptor> m_descriptor;
     FakeCameraConfig m_config;
@@ -147,13 +142,13 @@ public:
             if (SUCCEEDED(CreateFakeMediaType(f, &t))) types.push_back(t);
         }
         ComPtr<IMFStreamDescriptor> sd;
-        if (SUCCEEDED(MFCreateStreamDescriptor(0, static_cast<DWORD>(types.size()), types.data(), &sd))) {
+        if (SUCCEEDED(MFCreateStreamDescriptor(0, static_cast<DWORD>(types.size()), types.data(), sd.Put()))) {
             ComPtr<IMFMediaTypeHandler> handler;
-            if (SUCCEEDED(sd->GetMediaTypeHandler(&handler)) && m_config.currentIndex < types.size()) {
+            if (SUCCEEDED(sd->GetMediaTypeHandler(handler.Put())) && m_config.currentIndex < types.size()) {
                 handler->SetCurrentMediaType(types[m_config.currentIndex]);
             }
             IMFStreamDescriptor* list[] = {sd.Get()};
-            MFCreatePresentationDescriptor(1, list, &m_pd);
+            MFCreatePresentationDescriptor(1, list, m_pd.Put());
             if (m_pd) m_pd->SelectStream(0);
             m_stream = new FakeStream(this, sd.Get(), m_config);
         }
@@ -205,12 +200,14 @@ public:
     }
     STDMETHODIMP SetD3DManager(IUnknown*) override { return S_OK; }
 
-private:
-    // kIidFakeSource answers with the object itself: IMFMediaSourceEx is its first and only base.
-    bool Answers(REFIID riid) const override {
-        return riid == IID_IMFMediaEventGenerator || riid == IID_IMFMediaSource ||
-               riid == ostrel_sdk::IID_IMFMediaSourceEx || riid == kIidFakeSource;
+protected:
+    // kIidFakeSource answers with the object itself, as its IMFMediaSourceEx.
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override {
+        if (riid == IID_IMFMediaSource || riid == kIidFakeSource) return Hand(static_cast<IMFMediaSourceEx*>(this), ppv);
+        return FakeEventGenerator::QueryOtherInterface(riid, ppv);
     }
+
+private:
     ~FakeSource() override {
         if (m_stream) m_stream->Release();
         m_config.state->liveSources--;
@@ -227,10 +224,10 @@ private:
 #define FORWARD(name, params, args) \
     STDMETHODIMP name params override { return m_attributes->name args; }
 
-class FakeActivate final : public FakeComObject<IMFActivate> {
+class FakeActivate final : public ostrel::ComObject<IMFActivate> {
 public:
     explicit FakeActivate(const FakeCameraConfig& config) : m_config(config) {
-        MFCreateAttributes(&m_attributes, 4);
+        MFCreateAttributes(m_attributes.Put(), 4);
         m_attributes->SetGUID(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE, MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_GUID);
         m_attributes->SetString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK, config.symbolicLink.c_str());
         m_attributes->SetString(MF_DEVSOURCE_ATTRIBUTE_FRIENDLY_NAME, L"Fake Camera");
@@ -268,14 +265,19 @@ public:
 
     STDMETHODIMP ActivateObject(REFIID riid, void** ppv) override {
         ComPtr<IMFMediaSource> source;
-        HRESULT hr = CreateFakeMediaSource(m_config, &source);
+        HRESULT hr = CreateFakeMediaSource(m_config, source.Put());
         return SUCCEEDED(hr) ? source->QueryInterface(riid, ppv) : hr;
     }
     STDMETHODIMP ShutdownObject() override { return S_OK; }
     STDMETHODIMP DetachObject() override { return S_OK; }
 
+protected:
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override {
+        if (riid == IID_IMFAttributes) return Hand(static_cast<IMFAttributes*>(this), ppv);
+        return ComObject::QueryOtherInterface(riid, ppv);
+    }
+
 private:
-    bool Answers(REFIID riid) const override { return riid == IID_IMFAttributes || riid == IID_IMFActivate; }
     FakeCameraConfig m_config;
     ComPtr<IMFAttributes> m_attributes;
 };
@@ -296,7 +298,7 @@ DWORD FakeFrameBytes(const FakeFormat& format) {
 
 HRESULT CreateFakeMediaType(const FakeFormat& f, IMFMediaType** type) {
     ComPtr<IMFMediaType> t;
-    HRESULT hr = MFCreateMediaType(&t);
+    HRESULT hr = MFCreateMediaType(t.Put());
     if (SUCCEEDED(hr)) hr = t->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
     if (SUCCEEDED(hr)) hr = t->SetGUID(MF_MT_SUBTYPE, f.subtype);
     if (SUCCEEDED(hr)) hr = t->SetUINT64(MF_MT_FRAME_SIZE, (static_cast<UINT64>(f.width) << 32) | f.height);
@@ -314,20 +316,25 @@ HRESULT CreateFakeCameraActivate(const FakeCameraConfig& config, IMFActivate** a
     return *activate ? S_OK : E_OUTOFMEMORY;
 }
 
+namespace {
+// The fake source behind `source`, or null for any other source.
+ComPtr<FakeSource> FakeSourceOf(IMFMediaSource* source) {
+    ComPtr<IMFMediaSourceEx> self;
+    if (!source || FAILED(source->QueryInterface(kIidFakeSource, self.PutVoid()))) return {};
+    ComPtr<FakeSource> fake;
+    fake.Attach(static_cast<FakeSource*>(self.Detach()));
+    return fake;
+}
+}  // namespace
+
 HRESULT FakeSourceNextSample(IMFMediaSource* source, IMFSample** sample) {
-    FakeSource* fake = nullptr;
-    if (!source || FAILED(source->QueryInterface(kIidFakeSource, reinterpret_cast<void**>(&fake)))) return E_NOINTERFACE;
-    HRESULT hr = fake->MakeSample(sample);
-    fake->Release();
-    return hr;
+    ComPtr<FakeSource> fake = FakeSourceOf(source);
+    return fake ? fake->MakeSample(sample) : E_NOINTERFACE;
 }
 
 HRESULT FakeSourceStreamDescriptor(IMFMediaSource* source, IMFStreamDescriptor** descriptor) {
-    FakeSource* fake = nullptr;
-    if (!source || FAILED(source->QueryInterface(kIidFakeSource, reinterpret_cast<void**>(&fake)))) return E_NOINTERFACE;
-    HRESULT hr = fake->StreamDescriptor(descriptor);
-    fake->Release();
-    return hr;
+    ComPtr<FakeSource> fake = FakeSourceOf(source);
+    return fake ? fake->StreamDescriptor(descriptor) : E_NOINTERFACE;
 }
 
 HRESULT CreateFakeMediaSource(const FakeCameraConfig& config, IMFMediaSource** source) {

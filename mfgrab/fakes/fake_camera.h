@@ -67,6 +67,9 @@ HRESULT FakeSourceStreamDescriptor(IMFMediaSource* source, IMFStreamDescriptor**
 HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader);
 // ReadSample requests with the drain flag that fake readers of this process received.
 int FakeReaderDrainRequests();
+// The asynchronous callback of the fake reader created last; valid while that reader lives
+// (it holds the callback).
+IMFSourceReaderCallback* FakeReaderLastCallback();
 
 struct FakeDecoderState {
     std::atomic<int> decoded{0};

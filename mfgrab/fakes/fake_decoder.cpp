@@ -6,16 +6,14 @@
 #include "com_base.h"
 #include "fake_camera.h"
 
-using Microsoft::WRL::ComPtr;
-
 namespace mfgrab_fakes {
 namespace {
 
 // Stands in for an MJPEG decoder: every input becomes one YUY2 frame of the input's size,
 // filled with one colour; every `holdBackEvery`-th input is held back (no output yet).
-class FakeDecoder final : public FakeComObject<IMFTransform> {
+class FakeDecoder final : public ostrel::ComObject<IMFTransform> {
 public:
-    FakeDecoder(const FakeDecoderConfig& config) : m_config(config) { MFCreateAttributes(&m_attributes, 2); }
+    FakeDecoder(const FakeDecoderConfig& config) : m_config(config) { MFCreateAttributes(m_attributes.Put(), 2); }
 
     STDMETHODIMP GetStreamLimits(DWORD* a, DWORD* b, DWORD* c, DWORD* d) override {
         *a = *b = *c = *d = 1;
@@ -51,14 +49,14 @@ public:
         if (!type || FAILED(type->GetGUID(MF_MT_SUBTYPE, &subtype)) || subtype != MFVideoFormat_MJPG)
             return MF_E_INVALIDMEDIATYPE;
         MFGetAttributeSize(type, MF_MT_FRAME_SIZE, &m_width, &m_height);
-        m_input = type;
+        m_input = ComPtr<IMFMediaType>(type);
         return S_OK;
     }
     STDMETHODIMP SetOutputType(DWORD, IMFMediaType* type, DWORD) override {
         GUID subtype{};
         if (!type || FAILED(type->GetGUID(MF_MT_SUBTYPE, &subtype)) || subtype != MFVideoFormat_YUY2)
             return MF_E_INVALIDMEDIATYPE;
-        m_output = type;
+        m_output = ComPtr<IMFMediaType>(type);
         return S_OK;
     }
     STDMETHODIMP GetInputCurrentType(DWORD, IMFMediaType** type) override { return Current(m_input, type); }
@@ -91,7 +89,7 @@ public:
         }
         m_pending = false;
         ComPtr<IMFMediaBuffer> buffer;
-        HRESULT hr = data[0].pSample->GetBufferByIndex(0, &buffer);
+        HRESULT hr = data[0].pSample->GetBufferByIndex(0, buffer.Put());
         BYTE* bytes = nullptr;
         DWORD max = 0;
         if (SUCCEEDED(hr)) hr = buffer->Lock(&bytes, &max, nullptr);
@@ -111,7 +109,6 @@ public:
     }
 
 private:
-    bool Answers(REFIID riid) const override { return riid == IID_IMFTransform; }
     static HRESULT Current(const ComPtr<IMFMediaType>& held, IMFMediaType** type) {
         if (!held) return MF_E_TRANSFORM_TYPE_NOT_SET;
         *type = held.Get();

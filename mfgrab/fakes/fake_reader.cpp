@@ -3,7 +3,6 @@
 #include "com_base.h"
 
 #include <mferror.h>
-#include <wrl/client.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,20 +11,19 @@
 #include <memory>
 #include <thread>
 
-using Microsoft::WRL::ComPtr;
-
 namespace mfgrab_fakes {
 namespace {
 
 std::atomic<int> g_drainRequests{0};
+std::atomic<IMFSourceReaderCallback*> g_lastCallback{nullptr};
 
-class FakeReader final : public FakeComObject<IMFSourceReader> {
+class FakeReader final : public ostrel::ComObject<IMFSourceReader> {
 public:
     FakeReader(IMFMediaSource* source, IMFSourceReaderCallback* callback, IMFStreamDescriptor* descriptor)
         : m_source(source), m_descriptor(descriptor), m_shared(std::make_shared<Shared>()) {
-        m_descriptor->GetMediaTypeHandler(&m_handler);
-        m_shared->source = source;
-        m_shared->callback = callback;
+        m_descriptor->GetMediaTypeHandler(m_handler.Put());
+        m_shared->source = ComPtr<IMFMediaSource>(source);
+        m_shared->callback = ComPtr<IMFSourceReaderCallback>(callback);
         // The worker owns what it uses: a reader released while a callback runs (or waits for
         // the caller's lock) leaves it to finish on its own, as a system reader would.
         std::thread(Run, m_shared).detach();
@@ -51,7 +49,7 @@ public:
     STDMETHODIMP GetCurrentMediaType(DWORD index, IMFMediaType** type) override {
         if (!Video(index)) return MF_E_INVALIDSTREAMNUMBER;
         ComPtr<IMFMediaType> current;
-        HRESULT hr = m_handler->GetCurrentMediaType(&current);
+        HRESULT hr = m_handler->GetCurrentMediaType(current.Put());
         if (SUCCEEDED(hr)) hr = MFCreateMediaType(type);
         if (SUCCEEDED(hr)) hr = current->CopyAllItems(*type);
         return hr;
@@ -64,7 +62,7 @@ public:
         for (DWORD i = 0; i < count; ++i) {
             ComPtr<IMFMediaType> native;
             DWORD flags = 0;
-            if (SUCCEEDED(m_handler->GetMediaTypeByIndex(i, &native)) && native->IsEqual(type, &flags) == S_OK)
+            if (SUCCEEDED(m_handler->GetMediaTypeByIndex(i, native.Put())) && native->IsEqual(type, &flags) == S_OK)
                 return m_handler->SetCurrentMediaType(native.Get());
         }
         return MF_E_INVALIDMEDIATYPE;
@@ -95,8 +93,6 @@ private:
         std::condition_variable wake;
         std::deque<Job> jobs;
     };
-
-    bool Answers(REFIID riid) const override { return riid == IID_IMFSourceReader; }
 
     ~FakeReader() override {
         Post(Job::Stop);
@@ -130,7 +126,7 @@ private:
             // Paced like a camera, but quicker: a frame every few milliseconds.
             Sleep(5);
             ComPtr<IMFSample> sample;
-            HRESULT hr = FakeSourceNextSample(shared->source.Get(), &sample);
+            HRESULT hr = FakeSourceNextSample(shared->source.Get(), sample.Put());
             LONGLONG time = 0;
             if (sample) sample->GetSampleTime(&time);
             shared->callback->OnReadSample(hr, 0, 0, time, sample.Get());
@@ -147,15 +143,17 @@ private:
 }  // namespace
 
 int FakeReaderDrainRequests() { return g_drainRequests; }
+IMFSourceReaderCallback* FakeReaderLastCallback() { return g_lastCallback; }
 
 HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader) {
     if (!source || !attributes || !reader) return E_POINTER;
     ComPtr<IMFSourceReaderCallback> callback;
-    HRESULT hr = attributes->GetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, IID_PPV_ARGS(&callback));
+    HRESULT hr = attributes->GetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, IID_IMFSourceReaderCallback, callback.PutVoid());
     if (FAILED(hr)) return hr;
     ComPtr<IMFStreamDescriptor> descriptor;
-    hr = FakeSourceStreamDescriptor(source, &descriptor);
+    hr = FakeSourceStreamDescriptor(source, descriptor.Put());
     if (FAILED(hr)) return hr;
+    g_lastCallback = callback.Get();
     *reader = new (std::nothrow) FakeReader(source, callback.Get(), descriptor.Get());
     return *reader ? S_OK : E_OUTOFMEMORY;
 }

@@ -1,10 +1,11 @@
 #include "CMFSourceReader.h"
-#include "com_release.h"
 
 #include <mferror.h>
 
 #include <new>
 
+#include "activate_list.h"
+#include "guarded.h"
 #include "h264_decoder_port.h"
 #include "library_state.h"
 #include "mf_seams.h"
@@ -17,7 +18,9 @@
 namespace SourceReaderTechnique {
 namespace {
 
-using mfgrab::SafeRelease;
+using mfgrab::Guarded;
+using ostrel::ComPtr;
+using ostrel::CoTaskMemPtr;
 
 mfgrab::Guid ToGuid(const GUID& g) {
     mfgrab::Guid out;
@@ -37,104 +40,59 @@ mfgrab::HeldFormat HeldOf(const DeviceProperty& p) {
     return mfgrab::HeldFormat{ToGuid(p.guidSubtype), p.uWidth, p.uHeight, p.uFrameRate};
 }
 
+// The held format with no format chosen: the camera's current one is kept at the next start.
+void ForgetHeldFormat(DeviceProperty* held) {
+    held->uWidth = held->uHeight = held->uFrameRate = 0;
+    held->guidSubtype = MFVideoFormat_Base;
+}
+
 }  // namespace
 
 CMFSourceReader* CMFSourceReader::CreateInstance(HWND window) {
     CMFSourceReader* object = new (std::nothrow) CMFSourceReader(window);
     if (!object) return nullptr;
-    object->m_ObjVideoFormat = new (std::nothrow) DeviceProperty();
+    object->m_ObjVideoFormat.reset(new (std::nothrow) DeviceProperty());
     if (!object->m_ObjVideoFormat) {
         object->Release();
         return nullptr;
     }
     object->m_ObjVideoFormat->guidSubtype = MFVideoFormat_Base;
-    ReleaseBayerMatrix();
+    g_BayerValues.ReleaseMatrix();
     return object;
 }
 
 CMFSourceReader::CMFSourceReader(HWND window)
-    : m_SourceReaderState(static_cast<SourceReaderStatus>(0)),
-      m_bFitToWindow(FALSE),
-      m_pSrcReader(nullptr),
-      m_pSource(nullptr),
-      m_pVideoMediaType(nullptr),
-      m_GuidVideoFormat(GUID_NULL),
-      m_uDrawnFrames(0),
-      m_ObjVideoFormat(nullptr),
-      m_bWriterStarted(FALSE),
-      m_StreamIndex(0),
-      m_nRefCount(1),
-      m_hwndHost{window, window},
-      m_hEvent(nullptr),
-      m_pTransform(nullptr),
-      m_pMediaSink(nullptr),
-      m_pWriter(nullptr),
-      m_pByteStream(nullptr),
-      m_pTransfromMediaType(nullptr),
-      m_bFirstSample(FALSE),
-      m_llBaseTime(0),
-      m_dwNativeTypeIndex(0),
-      m_uFrameWidth(0),
-      m_uFrameHeight(0),
-      m_GuidOutputFormat(GUID_NULL),
-      m_pFrameRateConvTransform(nullptr),
-      m_pFrameRateConvOutType(nullptr),
-      m_uFrameRateNumerator(0),
-      m_uFrameRateDenominator(0),
-      m_tzRecordFilePath(),
-      m_tzResolution(),
-      m_bRenderFrames(FALSE),
-      m_bRawDump(FALSE),
-      m_bStreaming(FALSE),
-      m_uAspRatioNumerator(0),
-      m_uAspRatioDenominator(0),
-      m_hDecodingThread(nullptr) {
-    InitializeCriticalSection(&m_critSec);
+    : m_SourceReaderState(mfgrab::kNoSourceReaderState), m_hwndHost{window, window} {
     m_Renderer.SetDirect3DFactory(CurrentSeams().direct3DCreate);
 }
 
 CMFSourceReader::~CMFSourceReader() {
-    try {
+    Guarded(L"SourceReader::~CMFSourceReader Exception\r\n", [this] {
         LOG(L"SourceReader Destructor ++\r\n");
         // The teardown resets the held format, so it runs before the held format is freed.
         LOG(L"DeInitSourceReader in destructor\r\n");
         DeInitSourceReader();
-        delete m_ObjVideoFormat;
-        m_ObjVideoFormat = nullptr;
-        // Whatever a failed start left behind goes with the object.
-        SafeRelease(m_pSrcReader);
-        if (m_pSource) m_pSource->Shutdown();
-        SafeRelease(m_pSource);
-        SafeRelease(m_pTransform);
-        SafeRelease(m_pVideoMediaType);
-        SafeRelease(m_pTransfromMediaType);
-        if (m_hEvent) CloseHandle(m_hEvent);
+        m_ObjVideoFormat.reset();
+        // Whatever a failed start left behind goes with the object; the camera is closed.
+        ReleaseFailedStart();
         m_Renderer.ReleaseDevice();
-        DeleteCriticalSection(&m_critSec);
         LOG(L"SourceReader Destructor --\r\n");
-    } catch (...) {
-        LOG(L"SourceReader::~CMFSourceReader Exception\r\n");
-    }
-}
-
-STDMETHODIMP CMFSourceReader::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IMFSourceReaderCallback) {
-        *ppv = static_cast<IMFSourceReaderCallback*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-STDMETHODIMP_(ULONG) CMFSourceReader::AddRef() { return InterlockedIncrement(&m_nRefCount); }
-STDMETHODIMP_(ULONG) CMFSourceReader::Release() {
-    const LONG count = InterlockedDecrement(&m_nRefCount);
-    if (count == 0) delete this;
-    return count;
+    });
 }
 
 bool CMFSourceReader::IsH264() const { return IsEqualGUID(m_GuidVideoFormat, MFVideoFormat_H264) != 0; }
+
+void CMFSourceReader::ReadCurrentType(UINT32* width, UINT32* height, GUID* subtype) const {
+    if (!m_pVideoMediaType) return;
+    if (subtype) m_pVideoMediaType->GetGUID(MF_MT_SUBTYPE, subtype);
+    if (width && height) GetFrameSize(m_pVideoMediaType.Get(), width, height);
+}
+
+UINT32 CMFSourceReader::TakeDrawnFrameCount() {
+    const UINT32 count = m_uDrawnFrames;
+    m_uDrawnFrames = 0;
+    return count;
+}
 
 void CMFSourceReader::PostNotify(HRESULT hr) {
     PostMessageW(m_hwndHost[0], WM_SOURCEREADER_NOTIFY, static_cast<WPARAM>(hr), 0);
@@ -151,15 +109,14 @@ HRESULT CMFSourceReader::InitializeSourcePreview(const wchar_t* devicePath) {
 }
 
 void CMFSourceReader::ReleaseFailedStart() {
-    EnterCriticalSection(&m_critSec);
+    Lock lock(m_critSec);
     m_Renderer.ClearVideoType();
-    SafeRelease(m_pTransform);
-    SafeRelease(m_pSrcReader);
+    m_pTransform.Reset();
+    m_pSrcReader.Reset();
     if (m_pSource) m_pSource->Shutdown();
-    SafeRelease(m_pSource);
+    m_pSource.Reset();
     if (m_hEvent) CloseHandle(m_hEvent);
     m_hEvent = nullptr;
-    LeaveCriticalSection(&m_critSec);
 }
 
 HRESULT CMFSourceReader::StartPreview(const wchar_t* devicePath) {
@@ -180,7 +137,7 @@ HRESULT CMFSourceReader::StartPreview(const wchar_t* devicePath) {
         LOG(L"InitializeSourcePreview::CreateDevice success \r\n");
     }
     LOG(L"InitializeSourcePreview 3\r\n");
-    hr = SelectVideoCaptureDevice(devicePath, &m_pSource);
+    hr = SelectVideoCaptureDevice(devicePath, m_pSource.Put());
     if (FAILED(hr)) LOG(L"InitializeSourcePreview::SelectVideoCaptureDevice failed 0x%x %d \r\n", hr, GetLastError());
     LOG(L"InitializeSourcePreview 4\r\n");
     hr = InitializeSourceReader();
@@ -200,8 +157,7 @@ HRESULT CMFSourceReader::StartPreview(const wchar_t* devicePath) {
         LOG(L"InitializeSourcePreview::SetStreamSelection  1 Failed \r\n");
     LOG(L"InitializeSourcePreview 6\r\n");
 
-    SafeRelease(m_pVideoMediaType);
-    hr = m_pSrcReader->GetCurrentMediaType(m_StreamIndex, &m_pVideoMediaType);
+    hr = m_pSrcReader->GetCurrentMediaType(m_StreamIndex, m_pVideoMediaType.Put());
     if (FAILED(hr)) return E_FAIL;
     if (mfgrab::IsNoFormatChosen(HeldOf(*m_ObjVideoFormat))) {
         hr = GetDefaultResolution(m_StreamIndex);
@@ -238,14 +194,11 @@ HRESULT CMFSourceReader::StartPreview(const wchar_t* devicePath) {
 }
 
 HRESULT CMFSourceReader::SelectVideoCaptureDevice(const wchar_t* devicePath, IMFMediaSource** source) {
-    IMFAttributes* attributes = nullptr;
-    IMFActivate** devices = nullptr;
-    UINT32 count = 0;
-    HRESULT hr = S_OK;
-    try {
+    return Guarded(L"SourceReader::SelectVideoCaptureDevice Exception\r\n", E_FAIL, [&]() -> HRESULT {
         mfgrab::CopyDevicePath(m_ObjVideoFormat->tzVideoDevicePath, kMaxDevicePath, devicePath);
         LOG(L"SelectVideoCaptureDevice::DevPath : %s\r\n", m_ObjVideoFormat->tzVideoDevicePath);
-        hr = MFCreateAttributes(&attributes, 1);
+        ComPtr<IMFAttributes> attributes;
+        HRESULT hr = MFCreateAttributes(attributes.Put(), 1);
         if (FAILED(hr)) {
             LOG(L"SelectVideoCaptureDevice::MFCreateAttributes failed 0x%x %d\r\n", hr, GetLastError());
             return hr;
@@ -253,114 +206,100 @@ HRESULT CMFSourceReader::SelectVideoCaptureDevice(const wchar_t* devicePath, IMF
         hr = attributes->SetGUID(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE, MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_GUID);
         if (FAILED(hr)) {
             LOG(L"SelectVideoCaptureDevice::SetGUID VIDCAP failed 0x%x %d\r\n", hr, GetLastError());
-            attributes->Release();
             return hr;
         }
-        hr = CurrentSeams().enumDeviceSources(attributes, &devices, &count);
-        attributes->Release();
+        ActivateList devices;
+        hr = CurrentSeams().enumDeviceSources(attributes.Get(), devices.PutItems(), devices.PutCount());
         if (FAILED(hr)) {
             LOG(L"SelectVideoCaptureDevice::MFEnumDeviceSources failed 0x%x %d\r\n", hr, GetLastError());
             return hr;
         }
+        const UINT32 count = devices.Count();
         LOG(L"SelectVideoCaptureDevice::MFEnumDeviceSources  %d\r\n", count);
         UINT32 chosen = 0;
-        bool matched = false;
-        for (UINT32 i = 0; i < count && !matched; ++i) {
-            wchar_t* link = nullptr;
+        for (UINT32 i = 0; i < count; ++i) {
+            CoTaskMemPtr<wchar_t> link;
             UINT32 length = 0;
-            hr = devices[i]->GetAllocatedString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK, &link, &length);
+            hr = devices[i]->GetAllocatedString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK, link.Put(),
+                                                &length);
             if (FAILED(hr)) {
                 LOG(L"SelectVideoCaptureDevice::GetAllocatedString failed 0x%x %d\r\n", hr, GetLastError());
-                break;
+                return hr;
             }
-            matched = mfgrab::DevicePathMatchesLink(devicePath, link);
-            CoTaskMemFree(link);
-            if (matched) {
+            if (mfgrab::DevicePathMatchesLink(devicePath, link.Get())) {
                 chosen = i;
                 LOG(L"comparision success \r\n");
-            } else {
-                LOG(L"comparision failed \r\n");
+                break;
             }
+            LOG(L"comparision failed \r\n");
         }
-        if (SUCCEEDED(hr)) {
-            if (count == 0) {
-                hr = E_FAIL;
-            } else {
-                LOG(L"SelectVideoCaptureDevice::iSelectedVidCaptureDev %d\r\n", chosen);
-                wchar_t* link = nullptr;
-                UINT32 length = 0;
-                if (SUCCEEDED(devices[chosen]->GetAllocatedString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK,
-                                                                  &link, &length))) {
-                    mfgrab::CopyDevicePath(m_ObjVideoFormat->tzVideoDevicePath, kMaxDevicePath, link);
-                    CoTaskMemFree(link);
-                }
-                hr = devices[chosen]->ActivateObject(ostrel_sdk::IID_IMFMediaSourceEx, reinterpret_cast<void**>(source));
-                if (FAILED(hr)) {
-                    // Sources that are not IMFMediaSourceEx still serve the reader.
-                    hr = devices[chosen]->ActivateObject(IID_IMFMediaSource, reinterpret_cast<void**>(source));
-                }
-                if (FAILED(hr)) LOG(L"SelectVideoCaptureDevice::ActivateObject failed 0x%x %d\r\n", hr, GetLastError());
-            }
+        // No match: the first device of the system.
+        if (count == 0) return E_FAIL;
+        LOG(L"SelectVideoCaptureDevice::iSelectedVidCaptureDev %d\r\n", chosen);
+        CoTaskMemPtr<wchar_t> link;
+        UINT32 length = 0;
+        if (SUCCEEDED(devices[chosen]->GetAllocatedString(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_SYMBOLIC_LINK,
+                                                          link.Put(), &length))) {
+            mfgrab::CopyDevicePath(m_ObjVideoFormat->tzVideoDevicePath, kMaxDevicePath, link.Get());
         }
-    } catch (...) {
-        LOG(L"SourceReader::SelectVideoCaptureDevice Exception\r\n");
-        hr = E_FAIL;
-    }
-    for (UINT32 i = 0; i < count; ++i) SafeRelease(devices[i]);
-    CoTaskMemFree(devices);
-    return hr;
+        hr = devices[chosen]->ActivateObject(ostrel_sdk::IID_IMFMediaSourceEx, reinterpret_cast<void**>(source));
+        if (FAILED(hr)) {
+            // Sources that are not IMFMediaSourceEx still serve the reader.
+            hr = devices[chosen]->ActivateObject(IID_IMFMediaSource, reinterpret_cast<void**>(source));
+        }
+        if (FAILED(hr)) LOG(L"SelectVideoCaptureDevice::ActivateObject failed 0x%x %d\r\n", hr, GetLastError());
+        return hr;
+    });
 }
 
 HRESULT CMFSourceReader::InitializeSourceReader() {
     if (!m_pSource) return MF_E_NOT_INITIALIZED;
     // {89A52C01-F282-48D2-B522-22E6AE633199}: cleared, as the device source expects from a reader.
     static const GUID kReaderAttribute = {0x89A52C01, 0xF282, 0x48D2, {0xB5, 0x22, 0x22, 0xE6, 0xAE, 0x63, 0x31, 0x99}};
-    IMFAttributes* attributes = nullptr;
+    // An exception ends the step with the last result.
     HRESULT hr = S_OK;
-    try {
-        hr = MFCreateAttributes(&attributes, 1);
+    Guarded(L"InitializeSourceReader exception\r\n", [&] {
+        ComPtr<IMFAttributes> attributes;
+        hr = MFCreateAttributes(attributes.Put(), 1);
         if (FAILED(hr)) {
             LOG(L"InitializeSourceReader : MFCreateAttributes failed 0x%x %d \r\n", hr, GetLastError());
-            return hr;
+            return;
         }
         hr = attributes->SetUINT32(MF_READWRITE_DISABLE_CONVERTERS, TRUE);
         if (SUCCEEDED(hr)) hr = attributes->SetUINT32(kReaderAttribute, 0);
         if (FAILED(hr)) {
             LOG(L"InitializeSourceReader : SetUINT32 DisableConverters True failed 0x%x %d \r\n", hr, GetLastError());
-        } else {
-            hr = attributes->SetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, static_cast<IMFSourceReaderCallback*>(this));
-            if (FAILED(hr)) {
-                LOG(L"InitializeSourceReader : SetUnknown Reader Callback failed 0x%x %d \r\n", hr, GetLastError());
-            } else {
-                hr = CurrentSeams().createSourceReader(m_pSource, attributes, &m_pSrcReader);
-                if (FAILED(hr))
-                    LOG(L"InitializeSourceReader : MFCreateSourceReaderFromMediaSource failed 0x%x %d \r\n", hr,
-                        GetLastError());
-            }
+            return;
         }
-    } catch (...) {
-        LOG(L"InitializeSourceReader exception\r\n");
-    }
-    SafeRelease(attributes);
+        hr = attributes->SetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, static_cast<IMFSourceReaderCallback*>(this));
+        if (FAILED(hr)) {
+            LOG(L"InitializeSourceReader : SetUnknown Reader Callback failed 0x%x %d \r\n", hr, GetLastError());
+            return;
+        }
+        hr = CurrentSeams().createSourceReader(m_pSource.Get(), attributes.Get(), m_pSrcReader.Put());
+        if (FAILED(hr)) {
+            LOG(L"InitializeSourceReader : MFCreateSourceReaderFromMediaSource failed 0x%x %d \r\n", hr,
+                GetLastError());
+        }
+    });
     return hr;
 }
 
 HRESULT CMFSourceReader::GetDefaultResolution(DWORD streamIndex) {
     if (!m_pSrcReader || !m_pSource) return MF_E_NOT_INITIALIZED;
-    try {
-        IMFMediaType* type = nullptr;
-        HRESULT hr = m_pSrcReader->GetCurrentMediaType(streamIndex, &type);
+    return Guarded(L"SourceReader::GetDefaulResolution Exception\r\n", E_FAIL, [&]() -> HRESULT {
+        ComPtr<IMFMediaType> type;
+        HRESULT hr = m_pSrcReader->GetCurrentMediaType(streamIndex, type.Put());
         if (FAILED(hr)) return hr;
         UINT32 width = 0, height = 0, num = 0, den = 0, parNum = 0, parDen = 0;
         GUID subtype{};
-        hr = GetFrameSize(type, &width, &height);
-        if (SUCCEEDED(hr)) hr = GetRatio(type, MF_MT_FRAME_RATE, &num, &den);
+        hr = GetFrameSize(type.Get(), &width, &height);
+        if (SUCCEEDED(hr)) hr = GetRatio(type.Get(), MF_MT_FRAME_RATE, &num, &den);
         if (SUCCEEDED(hr)) {
-            hr = GetRatio(type, MF_MT_PIXEL_ASPECT_RATIO, &parNum, &parDen);
+            hr = GetRatio(type.Get(), MF_MT_PIXEL_ASPECT_RATIO, &parNum, &parDen);
             if (FAILED(hr)) LOG(L"GetCurResolution :MFGetAttributeRatio aspect Ratio failed\r\n");
         }
         if (SUCCEEDED(hr)) hr = type->GetGUID(MF_MT_SUBTYPE, &subtype);
-        type->Release();
         if (FAILED(hr)) return hr;
         m_uFrameWidth = width;
         m_uFrameHeight = height;
@@ -374,19 +313,16 @@ HRESULT CMFSourceReader::GetDefaultResolution(DWORD streamIndex) {
         m_ObjVideoFormat->uFrameRate = mfgrab::WholeFrameRate(num, den);
         m_sourceReaderWaitTime = mfgrab::FrameWaitTime(num, m_sourceReaderWaitTime);
         return S_OK;
-    } catch (...) {
-        LOG(L"SourceReader::GetDefaulResolution Exception\r\n");
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CMFSourceReader::SetVideoCaptureMediaType() {
     if (!m_pSrcReader || !m_pSource) return MF_E_NOT_INITIALIZED;
-    try {
+    return Guarded(L"SourceReader::SetVideoCaptureMediaType Exception\r\n", E_FAIL, [&]() -> HRESULT {
         const mfgrab::HeldFormat held = HeldOf(*m_ObjVideoFormat);
         for (DWORD index = 0;; ++index) {
-            IMFMediaType* type = nullptr;
-            HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, &type);
+            ComPtr<IMFMediaType> type;
+            HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, type.Put());
             if (hr == MF_E_NO_MORE_TYPES) {
                 SetCurrentStillFormat();
                 return MF_E_NO_MORE_TYPES;
@@ -400,22 +336,16 @@ HRESULT CMFSourceReader::SetVideoCaptureMediaType() {
             hr = type->GetGUID(MF_MT_SUBTYPE, &subtype);
             if (FAILED(hr)) {
                 LOG(L"SetVideoCaptureMediaType:: MF_MT_SUBTYPE failed 0x%x %d\r\n", hr, GetLastError());
-                type->Release();
                 return hr;
             }
             native.subtype = ToGuid(subtype);
-            if (native.subtype != held.subtype) {
-                type->Release();
-                continue;
-            }
-            hr = GetFrameSize(type, &native.width, &native.height);
+            if (native.subtype != held.subtype) continue;
+            hr = GetFrameSize(type.Get(), &native.width, &native.height);
             if (FAILED(hr)) {
                 LOG(L"SetVideoCaptureMediaType::GetFrameSize failed 0x%x %d\r\n", hr, GetLastError());
-                type->Release();
                 return hr;
             }
-            hr = GetRatio(type, MF_MT_FRAME_RATE, &native.rateNumerator, &native.rateDenominator);
-            type->Release();
+            hr = GetRatio(type.Get(), MF_MT_FRAME_RATE, &native.rateNumerator, &native.rateDenominator);
             if (FAILED(hr)) {
                 LOG(L"SetVideoCaptureMediaType::MFGetAttributeRatio failed 0x%x %d\r\n", hr, GetLastError());
                 return hr;
@@ -428,45 +358,40 @@ HRESULT CMFSourceReader::SetVideoCaptureMediaType() {
                                                    L"SetVideoCaptureMediaType::SetCurrentMediaType failed 0x%x %d\r\n"};
             return MakeNativeTypeCurrent(index, kTexts);
         }
-    } catch (...) {
-        LOG(L"SourceReader::SetVideoCaptureMediaType Exception\r\n");
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CMFSourceReader::MakeNativeTypeCurrent(DWORD index, const NativeTypeTexts& texts) {
     m_dwNativeTypeIndex = index;
-    SafeRelease(m_pVideoMediaType);
-    HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, &m_pVideoMediaType);
+    HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, m_pVideoMediaType.Put());
     if (FAILED(hr)) {
         LOG(texts.readFailed, hr, GetLastError());
         return hr;
     }
-    hr = GetFrameSize(m_pVideoMediaType, &m_uFrameWidth, &m_uFrameHeight);
+    hr = GetFrameSize(m_pVideoMediaType.Get(), &m_uFrameWidth, &m_uFrameHeight);
     if (FAILED(hr)) {
         LOG(texts.sizeFailed, hr, GetLastError());
         return hr;
     }
-    hr = m_pSrcReader->SetCurrentMediaType(m_StreamIndex, nullptr, m_pVideoMediaType);
+    hr = m_pSrcReader->SetCurrentMediaType(m_StreamIndex, nullptr, m_pVideoMediaType.Get());
     if (FAILED(hr)) LOG(texts.setFailed, hr, GetLastError());
     return hr;
 }
 
 HRESULT CMFSourceReader::SetCurrentStillFormat() {
     if (!m_pSrcReader || !m_pSource) return MF_E_NOT_INITIALIZED;
-    try {
+    return Guarded(L"SourceReader::SetDefaulResolution Exception\r\n", E_FAIL, [&]() -> HRESULT {
         for (DWORD index = 0;; ++index) {
-            IMFMediaType* type = nullptr;
-            HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, &type);
+            ComPtr<IMFMediaType> type;
+            HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, type.Put());
             if (FAILED(hr)) {
                 LOG(L"SetDefaultResolution : GetLastError() = %d %0x%x\r\n", GetLastError(), hr);
                 return hr;
             }
             UINT32 width = 0, height = 0;
             GUID subtype{};
-            hr = GetFrameSize(type, &width, &height);
+            hr = GetFrameSize(type.Get(), &width, &height);
             if (SUCCEEDED(hr)) hr = type->GetGUID(MF_MT_SUBTYPE, &subtype);
-            type->Release();
             if (FAILED(hr)) {
                 LOG(L"SetDefaultResolution : GetLastError() = %d\r\n", GetLastError());
                 return hr;
@@ -479,90 +404,86 @@ HRESULT CMFSourceReader::SetCurrentStillFormat() {
             hr = MakeNativeTypeCurrent(index, kTexts);
             if (FAILED(hr)) return hr;
         }
-    } catch (...) {
-        LOG(L"SourceReader::SetDefaulResolution Exception\r\n");
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CMFSourceReader::ConfigureForPreview() {
     if (!m_pSrcReader || !m_pSource) return MF_E_NOT_INITIALIZED;
-    HRESULT hr = S_OK;
-    EnterCriticalSection(&m_critSec);
-    try {
-        do {
-            hr = GetFrameSize(m_pVideoMediaType, &m_uFrameWidth, &m_uFrameHeight);
-            LOG(L"GetFrameSize::Configure For Preview %d, %d\r\n", m_uFrameWidth, m_uFrameHeight);
-            if (FAILED(hr)) {
-                LOG(L"InitializeSourceReader : GetFrameSize failed 0x%x %d\r\n", hr, GetLastError());
-                break;
-            }
-            hr = m_pVideoMediaType->GetGUID(MF_MT_SUBTYPE, &m_GuidVideoFormat);
-            if (FAILED(hr)) break;
-            SafeRelease(m_pTransform);
-            m_GuidOutputFormat = MFVideoFormat_YUY2;
-            if (IsEqualGUID(m_GuidVideoFormat, MFVideoFormat_MJPG)) {
-                m_pTransform = EnumDecoderMFT();
-                if (!m_pTransform) {
-                    LOG(L"InitializeSourceReader : EnumDecoderMFT failed\r\n");
-                    hr = S_OK;
-                    break;
-                }
-                IMFAttributes* attributes = nullptr;
-                if (SUCCEEDED(m_pTransform->GetAttributes(&attributes)) && attributes) {
-                    if (FAILED(attributes->SetUINT32(MF_TRANSFORM_ASYNC_UNLOCK, TRUE)))
-                        LOG(L"InitializeSourceReader : MF_TRANSFORM_ASYNC_UNLOCK failed\r\n");
-                    if (FAILED(attributes->SetUINT32(ostrel_sdk::MF_LOW_LATENCY, TRUE)))
-                        LOG(L"InitializeSourceReader : MF_LOW_LATENCY failed\r\n");
-                    attributes->Release();
-                }
-                hr = ConfigureTransformInputMediaType(m_pVideoMediaType);
-                if (FAILED(hr)) {
-                    LOG(L"InitializeSourceReader : ConfigureTransformInputMediaType failed 0x%x %d\r\n", hr, GetLastError());
-                    break;
-                }
-                hr = ConfigureTransformOutputMediaType(m_pVideoMediaType, m_GuidOutputFormat);
-                if (FAILED(hr)) {
-                    LOG(L"InitializeSourceReader : ConfigureTransformOutputMediaType failed 0x%x %d\r\n", hr, GetLastError());
-                    break;
-                }
-                LOG(L"InitializeSourceReader : ConfigureTransformOutputMediaType success\r\n");
-            } else if (IsH264()) {
-                H264DecoderPort* decoder = GetH264Decoder();
-                const H264StreamSetup setup{m_uFrameWidth,        m_uFrameHeight,       m_uFrameRateNumerator,
-                                            m_uFrameRateDenominator, m_uAspRatioNumerator, m_uAspRatioDenominator};
-                hr = decoder ? decoder->InitDecoder(m_hwndHost[1], setup) : E_NOTIMPL;
-                if (SUCCEEDED(hr)) hr = decoder->StartDecodingThread(this, &m_hDecodingThread);
-                if (FAILED(hr)) {
-                    LeaveCriticalSection(&m_critSec);
-                    DeInitSourceReader();
-                    return hr;
-                }
-            } else if (IsEqualGUID(m_GuidVideoFormat, MFVideoFormat_YUY2)) {
-                LOG(L"m_GuidVideoFormat before ConfigureMediaTypeForRendering is MFVideoFormat_YUY2\r\n");
-                hr = ConfigureMediaTypeForRendering(m_pVideoMediaType);
-                if (FAILED(hr))
-                    LOG(L"InitializeSourceReader : ConfigureMediaTypeForRendering failed 0x%x %d\r\n", hr, GetLastError());
-            } else {
-                LOG(L"m_GuidVideoFormat before ConfigureMediaTypeForRendering is others\r\n");
-                hr = S_OK;
-            }
-        } while (false);
-    } catch (...) {
-        LOG(L"SourceReader::ConfigureForPreview Exception\r\n");
-        hr = E_FAIL;
-    }
-    LeaveCriticalSection(&m_critSec);
+    bool decoderFailed = false;
+    const HRESULT hr = Guarded(L"SourceReader::ConfigureForPreview Exception\r\n", E_FAIL, [&] {
+        Lock lock(m_critSec);
+        return ConfigureForPreviewLocked(&decoderFailed);
+    });
+    // The teardown ends the decoding thread before it takes the lock, so it runs outside it.
+    if (decoderFailed) DeInitSourceReader();
     return hr;
+}
+
+HRESULT CMFSourceReader::ConfigureForPreviewLocked(bool* decoderFailed) {
+    HRESULT hr = GetFrameSize(m_pVideoMediaType.Get(), &m_uFrameWidth, &m_uFrameHeight);
+    LOG(L"GetFrameSize::Configure For Preview %d, %d\r\n", m_uFrameWidth, m_uFrameHeight);
+    if (FAILED(hr)) {
+        LOG(L"InitializeSourceReader : GetFrameSize failed 0x%x %d\r\n", hr, GetLastError());
+        return hr;
+    }
+    hr = m_pVideoMediaType->GetGUID(MF_MT_SUBTYPE, &m_GuidVideoFormat);
+    if (FAILED(hr)) return hr;
+    m_pTransform.Reset();
+    m_GuidOutputFormat = MFVideoFormat_YUY2;
+    if (IsEqualGUID(m_GuidVideoFormat, MFVideoFormat_MJPG)) {
+        m_pTransform.Attach(EnumDecoderMFT());
+        if (!m_pTransform) {
+            // Without a decoder the preview starts and its first frame stops the loop.
+            LOG(L"InitializeSourceReader : EnumDecoderMFT failed\r\n");
+            return S_OK;
+        }
+        ComPtr<IMFAttributes> attributes;
+        if (SUCCEEDED(m_pTransform->GetAttributes(attributes.Put())) && attributes) {
+            if (FAILED(attributes->SetUINT32(MF_TRANSFORM_ASYNC_UNLOCK, TRUE)))
+                LOG(L"InitializeSourceReader : MF_TRANSFORM_ASYNC_UNLOCK failed\r\n");
+            if (FAILED(attributes->SetUINT32(ostrel_sdk::MF_LOW_LATENCY, TRUE)))
+                LOG(L"InitializeSourceReader : MF_LOW_LATENCY failed\r\n");
+        }
+        hr = ConfigureTransformInputMediaType(m_pVideoMediaType.Get());
+        if (FAILED(hr)) {
+            LOG(L"InitializeSourceReader : ConfigureTransformInputMediaType failed 0x%x %d\r\n", hr, GetLastError());
+            return hr;
+        }
+        hr = ConfigureTransformOutputMediaType(m_pVideoMediaType.Get(), m_GuidOutputFormat);
+        if (FAILED(hr)) {
+            LOG(L"InitializeSourceReader : ConfigureTransformOutputMediaType failed 0x%x %d\r\n", hr, GetLastError());
+            return hr;
+        }
+        LOG(L"InitializeSourceReader : ConfigureTransformOutputMediaType success\r\n");
+        return hr;
+    }
+    if (IsH264()) {
+        H264DecoderPort* decoder = GetH264Decoder();
+        const H264StreamSetup setup{m_uFrameWidth,        m_uFrameHeight,       m_uFrameRateNumerator,
+                                    m_uFrameRateDenominator, m_uAspRatioNumerator, m_uAspRatioDenominator};
+        hr = decoder ? decoder->InitDecoder(m_hwndHost[1], setup) : E_NOTIMPL;
+        if (SUCCEEDED(hr)) hr = decoder->StartDecodingThread(this, &m_hDecodingThread);
+        if (FAILED(hr)) *decoderFailed = true;
+        return hr;
+    }
+    if (IsEqualGUID(m_GuidVideoFormat, MFVideoFormat_YUY2)) {
+        LOG(L"m_GuidVideoFormat before ConfigureMediaTypeForRendering is MFVideoFormat_YUY2\r\n");
+        hr = ConfigureMediaTypeForRendering(m_pVideoMediaType.Get());
+        if (FAILED(hr)) LOG(L"InitializeSourceReader : ConfigureMediaTypeForRendering failed 0x%x %d\r\n", hr, GetLastError());
+        return hr;
+    }
+    LOG(L"m_GuidVideoFormat before ConfigureMediaTypeForRendering is others\r\n");
+    return S_OK;
 }
 
 // --- teardown ----------------------------------------------------------------------------
 HRESULT CMFSourceReader::DeInitSourceReader() {
-    HRESULT result = S_OK;
-    bool locked = false;
-    try {
+    return Guarded(L"SourceReader::DeInitSourceReader Exception\r\n", E_FAIL, [this]() -> HRESULT {
         LOG(L"DeInitSourceReader ++\r\n");
+        HRESULT result = S_OK;
         if (m_SourceReaderState == SOURCEREADER_CAPTURE_STARTED && m_bWriterStarted) result = StopRecord();
+        // The decoding thread ends before the lock is taken: the sample loop holds the lock while
+        // it hands the thread a frame.
         H264DecoderPort* decoder = IsH264() ? GetH264Decoder() : nullptr;
         if (IsH264()) {
             if (m_hEvent) SetEvent(m_hEvent);
@@ -572,8 +493,7 @@ HRESULT CMFSourceReader::DeInitSourceReader() {
             CloseHandle(m_hDecodingThread);
             m_hDecodingThread = nullptr;
         }
-        EnterCriticalSection(&m_critSec);
-        locked = true;
+        Lock lock(m_critSec);
         if (m_bStreaming || m_SourceReaderState == SOURCEREADER_CAPTURE_STOPPED) {
             if (m_hEvent) CloseHandle(m_hEvent);
             m_hEvent = nullptr;
@@ -585,52 +505,42 @@ HRESULT CMFSourceReader::DeInitSourceReader() {
                 m_Renderer.ReleaseDevice();
                 LOG(L"DeInitSourceReader DXD11 DestroyDevice released\r\n");
             }
-            SafeRelease(m_pTransform);
+            m_pTransform.Reset();
             LOG(L"DeInitSourceReader m_pTransform released\r\n");
-            SafeRelease(m_pFrameRateConvTransform);
+            m_pFrameRateConvTransform.Reset();
             LOG(L"DeInitSourceReader m_pFrameRateConvTransform released\r\n");
-            SafeRelease(m_pSrcReader);
+            m_pSrcReader.Reset();
             LOG(L"DeInitSourceReader m_pSrcReader released\r\n");
             // The reader shuts the source down when it goes; a source the reader never took is
             // shut down here, so the camera is closed either way.
             if (m_pSource) m_pSource->Shutdown();
-            SafeRelease(m_pSource);
+            m_pSource.Reset();
             LOG(L"DeInitSourceReader m_pSource released\r\n");
             m_uDrawnFrames = 0;
-            if (m_ObjVideoFormat) {
-                m_ObjVideoFormat->uWidth = m_ObjVideoFormat->uHeight = m_ObjVideoFormat->uFrameRate = 0;
-                m_ObjVideoFormat->guidSubtype = MFVideoFormat_Base;
-            }
+            if (m_ObjVideoFormat) ForgetHeldFormat(m_ObjVideoFormat.get());
             m_SourceReaderState = SOURCEREADER_RELEASED;
             LOG(L"DeInitSourceReader::m_SourceReaderState is %d\r\n", m_SourceReaderState);
         }
         if (decoder) decoder->Reset();
-        LeaveCriticalSection(&m_critSec);
-        locked = false;
         LOG(L"DeInitSourceReader --\r\n");
         return result;
-    } catch (...) {
-        if (locked) LeaveCriticalSection(&m_critSec);
-        LOG(L"SourceReader::DeInitSourceReader Exception\r\n");
-        return E_FAIL;
-    }
+    });
 }
 
 // --- formats -----------------------------------------------------------------------------
 INT32 CMFSourceReader::CGetCameraProperties(CameraProperty* list) {
-    try {
+    return Guarded<INT32>(L"CMFSourceReader::CGetCameraProperties Exception \r\n", -1, [&]() -> INT32 {
         LOG(L"CMFSourceReader::CGetCameraProperties \r\n");
         if (!m_pSrcReader) return 0;
         INT32 count = 0;
         for (DWORD index = 0;; ++index) {
-            IMFMediaType* type = nullptr;
-            HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, &type);
+            ComPtr<IMFMediaType> type;
+            HRESULT hr = m_pSrcReader->GetNativeMediaType(m_StreamIndex, index, type.Put());
             UINT32 width = 0, height = 0, num = 0, den = 0;
             GUID subtype{};
-            if (SUCCEEDED(hr)) hr = GetFrameSize(type, &width, &height);
-            if (SUCCEEDED(hr)) hr = GetRatio(type, MF_MT_FRAME_RATE, &num, &den);
+            if (SUCCEEDED(hr)) hr = GetFrameSize(type.Get(), &width, &height);
+            if (SUCCEEDED(hr)) hr = GetRatio(type.Get(), MF_MT_FRAME_RATE, &num, &den);
             if (SUCCEEDED(hr)) hr = type->GetGUID(MF_MT_SUBTYPE, &subtype);
-            SafeRelease(type);
             if (FAILED(hr)) {
                 LOG(L"GetNativeMediaType Failed  0x%x %d\n", hr, GetLastError());
                 break;
@@ -648,14 +558,11 @@ INT32 CMFSourceReader::CGetCameraProperties(CameraProperty* list) {
             ++count;
         }
         return count;
-    } catch (...) {
-        LOG(L"CMFSourceReader::CGetCameraProperties Exception \r\n");
-        return -1;
-    }
+    });
 }
 
 HRESULT CMFSourceReader::CMFSetCamProperty(const DeviceProperty* property) {
-    try {
+    return Guarded(L"SourceReader::CMFSetCamProperty Exception\r\n", E_FAIL, [&]() -> HRESULT {
         LOG(L"SourceReader:CMFSetCamProperty ++ \r\n");
         if (!property) return E_POINTER;
         // A rate of 0 names no usable format unless the whole record says "no format chosen".
@@ -672,10 +579,7 @@ HRESULT CMFSourceReader::CMFSetCamProperty(const DeviceProperty* property) {
         m_uFrameRateNumerator = property->uFrameRate;
         m_uFrameRateDenominator = 1;
         return S_OK;
-    } catch (...) {
-        LOG(L"SourceReader::CMFSetCamProperty Exception\r\n");
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CMFSourceReader::CurrentCameraProperties(CameraProperty* out) {
@@ -691,7 +595,7 @@ HRESULT CMFSourceReader::CurrentCameraProperties(CameraProperty* out) {
 
 // --- still hand-off ----------------------------------------------------------------------
 HRESULT CMFSourceReader::CTriggerStill(const wchar_t* folder) {
-    try {
+    return Guarded(L"SourceReader::CTriggerStill Exception\r\n", E_FAIL, [&]() -> HRESULT {
         LOG(L"CMFSourceReader::CTriggerStill Called \r\n");
         g_tzStillFolder[0] = L'\0';
         mfgrab::CopyDevicePath(g_tzStillFolder, kMaxDevicePath, folder);
@@ -700,10 +604,7 @@ HRESULT CMFSourceReader::CTriggerStill(const wchar_t* folder) {
             if (H264DecoderPort* decoder = GetH264Decoder()) decoder->TriggerStill(g_tzStillFolder);
         }
         return S_OK;
-    } catch (...) {
-        LOG(L"SourceReader::CTriggerStill Exception\r\n");
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CMFSourceReader::RegisterTriggerStatus(SourceReaderStateCallback callback) {

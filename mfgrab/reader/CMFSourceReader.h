@@ -10,26 +10,28 @@
 #include <mfreadwrite.h>
 #include <mftransform.h>
 
+#include <memory>
+#include <mutex>
+
 #include "CRenderVideoFrame.h"
+#include "ostrel/com_object.h"
 #include "ostrel/shared_types.h"
 #include "ostrel/shared_types_win.h"
 
 namespace SourceReaderTechnique {
 
-class CMFSourceReader : public IMFSourceReaderCallback {
+// Its IUnknown answers IUnknown and IMFSourceReaderCallback; the count starts at 1 and the
+// object goes with the last Release. The state is private: the exports reach it through the
+// operations below.
+class CMFSourceReader final : public ostrel::ComObject<IMFSourceReaderCallback> {
 public:
     static CMFSourceReader* CreateInstance(HWND window);
 
-    // IUnknown
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     // IMFSourceReaderCallback
     STDMETHODIMP OnReadSample(HRESULT status, DWORD streamIndex, DWORD streamFlags, LONGLONG timestamp,
                               IMFSample* sample) override;
     STDMETHODIMP OnFlush(DWORD streamIndex) override;
     STDMETHODIMP OnEvent(DWORD streamIndex, IMFMediaEvent* event) override;
-    virtual ~CMFSourceReader();
 
     HRESULT InitializeSourcePreview(const wchar_t* devicePath);
     HRESULT SelectVideoCaptureDevice(const wchar_t* devicePath, IMFMediaSource** source);
@@ -57,25 +59,32 @@ public:
     HRESULT CInitializeVideoCapture(const wchar_t* target, int renderFlag);
     HRESULT CInitializeVideoCapture_Rhyolite(const wchar_t* target, int renderFlag);
     HRESULT CPlayVideoCapture();
-    // Refuses with MF_E_INVALIDREQUEST unless a recording runs or failed (states 3 and 7).
+    // Refuses with MF_E_INVALIDREQUEST unless a recording runs or failed.
     HRESULT StopRecord();
 
-    // What the exports read and set.
-    SourceReaderStatus m_SourceReaderState;
-    BOOL m_bFitToWindow;
-    IMFSourceReader* m_pSrcReader;
-    IMFMediaSource* m_pSource;
-    IMFMediaType* m_pVideoMediaType;
-    GUID m_GuidVideoFormat;
-    volatile UINT32 m_uDrawnFrames;
-    CRenderVideoFrame m_Renderer;
-    DeviceProperty* m_ObjVideoFormat;
+    // ---- what the exports read and set ----
+    // The pipeline state, read without the lock (the host reads it on its UI thread).
+    SourceReaderStatus State() const { return m_SourceReaderState; }
+    void SetFitToWindow(BOOL fit) { m_bFitToWindow = fit; }
+    bool HasReader() const { return static_cast<bool>(m_pSrcReader); }
+    bool HasReaderAndSource() const { return m_pSrcReader && m_pSource; }
+    // Subtype and frame size of the current media type, each written when asked for and a type
+    // exists; the reads are not checked.
+    void ReadCurrentType(UINT32* width, UINT32* height, GUID* subtype) const;
+    // The frames drawn since the last call; the count restarts at 0.
+    UINT32 TakeDrawnFrameCount();
+    // The renderer's Direct3D objects go now, on the calling thread.
+    void ReleaseRendererDevice() { m_Renderer.ReleaseDevice(); }
     HWND HostWindow() const { return m_hwndHost[0]; }
     BOOL IsStreaming() const { return m_bStreaming; }
     bool IsH264() const;
 
 private:
+    using Lock = std::lock_guard<std::recursive_mutex>;
+
     explicit CMFSourceReader(HWND window);
+    ~CMFSourceReader() override;
+
     // Reads native type `index` into m_pVideoMediaType and makes it the stream's current type;
     // each step's failure is traced with the caller's text.
     struct NativeTypeTexts {
@@ -85,39 +94,60 @@ private:
     };
     HRESULT MakeNativeTypeCurrent(DWORD index, const NativeTypeTexts& texts);
     HRESULT StartPreview(const wchar_t* devicePath);
+    // What a start that failed part-way keeps open (no teardown would release it, the pipeline
+    // not streaming): the transform, the reader, the camera (shut down) and the event. The
+    // destructor releases it the same way.
     void ReleaseFailedStart();
+    // The decoder and renderer set-up of ConfigureForPreview, under the lock. A failed H.264
+    // decoder start sets *decoderFailed: the pipeline is then torn down outside the lock.
+    HRESULT ConfigureForPreviewLocked(bool* decoderFailed);
+    // The sample loop's work on a delivered sample (the lock is held); *hr is the turn's result.
+    // RenderSample hands H.264 to the decoder, or decodes through the transform (its output
+    // sample goes to *output) and draws; false when the transform held the input back and the
+    // next sample is already requested, which ends the turn. WriteSample passes the sample on
+    // to the sink writer while a recording runs.
+    bool RenderSample(IMFSample* sample, HRESULT status, ostrel::ComPtr<IMFSample>* output, HRESULT* hr);
+    void WriteSample(IMFSample* sample, IMFSample* output, LONGLONG timestamp, HRESULT* hr);
     void PostNotify(HRESULT hr);
     void PostCommand(UINT id);
 
-    BOOL m_bWriterStarted;
-    DWORD m_StreamIndex;
-    LONG m_nRefCount;
-    CRITICAL_SECTION m_critSec;
+    SourceReaderStatus m_SourceReaderState;
+    BOOL m_bFitToWindow = FALSE;
+    BOOL m_bWriterStarted = FALSE;
+    DWORD m_StreamIndex = 0;
+    std::recursive_mutex m_critSec;
     HWND m_hwndHost[2];
-    HANDLE m_hEvent;
-    IMFTransform* m_pTransform;
-    IMFMediaSink* m_pMediaSink;
-    IMFSinkWriter* m_pWriter;
-    IMFByteStream* m_pByteStream;
-    IMFMediaType* m_pTransfromMediaType;
-    BOOL m_bFirstSample;
-    LONGLONG m_llBaseTime;
-    DWORD m_dwNativeTypeIndex;
-    UINT32 m_uFrameWidth;
-    UINT32 m_uFrameHeight;
-    GUID m_GuidOutputFormat;
-    IMFTransform* m_pFrameRateConvTransform;
-    IMFMediaType* m_pFrameRateConvOutType;
-    UINT32 m_uFrameRateNumerator;
-    UINT32 m_uFrameRateDenominator;
-    wchar_t m_tzRecordFilePath[kMaxDevicePath];
-    wchar_t m_tzResolution[25];
-    BOOL m_bRenderFrames;
-    BOOL m_bRawDump;
-    BOOL m_bStreaming;
-    UINT32 m_uAspRatioNumerator;
-    UINT32 m_uAspRatioDenominator;
-    HANDLE m_hDecodingThread;
+    HANDLE m_hEvent = nullptr;
+    ostrel::ComPtr<IMFSourceReader> m_pSrcReader;
+    ostrel::ComPtr<IMFMediaSource> m_pSource;
+    ostrel::ComPtr<IMFTransform> m_pTransform;
+    ostrel::ComPtr<IMFMediaSink> m_pMediaSink;
+    ostrel::ComPtr<IMFSinkWriter> m_pWriter;
+    ostrel::ComPtr<IMFByteStream> m_pByteStream;
+    ostrel::ComPtr<IMFMediaType> m_pTransfromMediaType;
+    BOOL m_bFirstSample = FALSE;
+    LONGLONG m_llBaseTime = 0;
+    DWORD m_dwNativeTypeIndex = 0;
+    UINT32 m_uFrameWidth = 0;
+    UINT32 m_uFrameHeight = 0;
+    volatile UINT32 m_uDrawnFrames = 0;
+    CRenderVideoFrame m_Renderer;
+    GUID m_GuidOutputFormat = GUID_NULL;
+    GUID m_GuidVideoFormat = GUID_NULL;
+    ostrel::ComPtr<IMFTransform> m_pFrameRateConvTransform;
+    ostrel::ComPtr<IMFMediaType> m_pVideoMediaType;
+    ostrel::ComPtr<IMFMediaType> m_pFrameRateConvOutType;
+    UINT32 m_uFrameRateNumerator = 0;
+    UINT32 m_uFrameRateDenominator = 0;
+    wchar_t m_tzRecordFilePath[kMaxDevicePath] = {};
+    wchar_t m_tzResolution[25] = {};
+    BOOL m_bRenderFrames = FALSE;
+    BOOL m_bRawDump = FALSE;
+    BOOL m_bStreaming = FALSE;
+    std::unique_ptr<DeviceProperty> m_ObjVideoFormat;  // the held format
+    UINT32 m_uAspRatioNumerator = 0;
+    UINT32 m_uAspRatioDenominator = 0;
+    HANDLE m_hDecodingThread = nullptr;
 };
 
 }  // namespace SourceReaderTechnique

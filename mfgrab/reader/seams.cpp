@@ -1,46 +1,41 @@
 #include "mf_seams.h"
 
+#include "activate_list.h"
+#include "guarded.h"
 #include "h264_decoder_port.h"
 #include "library_state.h"
+#include "ostrel/com_ptr.h"
 #include "tracelog.h"
 
 namespace SourceReaderTechnique {
 namespace {
 
 IMFTransform* SystemMjpegDecoder() {
-    try {
+    return mfgrab::Guarded<IMFTransform*>(L"SourceReader::EnumDecoderMFT Exception\r\n", nullptr, []() -> IMFTransform* {
         MFT_REGISTER_TYPE_INFO input{MFMediaType_Video, MFVideoFormat_MJPG};
         MFT_REGISTER_TYPE_INFO output{MFMediaType_Video, MFVideoFormat_YUY2};
-        IMFActivate** activates = nullptr;
-        UINT32 count = 0;
+        ActivateList activates;
         HRESULT hr = MFTEnumEx(MFT_CATEGORY_VIDEO_DECODER,
                                MFT_ENUM_FLAG_SYNCMFT | MFT_ENUM_FLAG_LOCALMFT | MFT_ENUM_FLAG_SORTANDFILTER, &input,
-                               &output, &activates, &count);
+                               &output, activates.PutItems(), activates.PutCount());
         if (FAILED(hr)) DebugMessage(1, L"MFTEnumEx failed 0x%x %d\r\n", hr, GetLastError());
-        IMFTransform* transform = nullptr;
-        if (SUCCEEDED(hr) && count > 0) {
-            wchar_t* name = nullptr;
-            UINT32 length = 0;
-            hr = activates[0]->GetAllocatedString(MFT_FRIENDLY_NAME_Attribute, &name, &length);
-            if (SUCCEEDED(hr)) {
-                DebugMessage(1, L"GetAllocatedString success %s\r\n", name);
-                CoTaskMemFree(name);
-            } else {
-                DebugMessage(1, L"GetAllocatedString failed 0x%x %d\r\n", hr, GetLastError());
-            }
-            hr = activates[0]->ActivateObject(IID_IMFTransform, reinterpret_cast<void**>(&transform));
-            if (FAILED(hr)) {
-                DebugMessage(1, L"MFTEnumEx ActivateObject failed 0x%x %d\r\n", hr, GetLastError());
-                transform = nullptr;
-            }
+        if (FAILED(hr) || activates.Count() == 0) return nullptr;
+        ostrel::CoTaskMemPtr<wchar_t> name;
+        UINT32 length = 0;
+        hr = activates[0]->GetAllocatedString(MFT_FRIENDLY_NAME_Attribute, name.Put(), &length);
+        if (SUCCEEDED(hr)) {
+            DebugMessage(1, L"GetAllocatedString success %s\r\n", name.Get());
+        } else {
+            DebugMessage(1, L"GetAllocatedString failed 0x%x %d\r\n", hr, GetLastError());
         }
-        for (UINT32 i = 0; i < count; ++i) activates[i]->Release();
-        CoTaskMemFree(activates);
-        return transform;
-    } catch (...) {
-        DebugMessage(1, L"SourceReader::EnumDecoderMFT Exception\r\n");
-        return nullptr;
-    }
+        ostrel::ComPtr<IMFTransform> transform;
+        hr = activates[0]->ActivateObject(IID_IMFTransform, transform.PutVoid());
+        if (FAILED(hr)) {
+            DebugMessage(1, L"MFTEnumEx ActivateObject failed 0x%x %d\r\n", hr, GetLastError());
+            return nullptr;
+        }
+        return transform.Detach();
+    });
 }
 
 H264DecoderPort* g_pH264Decoder = nullptr;
@@ -65,12 +60,7 @@ void SetH264Decoder(H264DecoderPort* decoder) { g_pH264Decoder = decoder; }
 
 wchar_t g_tzDevicePath[kMaxDevicePath] = {};
 wchar_t g_tzStillFolder[kMaxDevicePath] = {};
-BayerPropPageValue g_BayerValues = {};
+mfgrab::BayerValueStore g_BayerValues;
 UINT32 m_sourceReaderWaitTime = 0;
-
-void ReleaseBayerMatrix() {
-    delete[] g_BayerValues.colorCorrectionMatrix;
-    g_BayerValues.colorCorrectionMatrix = nullptr;
-}
 
 }  // namespace SourceReaderTechnique

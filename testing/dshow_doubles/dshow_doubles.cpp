@@ -152,10 +152,10 @@ private:
     CCapturingSinkImpl* m_sink;
 };
 
-class CCapturingSinkImpl final : public CBaseFilter, public CCapturingSink, public IAMFilterMiscFlags {
+class CCapturingSinkImpl final : public WithInterfaces<CBaseFilter, IAMFilterMiscFlags>, public CCapturingSink {
 public:
     CCapturingSinkImpl(std::function<bool(const AM_MEDIA_TYPE&)> accept, std::vector<MediaType> offered)
-        : CBaseFilter(L"Capturing sink", nullptr, &m_lock, GUID_NULL), m_accept(std::move(accept)),
+        : WithInterfaces(L"Capturing sink", nullptr, &m_lock, GUID_NULL), m_accept(std::move(accept)),
           m_offered(std::move(offered)), m_pin(this, &m_lock) {
         m_eos = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         m_sampleEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -163,11 +163,6 @@ public:
     ~CCapturingSinkImpl() override {
         CloseHandle(m_eos);
         CloseHandle(m_sampleEvent);
-    }
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == IID_IAMFilterMiscFlags) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), ppv);
-        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
     }
     STDMETHODIMP_(ULONG) GetMiscFlags() override { return AM_FILTER_MISC_FLAGS_IS_RENDERER; }
     STDMETHODIMP Stop() override {
@@ -269,7 +264,6 @@ STDMETHODIMP CSinkPin::EndOfStream() {
 HRESULT CreatePushSource(const AM_MEDIA_TYPE& type, std::vector<PushFrame> frames, IBaseFilter** filter,
                          CPushSource** object) {
     auto* source = new CPushSourceImpl(type, std::move(frames));
-    source->NonDelegatingAddRef();
     *filter = source;
     if (object) *object = source;
     return S_OK;
@@ -278,7 +272,6 @@ HRESULT CreatePushSource(const AM_MEDIA_TYPE& type, std::vector<PushFrame> frame
 HRESULT CreateCapturingSink(std::function<bool(const AM_MEDIA_TYPE&)> accept, IBaseFilter** filter,
                             CCapturingSink** object, std::vector<MediaType> offered) {
     auto* sink = new CCapturingSinkImpl(std::move(accept), std::move(offered));
-    sink->NonDelegatingAddRef();
     *filter = sink;
     if (object) *object = sink;
     return S_OK;

@@ -12,7 +12,7 @@ namespace {
 // The layer's allocator with each buffer in pages of its own, one edge against a no-access page.
 class CGuardedAllocator final : public dshow::CMemAllocator {
 public:
-    explicit CGuardedAllocator(GuardSide side) : CMemAllocator(L"Guarded allocator", nullptr), m_side(side) {}
+    explicit CGuardedAllocator(GuardSide side) : CMemAllocator(nullptr), m_side(side) {}
 
 protected:
     bool AllocateBuffers(const ALLOCATOR_PROPERTIES& props, std::vector<BYTE*>* buffers) override {
@@ -40,11 +40,8 @@ private:
 
 HRESULT CreateGuardedAllocator(IMemAllocator** allocator, GuardSide side) {
     if (!allocator) return E_POINTER;
-    auto* created = new (std::nothrow) CGuardedAllocator(side);
-    *allocator = created;
-    if (!created) return E_OUTOFMEMORY;
-    created->NonDelegatingAddRef();
-    return S_OK;
+    *allocator = new (std::nothrow) CGuardedAllocator(side);
+    return *allocator ? S_OK : E_OUTOFMEMORY;
 }
 
 }  // namespace ostrel::testing

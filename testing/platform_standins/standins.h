@@ -1,5 +1,6 @@
-// Test-only stand-ins for platform filters Wine 8 lacks, registered under the system CLSIDs in a
-// test prefix: Infinite Pin Tee, Color Space Converter and MJPEG Decompressor.
+// Test-only stand-ins for platform filters Wine 8 lacks (or cannot run), registered under the
+// system CLSIDs in a test prefix: Infinite Pin Tee, Color Space Converter, MJPEG Decompressor and
+// the enhanced video renderer.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@ namespace standins {
 ostrel::dshow::CUnknown* CreateInfTee(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateColourConverter(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateMjpegDecompressor(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateVideoRenderer(IUnknown* outer, HRESULT* hr);
 
 // The packed 4:2:2 layouts: byte offsets of Y0, U, Y1, V in each 4-byte pair.
 struct Packed422 {

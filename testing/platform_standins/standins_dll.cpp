@@ -3,6 +3,7 @@
 #include "standins.h"
 
 #include "ostrel_dshow/class_factory.h"
+#include "ostrel_sdk/missing_declarations.h"
 
 namespace {
 using namespace ostrel::dshow;
@@ -20,14 +21,23 @@ const PinSetup kColourPins[] = {{L"Input", false, false, false, false, kYuvIn, 2
 const PinSetup kMjpegPins[] = {{L"Input", false, false, false, false, kMjpgIn, 1},
                                {L"Output", false, true, false, false, kYuy2Out, 1}};
 
+const REGPINTYPES kRendererIn[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_YUY2}, {&MEDIATYPE_Video, &MEDIASUBTYPE_UYVY},
+                                   {&MEDIATYPE_Video, &MEDIASUBTYPE_RGB32}, {&MEDIATYPE_Video, &MEDIASUBTYPE_RGB24}};
+const PinSetup kRendererPins[] = {{L"EVR Input0", true, false, false, false, kRendererIn, 4}};
+
 const FilterSetup kTee = {&CLSID_InfTee, L"Infinite Pin Tee Filter", MERIT_DO_NOT_USE, kTeePins, 2};
 const FilterSetup kColour = {&CLSID_Colour, L"Color Space Converter", MERIT_UNLIKELY, kColourPins, 2};
 const FilterSetup kMjpeg = {&CLSID_MjpegDec, L"MJPEG Decompressor", MERIT_NORMAL, kMjpegPins, 2};
+// Added by CLSID only, never found by intelligent connect.
+const FilterSetup kRenderer = {&ostrel_sdk::CLSID_EnhancedVideoRenderer, L"Enhanced Video Renderer", MERIT_DO_NOT_USE,
+                               kRendererPins, 1};
 }  // namespace
 
 const FactoryTemplate g_Templates[] = {
     {L"Infinite Pin Tee Filter", &CLSID_InfTee, standins::CreateInfTee, nullptr, &kTee},
     {L"Color Space Converter", &CLSID_Colour, standins::CreateColourConverter, nullptr, &kColour},
     {L"MJPEG Decompressor", &CLSID_MjpegDec, standins::CreateMjpegDecompressor, nullptr, &kMjpeg},
+    {L"Enhanced Video Renderer", &ostrel_sdk::CLSID_EnhancedVideoRenderer, standins::CreateVideoRenderer, nullptr,
+     &kRenderer},
 };
 const int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);

@@ -17,6 +17,7 @@
 #include "ostrel_dshow/base_filter.h"
 #include "ostrel_dshow/class_factory.h"
 #include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
 
 namespace {
@@ -27,6 +28,7 @@ using ostrel_sdk::MakeFourcc;
 
 struct FormatKind {
     const wchar_t* name;
+    const char* pattern;  // the name the test pattern knows the layout by
     GUID subtype;
     WORD bitCount;
     DWORD compression;
@@ -34,17 +36,17 @@ struct FormatKind {
 };
 
 const FormatKind kKinds[] = {
-    {L"YUY2", MEDIASUBTYPE_YUY2, 16, MakeFourcc('Y', 'U', 'Y', '2'), false},
-    {L"UYVY", MEDIASUBTYPE_UYVY, 16, MakeFourcc('U', 'Y', 'V', 'Y'), false},
-    {L"MJPG", MEDIASUBTYPE_MJPG, 24, MakeFourcc('M', 'J', 'P', 'G'), true},
-    {L"Y8", ostrel_sdk::MEDIASUBTYPE_Y8, 8, MakeFourcc('Y', '8', ' ', ' '), false},
-    {L"BY8", ostrel_sdk::MEDIASUBTYPE_BY8, 8, MakeFourcc('B', 'Y', '8', ' '), false},
-    {L"Y16", ostrel_sdk::MEDIASUBTYPE_Y16, 16, MakeFourcc('Y', '1', '6', ' '), false},
-    {L"Y12", ostrel_sdk::MEDIASUBTYPE_Y12, 16, MakeFourcc('Y', '1', '2', ' '), false},
-    {L"RGB24", MEDIASUBTYPE_RGB24, 24, BI_RGB, false},
-    {L"NV12", MEDIASUBTYPE_NV12, 12, MakeFourcc('N', 'V', '1', '2'), false},
-    {L"I420", FourccSubtype(MakeFourcc('I', '4', '2', '0')), 12, MakeFourcc('I', '4', '2', '0'), false},
-    {L"H264", FourccSubtype(MakeFourcc('H', '2', '6', '4')), 24, MakeFourcc('H', '2', '6', '4'), true},
+    {L"YUY2", "YUY2", MEDIASUBTYPE_YUY2, 16, MakeFourcc('Y', 'U', 'Y', '2'), false},
+    {L"UYVY", "UYVY", MEDIASUBTYPE_UYVY, 16, MakeFourcc('U', 'Y', 'V', 'Y'), false},
+    {L"MJPG", "MJPG", MEDIASUBTYPE_MJPG, 24, MakeFourcc('M', 'J', 'P', 'G'), true},
+    {L"Y8", "Y8", ostrel_sdk::MEDIASUBTYPE_Y8, 8, MakeFourcc('Y', '8', ' ', ' '), false},
+    {L"BY8", "BY8", ostrel_sdk::MEDIASUBTYPE_BY8, 8, MakeFourcc('B', 'Y', '8', ' '), false},
+    {L"Y16", "Y16", ostrel_sdk::MEDIASUBTYPE_Y16, 16, MakeFourcc('Y', '1', '6', ' '), false},
+    {L"Y12", "Y12", ostrel_sdk::MEDIASUBTYPE_Y12, 16, MakeFourcc('Y', '1', '2', ' '), false},
+    {L"RGB24", "RGB24", MEDIASUBTYPE_RGB24, 24, BI_RGB, false},
+    {L"NV12", "NV12", MEDIASUBTYPE_NV12, 12, MakeFourcc('N', 'V', '1', '2'), false},
+    {L"I420", "I420", FourccSubtype(MakeFourcc('I', '4', '2', '0')), 12, MakeFourcc('I', '4', '2', '0'), false},
+    {L"H264", "H264", FourccSubtype(MakeFourcc('H', '2', '6', '4')), 24, MakeFourcc('H', '2', '6', '4'), true},
 };
 
 struct CameraFormat {
@@ -56,7 +58,8 @@ REFERENCE_TIME FrameTime(const CameraFormat& f) { return 10000000LL / (f.fps > 0
 
 LONG ImageSize(const CameraFormat& f) {
     const LONG pixels = static_cast<LONG>(f.width) * f.height;
-    return f.kind->compressed ? pixels * 3 : pixels * f.kind->bitCount / 8;
+    return f.kind->compressed ? pixels * 3
+                              : static_cast<LONG>(ostrel::testing::PatternFrameSize(f.kind->pattern, f.width, f.height));
 }
 
 MediaType MakeType(const CameraFormat& f) {
@@ -112,20 +115,10 @@ bool ReadBagString(IPropertyBag* bag, const wchar_t* name, std::wstring* out) {
 
 class CVirtualCamera;
 
-class CCameraPin final : public CBaseOutputPin, public IAMStreamConfig, public IKsPropertySet {
+class CCameraPin final : public ostrel::WithInterfaces<CBaseOutputPin, IAMStreamConfig, IKsPropertySet> {
 public:
     CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still);
     ~CCameraPin() override { StopThread(); }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return NonDelegatingQueryInterface(riid, ppv); }
-    STDMETHODIMP_(ULONG) AddRef() override { return CBasePin::AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return CBasePin::Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IAMStreamConfig) return GetInterface(static_cast<IAMStreamConfig*>(this), ppv);
-        if (riid == IID_IKsPropertySet) return GetInterface(static_cast<IKsPropertySet*>(this), ppv);
-        return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
-    }
 
     HRESULT CheckMediaType(const MediaType* mt) override;
     HRESULT GetMediaType(int position, MediaType* mt) override;
@@ -161,23 +154,20 @@ private:
     LONGLONG m_frameIndex = 0;
 };
 
-class CVirtualCamera final : public CBaseFilter, public IPersistPropertyBag, public IAMVideoControl {
+class CVirtualCamera final : public ostrel::WithInterfaces<CBaseFilter, IPersistPropertyBag, IAMVideoControl,
+                                                            IAMCameraControl, IAMVideoProcAmp> {
 public:
     explicit CVirtualCamera(IUnknown* outer)
-        : CBaseFilter(L"Virtual camera", outer, &m_lock, ostrel::testing::CLSID_OstrelVirtualCamera),
+        : WithInterfaces(L"Virtual camera", outer, &m_lock, ostrel::testing::CLSID_OstrelVirtualCamera),
           m_capture(this, &m_lock, L"Capture", PIN_CATEGORY_CAPTURE, false),
           m_stillPin(this, &m_lock, L"Still", PIN_CATEGORY_STILL, true) {
         m_formats = ParseFormats(L"YUY2 640x480 30;");
+        ++s_live;
     }
+    ~CVirtualCamera() override { --s_live; }
+    static long Live() { return s_live; }
     static CUnknown* CreateInstance(IUnknown* outer, HRESULT*) { return new (std::nothrow) CVirtualCamera(outer); }
 
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IPersistPropertyBag) return GetInterface(static_cast<IPersistPropertyBag*>(this), ppv);
-        if (riid == IID_IAMVideoControl) return GetInterface(static_cast<IAMVideoControl*>(this), ppv);
-        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
-    }
     STDMETHODIMP GetClassID(CLSID* clsid) override { return CBaseFilter::GetClassID(clsid); }
 
     // A live source: no data while paused.
@@ -186,8 +176,8 @@ public:
         return SUCCEEDED(hr) && *state == State_Paused ? VFW_S_CANT_CUE : hr;
     }
 
-    int GetPinCount() override { return 2; }
-    CBasePin* GetPin(int i) override { return i == 0 ? &m_capture : i == 1 ? &m_stillPin : nullptr; }
+    int GetPinCount() override { return m_hasStillPin ? 2 : 1; }
+    CBasePin* GetPin(int i) override { return i == 0 ? &m_capture : (i == 1 && m_hasStillPin) ? &m_stillPin : nullptr; }
 
     // IPersistPropertyBag
     STDMETHODIMP InitNew() override { return S_OK; }
@@ -199,6 +189,10 @@ public:
             if (!formats.empty()) m_formats = formats;
         }
         ReadBagString(bag, L"DevicePath", &m_devicePath);
+        std::wstring still;
+        if (ReadBagString(bag, L"OstrelStillPin", &still)) m_hasStillPin = still != L"0";
+        std::wstring controls;
+        if (ReadBagString(bag, L"OstrelCameraControls", &controls)) m_hasControls = controls != L"0";
         for (const FormatKind& k : kKinds) {
             if (!k.compressed) continue;
             std::wstring path;
@@ -250,10 +244,44 @@ public:
         return S_OK;
     }
 
+    // IAMCameraControl: exposure -5 (2^-5 s) in automatic mode; the other properties are fixed.
+    STDMETHODIMP GetRange(long property, long* min, long* max, long* step, long* value, long* flags) override {
+        if (!min || !max || !step || !value || !flags) return E_POINTER;
+        *min = -13;
+        *max = 0;
+        *step = 1;
+        *value = property == CameraControl_Exposure ? -5 : 0;
+        *flags = CameraControl_Flags_Auto | CameraControl_Flags_Manual;
+        return S_OK;
+    }
+    STDMETHODIMP Set(long property, long value, long flags) override {
+        if (property == CameraControl_Exposure) {
+            m_exposure = value;
+            m_exposureFlags = flags;
+        }
+        return S_OK;
+    }
+    STDMETHODIMP Get(long property, long* value, long* flags) override {
+        if (!value || !flags) return E_POINTER;
+        *value = property == CameraControl_Exposure ? m_exposure : 0;
+        *flags = property == CameraControl_Exposure ? m_exposureFlags : static_cast<long>(CameraControl_Flags_Auto);
+        return S_OK;
+    }
+
     const std::vector<CameraFormat>& Formats() const { return m_formats; }
     const std::vector<uint8_t>* Fixture(const FormatKind* k) const {
         auto it = m_fixtures.find(k->name);
         return it == m_fixtures.end() ? nullptr : &it->second;
+    }
+
+protected:
+    // A camera set up without controls refuses their interfaces.
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override {
+        if (!m_hasControls && (riid == IID_IAMCameraControl || riid == IID_IAMVideoProcAmp)) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        return WithInterfaces::QueryOtherInterface(riid, ppv);
     }
 
 private:
@@ -264,10 +292,15 @@ private:
     std::map<std::wstring, std::vector<uint8_t>> m_fixtures;
     std::wstring m_devicePath;
     long m_stillMode = 0;
+    bool m_hasStillPin = true;
+    bool m_hasControls = true;
+    long m_exposure = -5;
+    long m_exposureFlags = CameraControl_Flags_Auto;
+    static inline std::atomic<long> s_live{0};
 };
 
 CCameraPin::CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still)
-    : CBaseOutputPin(L"Camera pin", camera, lock, name), m_camera(camera), m_category(category), m_still(still) {}
+    : WithInterfaces(L"Camera pin", camera, lock, name), m_camera(camera), m_category(category), m_still(still) {}
 
 const CameraFormat* CCameraPin::CurrentFormat() const {
     const AM_MEDIA_TYPE& mt = IsConnected() ? static_cast<const AM_MEDIA_TYPE&>(m_mt) : m_preferred;
@@ -370,8 +403,9 @@ HRESULT CCameraPin::DeliverFrame() {
         length = h264 ? sizeof(kH264) : sizeof(kJpeg);
         std::memcpy(data, h264 ? kH264 : kJpeg, static_cast<size_t>(length));
     } else {
-        length = std::min<LONG>(sample->GetSize(), ImageSize(*f));
-        for (LONG i = 0; i < length; ++i) data[i] = static_cast<BYTE>(i + m_frameIndex);
+        length = static_cast<LONG>(ostrel::testing::FillPatternFrame(f->kind->pattern, f->width, f->height, m_frameIndex,
+                                                                     data, static_cast<size_t>(sample->GetSize())));
+        if (length == 0) return E_UNEXPECTED;
     }
     sample->SetActualDataLength(length);
     REFERENCE_TIME start = m_frameIndex * FrameTime(*f);
@@ -462,3 +496,6 @@ const FactoryTemplate g_Templates[] = {
      nullptr},
 };
 const int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
+
+// Camera filters alive in this process: tests check that a host released every one it made.
+extern "C" __declspec(dllexport) long VcamLiveCameras() { return CVirtualCamera::Live(); }

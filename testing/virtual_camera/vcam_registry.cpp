@@ -80,12 +80,49 @@ HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllP
     if (FAILED(hr)) return hr;
     hr = WriteString(bag.Get(), L"DevicePath", VirtualCameraDevicePath(spec));
     if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelFormats", FormatListText(spec.formats));
+    if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelStillPin", spec.stillPin ? L"1" : L"0");
+    if (SUCCEEDED(hr)) hr = WriteString(bag.Get(), L"OstrelCameraControls", spec.cameraControls ? L"1" : L"0");
     for (const auto& [fourcc, path] : spec.fixtures) {
         if (FAILED(hr)) break;
         std::wstring name = L"OstrelFixture" + std::wstring(fourcc.begin(), fourcc.end());
         hr = WriteString(bag.Get(), name.c_str(), path);
     }
     return hr;
+}
+
+std::wstring ReadDeviceText(IPropertyBag* bag, const wchar_t* name) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    std::wstring out;
+    if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal) out = v.bstrVal;
+    VariantClear(&v);
+    return out;
+}
+
+IMoniker* VirtualCameraMoniker(const std::wstring& friendlyName) {
+    ComPtr<ICreateDevEnum> devices;
+    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                devices.PutVoid()))) {
+        return nullptr;
+    }
+    ComPtr<IEnumMoniker> monikers;
+    // Only S_OK means a list (S_FALSE: no device in the category).
+    if (devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, monikers.Put(), 0) != S_OK) return nullptr;
+    ComPtr<IMoniker> moniker;
+    while (monikers->Next(1, moniker.Put(), nullptr) == S_OK) {
+        ComPtr<IPropertyBag> bag;
+        if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid()))) continue;
+        if (ReadDeviceText(bag.Get(), L"FriendlyName") == friendlyName) return moniker.Detach();
+    }
+    return nullptr;
+}
+
+long LiveVirtualCameras() {
+    HMODULE module = GetModuleHandleW(L"vcam.dll");
+    if (!module) return 0;
+    auto live = reinterpret_cast<long (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "VcamLiveCameras")));
+    return live ? live() : 0;
 }
 
 HRESULT UnregisterVirtualCamera(const VirtualCameraSpec& spec) {

@@ -206,12 +206,12 @@ TEST_F(Binding, PrehniteTracesItsProgress) {
 TEST_F(Binding, DeinitReleasesTheBindingAndEveryControlFailsAfterwards) {
     ASSERT_EQ(Bind(InitSorethExtensionUnit, kSorethPath), 1);
     EXPECT_EQ(devices->liveNodes, 1);
-    EXPECT_GT(unit->Refs(), 1u);
+    EXPECT_GT(unit->RefCount(), 1);
     ostrel_testing::DebugOutputCapture capture;
     EXPECT_EQ(DeinitExtUnit(), 1);
     EXPECT_TRUE(Contains(capture.Lines(), L"able to obtain DeinitExtUnit \n"));
     EXPECT_EQ(devices->liveNodes, 0);
-    EXPECT_EQ(unit->Refs(), 1u);
+    EXPECT_EQ(unit->RefCount(), 1);
     EXPECT_EQ(DeinitExtUnit(), 1);  // nothing bound: still fine
 
     BYTE b[64];
@@ -267,7 +267,7 @@ TEST_F(Binding, ASecondBindingWithoutDeinitReleasesTheFirstNode) {
     std::wstring path = kRhyolitePath;
     ASSERT_EQ(InitExtensionUnitRhyolite(&path[0]), 1);
     EXPECT_EQ(devices->liveNodes, 1);
-    EXPECT_EQ(unit->Refs(), 2u);  // ours and the one bound control
+    EXPECT_EQ(unit->RefCount(), 2);  // ours and the one bound control
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace ostrel {
@@ -18,6 +19,9 @@ public:
     explicit ComPtr(T* p) : m_p(p) { if (m_p) m_p->AddRef(); }
     ComPtr(const ComPtr& o) : ComPtr(o.m_p) {}
     ComPtr(ComPtr&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+    // Takes over a pointer to a class that implements T (MakeComObject's result as an interface).
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    ComPtr(ComPtr<U>&& o) noexcept : m_p(o.Detach()) {}
     ~ComPtr() { Reset(); }
     ComPtr& operator=(const ComPtr& o) {
         if (this != &o) { ComPtr tmp(o); Swap(tmp); }

@@ -9,7 +9,10 @@
 #include <cstdarg>
 #include <cstddef>
 
-extern "C" void TraceMessage(int level, const wchar_t* format, ...);
+// Windows' event-tracing API exports a function of the same name from advapi32; a module whose
+// link line names advapi32 before this library would call that one (another signature, and a
+// crash for a level other than 0). The linker symbol therefore carries a name of its own.
+extern "C" void TraceMessage(int level, const wchar_t* format, ...) __asm__("ostrel_TraceMessage");
 
 namespace ostrel {
 

@@ -20,7 +20,7 @@ dshow::CUnknown* CFFMPEGGrabberFilter::CreateInstance(IUnknown* outer, HRESULT*)
 }
 
 CFFMPEGGrabberFilter::CFFMPEGGrabberFilter(IUnknown* outer)
-    : CVideoTransformSkeleton(kFilterName, outer, CLSID_FFMPEGGrabberFilter, L"CFFMPEGGrabberFilter::"),
+    : WithInterfaces(kFilterName, outer, CLSID_FFMPEGGrabberFilter, L"CFFMPEGGrabberFilter::"),
       m_threads([this] { m_pipeline.DecodeQueued(); }, [this] { m_pipeline.ConvertNewest(); }),
       m_pipeline(avgrabds::CreateFFmpegDecoder(), [this] { m_threads.WakeConverter(); }) {
     m_traceLevel = 1;
@@ -31,12 +31,6 @@ CFFMPEGGrabberFilter::~CFFMPEGGrabberFilter() {
     StopRenderingThread();
     TraceMessage(1, L"CFFMPEGGrabberFilter Destructor\n");
     if (m_frameCopyEvent) CloseHandle(m_frameCopyEvent);
-}
-
-STDMETHODIMP CFFMPEGGrabberFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_FFMPEGGrabberControl) return dshow::GetInterface(static_cast<FFMPEGGrabberControl*>(this), ppv);
-    return CVideoTransformSkeleton::NonDelegatingQueryInterface(riid, ppv);
 }
 
 // ---- FFMPEGGrabberControl ----

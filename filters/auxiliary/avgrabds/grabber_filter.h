@@ -18,14 +18,11 @@ constexpr DWORD kFourccMjpg = ostrel_sdk::MakeFourcc('M', 'J', 'P', 'G');
 constexpr DWORD kFourccH264 = ostrel_sdk::MakeFourcc('H', '2', '6', '4');
 constexpr GUID kSubtypeH264 = ostrel_sdk::FourccSubtype(kFourccH264);
 
-class CFFMPEGGrabberFilter final : public CVideoTransformSkeleton, public FFMPEGGrabberControl {
+class CFFMPEGGrabberFilter final : public WithInterfaces<CVideoTransformSkeleton, FFMPEGGrabberControl> {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     explicit CFFMPEGGrabberFilter(IUnknown* outer);
     ~CFFMPEGGrabberFilter() override;
-
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     // ---- FFMPEGGrabberControl ----
     HRESULT STDMETHODCALLTYPE GetCurrentBuffer(int* length, BYTE* destination) override;

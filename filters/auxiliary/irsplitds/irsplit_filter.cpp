@@ -27,18 +27,12 @@ dshow::CUnknown* CCFAFilter_UYVYToIR::CreateInstance(IUnknown* outer, HRESULT*) 
 }
 
 CCFAFilter_UYVYToIR::CCFAFilter_UYVYToIR(IUnknown* outer)
-    : CVideoTransformSkeleton(L"IRandRGBTransformFilter", outer, CLSID_IRSplitFilter, L"CCFAFilter_UYVYToIR::") {
+    : WithInterfaces(L"IRandRGBTransformFilter", outer, CLSID_IRSplitFilter, L"CCFAFilter_UYVYToIR::") {
     TraceMessage(0, L"CCFAFilter_UYVYToIR constructor\n");
     m_irData.reset(new (std::nothrow) IRData());
 }
 
 CCFAFilter_UYVYToIR::~CCFAFilter_UYVYToIR() { TraceMessage(0, L"CCFAFilter_UYVYToIR Destructor\n"); }
-
-STDMETHODIMP CCFAFilter_UYVYToIR::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_CustomIRModeControl) return dshow::GetInterface(static_cast<CustomIRModeControl*>(this), ppv);
-    return CVideoTransformSkeleton::NonDelegatingQueryInterface(riid, ppv);
-}
 
 STDMETHODIMP CCFAFilter_UYVYToIR::SetIRMode(BYTE mode) {
     if (m_irData) m_irData->SetMode(mode);

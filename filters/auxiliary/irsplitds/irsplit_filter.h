@@ -24,14 +24,12 @@ private:
     std::unique_ptr<uint8_t[]> m_scratch;
 };
 
-class CCFAFilter_UYVYToIR final : public CVideoTransformSkeleton, public CustomIRModeControl {
+class CCFAFilter_UYVYToIR final : public WithInterfaces<CVideoTransformSkeleton, CustomIRModeControl> {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     CCFAFilter_UYVYToIR(IUnknown* outer);
     ~CCFAFilter_UYVYToIR() override;
 
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP SetIRMode(BYTE mode) override;
 
     HRESULT CheckInputType(const MediaType* mt) override;

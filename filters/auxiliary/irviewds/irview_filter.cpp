@@ -16,18 +16,12 @@ dshow::CUnknown* IRFilterWulfenite::CreateInstance(IUnknown* outer, HRESULT*) {
 }
 
 IRFilterWulfenite::IRFilterWulfenite(IUnknown* outer)
-    : CRgbIrFilterBase(L"IRandRGBTransformFilter", outer, CLSID_IRViewFilter, L"IRFilterWulfenite::",
+    : WithInterfaces(L"IRandRGBTransformFilter", outer, CLSID_IRViewFilter, L"IRFilterWulfenite::",
                        {MEDIASUBTYPE_YUY2, 16, kFourccYuy2}) {
     TraceMessage(0, L"IRFilterWulfenite constructor\n");
 }
 
 IRFilterWulfenite::~IRFilterWulfenite() { TraceMessage(0, L"IRFilterWulfenite Destructor\n"); }
-
-STDMETHODIMP IRFilterWulfenite::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IRModeControlWulfenite) return dshow::GetInterface(static_cast<IRModeControlWulfenite*>(this), ppv);
-    return CRgbIrFilterBase::NonDelegatingQueryInterface(riid, ppv);
-}
 
 STDMETHODIMP IRFilterWulfenite::SetCurrentResolution(int width, int height) {
     static const RgbIrMode kModes[] = {

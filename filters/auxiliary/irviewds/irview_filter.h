@@ -18,14 +18,12 @@ struct IRData {
 };
 }  // namespace irview
 
-class IRFilterWulfenite final : public CRgbIrFilterBase, public IRModeControlWulfenite {
+class IRFilterWulfenite final : public WithInterfaces<CRgbIrFilterBase, IRModeControlWulfenite> {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     explicit IRFilterWulfenite(IUnknown* outer);
     ~IRFilterWulfenite() override;
 
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP SetCurrentResolution(int width, int height) override;
 
     HRESULT Transform(IMediaSample* in, IMediaSample* out) override;

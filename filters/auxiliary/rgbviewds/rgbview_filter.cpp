@@ -16,20 +16,12 @@ dshow::CUnknown* RGBFilterWulfenite::CreateInstance(IUnknown* outer, HRESULT*) {
 }
 
 RGBFilterWulfenite::RGBFilterWulfenite(IUnknown* outer)
-    : CRgbIrFilterBase(L" RGBDataFilter", outer, CLSID_RGBViewFilter, L"RGBFilterWulfenite::",
+    : WithInterfaces(L" RGBDataFilter", outer, CLSID_RGBViewFilter, L"RGBFilterWulfenite::",
                        {MEDIASUBTYPE_UYVY, 16, kFourccUyvy}) {
     TraceMessage(0, L"RGBFilterWulfenite constructor\n");
 }
 
 RGBFilterWulfenite::~RGBFilterWulfenite() { TraceMessage(0, L"RGBFilterWulfenite Destructor\n"); }
-
-STDMETHODIMP RGBFilterWulfenite::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_RGBModeControlWulfenite) {
-        return dshow::GetInterface(static_cast<RGBModeControlWulfenite*>(this), ppv);
-    }
-    return CRgbIrFilterBase::NonDelegatingQueryInterface(riid, ppv);
-}
 
 STDMETHODIMP RGBFilterWulfenite::SetCurrentResolution(int width, int height) {
     static const RgbIrMode kModes[] = {

@@ -15,14 +15,12 @@ struct RGBData {
     ~RGBData();
 };
 
-class RGBFilterWulfenite final : public CRgbIrFilterBase, public RGBModeControlWulfenite {
+class RGBFilterWulfenite final : public WithInterfaces<CRgbIrFilterBase, RGBModeControlWulfenite> {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     explicit RGBFilterWulfenite(IUnknown* outer);
     ~RGBFilterWulfenite() override;
 
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP SetCurrentResolution(int width, int height) override;
 
     HRESULT SetMediaType(PIN_DIRECTION direction, MediaType* mt) override;

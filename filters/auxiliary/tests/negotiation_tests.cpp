@@ -32,11 +32,10 @@ const GUID kI420 = ostrel_sdk::FourccSubtype(ostrel_sdk::MakeFourcc('I', '4', '2
 ComPtr<IBaseFilter> Make(ostrel::dshow::CUnknown* (*create)(IUnknown*, HRESULT*)) {
     HRESULT hr = S_OK;
     ostrel::dshow::CUnknown* object = create(nullptr, &hr);
-    IBaseFilter* filter = nullptr;
-    object->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter));
-    ComPtr<IBaseFilter> out;
-    out.Attach(filter);
-    return out;
+    ComPtr<IBaseFilter> filter;
+    object->NonDelegatingQueryInterface(IID_IBaseFilter, filter.PutVoid());
+    object->NonDelegatingRelease();  // the creator's reference
+    return filter;
 }
 
 template <typename T>

@@ -6,9 +6,10 @@
 
 #include <string>
 
-#include "ostrel/com_ptr.h"
+#include "ostrel/com_object.h"
 #include "ostrel_aux/aux_filters.h"
 #include "ostrel_testing/aggregating_outer.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/registered_servers.h"
 #include "ostrel_testing/registration_keys.h"
@@ -123,8 +124,14 @@ TEST(FilterRegistration, CustomInterfaces) {
     ASSERT_EQ(rgb->QueryInterface(IID_RGBModeControlWulfenite, rgbControl.PutVoid()), S_OK);
     EXPECT_EQ(irControl->SetCurrentResolution(1280, 720), S_OK);
     EXPECT_EQ(rgbControl->SetCurrentResolution(4440, 2160), S_OK);
-    ComPtr<IUnknown> none;
-    EXPECT_EQ(rgb->QueryInterface(IID_IRModeControlWulfenite, none.PutVoid()), E_NOINTERFACE);
+    // Each filter offers its own custom interface and refuses the others' (irsplitds and irviewds
+    // share one IID).
+    EXPECT_TRUE(OffersInterfaces(mode.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IMediaFilter, IID_IPersist, IID_CustomIRModeControl},
+                                 {IID_RGBModeControlWulfenite, IID_IPersistStream, IID_ISpecifyPropertyPages}));
+    EXPECT_TRUE(OffersInterfaces(irControl.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IPersist, IID_IRModeControlWulfenite},
+                                 {IID_RGBModeControlWulfenite, IID_IPersistStream}));
+    EXPECT_TRUE(OffersInterfaces(rgbControl.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IPersist, IID_RGBModeControlWulfenite},
+                                 {IID_IRModeControlWulfenite, IID_IPersistStream}));
     CoUninitialize();
 }
 
@@ -155,20 +162,20 @@ TEST(FilterRegistration, LibraryUnloadsOnlyWithoutLiveObjects) {
 
 TEST(FilterRegistration, FilterCanBeAggregated) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    AggregatingOuter outer;
-    ASSERT_EQ(CoCreateInstance(CLSID_Gray16Filter, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               reinterpret_cast<void**>(&outer.inner)),
+    ComPtr<AggregatingOuter> outer = ostrel::MakeComObject<AggregatingOuter>();
+    ASSERT_EQ(CoCreateInstance(CLSID_Gray16Filter, outer.Get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&outer->inner)),
               S_OK);
     IBaseFilter* filter = nullptr;
-    ASSERT_EQ(outer.inner->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
+    ASSERT_EQ(outer->inner->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
     // The filter's references and its IUnknown are the outer object's.
-    EXPECT_EQ(outer.refs, 2u);
+    EXPECT_EQ(outer->RefCount(), 2);
     IUnknown* identity = nullptr;
     ASSERT_EQ(filter->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
-    EXPECT_EQ(identity, static_cast<IUnknown*>(&outer));
+    EXPECT_EQ(identity, static_cast<IUnknown*>(outer.Get()));
     identity->Release();
     filter->Release();
-    EXPECT_EQ(outer.refs, 1u);
-    EXPECT_EQ(outer.inner->Release(), 0u);
+    EXPECT_EQ(outer->RefCount(), 1);
+    EXPECT_EQ(outer->inner->Release(), 0u);
     CoUninitialize();
 }

@@ -38,25 +38,14 @@ struct FrameBytes {
     int64_t output;
 };
 
+// The settings interface and the page list come after the transform filter's interfaces.
 template <class Traits>
-class CBayerFilterT : public dshow::CVideoTransformSkeleton, public IBayerProcess, public ISpecifyPropertyPages {
+class CBayerFilterT : public WithInterfaces<dshow::CVideoTransformSkeleton, IBayerProcess, ISpecifyPropertyPages> {
 public:
     using Core = typename Traits::Core;
 
     explicit CBayerFilterT(IUnknown* outer)
-        : CVideoTransformSkeleton(Traits::kName, outer, Traits::kClsid, Traits::kTracePrefix),
-          m_core(CoreBuild::DirectShow) {}
-
-    OSTREL_DECLARE_IUNKNOWN
-
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IBayerProcess) return dshow::GetInterface(static_cast<IBayerProcess*>(this), ppv);
-        if (riid == IID_ISpecifyPropertyPages) {
-            return dshow::GetInterface(static_cast<ISpecifyPropertyPages*>(this), ppv);
-        }
-        return CVideoTransformSkeleton::NonDelegatingQueryInterface(riid, ppv);
-    }
+        : WithInterfaces(Traits::kName, outer, Traits::kClsid, Traits::kTracePrefix), m_core(CoreBuild::DirectShow) {}
 
     // ---- ISpecifyPropertyPages ----
     STDMETHODIMP GetPages(CAUUID* pages) override {
@@ -189,10 +178,9 @@ protected:
 template <class Filter>
 void StoreDefaultsThroughTemporaryFilter(const BayerPropPageValue& value, int traceLevel, const wchar_t* what) {
     try {
-        auto* filter = new Filter(nullptr);
-        filter->NonDelegatingAddRef();
+        ComPtr<Filter> filter;
+        filter.Attach(new Filter(nullptr));
         filter->SetPropPageValue(value);
-        filter->NonDelegatingRelease();
     } catch (const std::exception& e) {
         TraceMessage(traceLevel, L"%ls%hs\n", what, e.what());
     }

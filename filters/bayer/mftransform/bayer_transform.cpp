@@ -18,7 +18,7 @@ bool FrameBytesFit(UINT64 width, UINT64 height) { return width * height * 3 <= 0
 class LockedVideoBuffer {
 public:
     LockedVideoBuffer(IMFMediaBuffer* buffer, LONG defaultStride, UINT32 height) : m_buffer(buffer) {
-        if (SUCCEEDED(buffer->QueryInterface(IID_PPV_ARGS(&m_2d)))) {
+        if (SUCCEEDED(buffer->QueryInterface(IID_IMF2DBuffer, m_2d.PutVoid()))) {
             m_hr = m_2d->Lock2D(&m_firstRow, &m_pitch);
         } else {
             BYTE* data = nullptr;
@@ -69,28 +69,9 @@ private:
 }  // namespace
 
 CBayerTransformBase::CBayerTransformBase(const TransformRules& rules, std::mutex* lock)
-    : m_rules(rules), m_lock(lock) {}
+    : ComObject(0), m_rules(rules), m_lock(lock) {}
 
 CBayerTransformBase::~CBayerTransformBase() = default;
-
-STDMETHODIMP CBayerTransformBase::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IMFTransform) {
-        *ppv = static_cast<IMFTransform*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CBayerTransformBase::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-
-STDMETHODIMP_(ULONG) CBayerTransformBase::Release() {
-    const LONG refs = InterlockedDecrement(&m_cRef);
-    if (refs == 0) delete this;
-    return static_cast<ULONG>(refs);
-}
 
 STDMETHODIMP CBayerTransformBase::GetStreamLimits(DWORD* inMin, DWORD* inMax, DWORD* outMin, DWORD* outMax) {
     if (m_rules.nullCountPointerFails && (!inMin || !inMax || !outMin || !outMax)) return E_POINTER;
@@ -142,7 +123,7 @@ STDMETHODIMP CBayerTransformBase::GetInputAvailableType(DWORD stream, DWORD inde
     }
     if (index >= m_rules.offeredInputCount) return MF_E_NO_MORE_TYPES;
     ComPtr<IMFMediaType> partial;
-    HRESULT hr = MFCreateMediaType(&partial);
+    HRESULT hr = MFCreateMediaType(partial.Put());
     if (SUCCEEDED(hr)) hr = partial->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
     if (SUCCEEDED(hr)) hr = partial->SetGUID(MF_MT_SUBTYPE, m_rules.offeredInputSubtypes[index]);
     if (FAILED(hr)) return hr;
@@ -157,7 +138,7 @@ STDMETHODIMP CBayerTransformBase::GetOutputAvailableType(DWORD stream, DWORD ind
     Lock lock(*m_lock);
     if (!m_pInputType) return MF_E_TRANSFORM_TYPE_NOT_SET;
     ComPtr<IMFMediaType> output;
-    HRESULT hr = MFCreateMediaType(&output);
+    HRESULT hr = MFCreateMediaType(output.Put());
     if (SUCCEEDED(hr)) hr = output->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
     if (SUCCEEDED(hr)) hr = output->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_YUY2);
     if (SUCCEEDED(hr)) hr = output->SetUINT32(MF_MT_FIXED_SIZE_SAMPLES, TRUE);
@@ -199,7 +180,7 @@ STDMETHODIMP CBayerTransformBase::SetInputType(DWORD stream, IMFMediaType* type,
     }
     m_width = width;
     m_height = height;
-    m_pInputType = type;
+    m_pInputType = ComPtr<IMFMediaType>(type);
     m_frameBytes = width * height * 2;
     OnInputTypeSet();
     return S_OK;
@@ -211,7 +192,7 @@ STDMETHODIMP CBayerTransformBase::SetOutputType(DWORD stream, IMFMediaType* type
     Lock lock(*m_lock);
     if (m_pSample) return MF_E_TRANSFORM_CANNOT_CHANGE_MEDIATYPE_WHILE_PROCESSING;
     if (flags & MFT_SET_TYPE_TEST_ONLY) return S_OK;
-    m_pOutputType = type;
+    m_pOutputType = ComPtr<IMFMediaType>(type);
     return S_OK;
 }
 
@@ -220,7 +201,8 @@ STDMETHODIMP CBayerTransformBase::GetInputCurrentType(DWORD stream, IMFMediaType
     if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
     Lock lock(*m_lock);
     if (!m_pInputType) return MF_E_TRANSFORM_TYPE_NOT_SET;
-    return m_pInputType.CopyTo(type);
+    *type = m_pInputType.CopyOut();
+    return S_OK;
 }
 
 STDMETHODIMP CBayerTransformBase::GetOutputCurrentType(DWORD stream, IMFMediaType** type) {
@@ -228,7 +210,8 @@ STDMETHODIMP CBayerTransformBase::GetOutputCurrentType(DWORD stream, IMFMediaTyp
     if (stream != 0) return MF_E_INVALIDSTREAMNUMBER;
     Lock lock(*m_lock);
     if (!m_pOutputType) return MF_E_TRANSFORM_TYPE_NOT_SET;
-    return m_pOutputType.CopyTo(type);
+    *type = m_pOutputType.CopyOut();
+    return S_OK;
 }
 
 STDMETHODIMP CBayerTransformBase::GetInputStatus(DWORD stream, DWORD* flags) {
@@ -267,7 +250,7 @@ STDMETHODIMP CBayerTransformBase::ProcessInput(DWORD stream, IMFSample* sample, 
     if (FAILED(hr)) return hr;
     if (count == 0) return E_FAIL;
     if (count > 1) return MF_E_SAMPLE_HAS_TOO_MANY_BUFFERS;
-    m_pSample = sample;
+    m_pSample = ComPtr<IMFSample>(sample);
     return S_OK;
 }
 
@@ -284,8 +267,8 @@ STDMETHODIMP CBayerTransformBase::ProcessOutput(DWORD flags, DWORD count, MFT_OU
     if (!m_pSample) return MF_E_TRANSFORM_NEED_MORE_INPUT;
     IMFSample* outSample = buffers[0].pSample;
     ComPtr<IMFMediaBuffer> input, output;
-    HRESULT hr = SampleBuffer(m_pSample.Get(), &input);
-    if (SUCCEEDED(hr)) hr = SampleBuffer(outSample, &output);
+    HRESULT hr = SampleBuffer(m_pSample.Get(), input.Put());
+    if (SUCCEEDED(hr)) hr = SampleBuffer(outSample, output.Put());
     if (SUCCEEDED(hr)) hr = OnProcessOutput(input.Get(), output.Get());
     if (SUCCEEDED(hr)) {
         buffers[0].dwStatus = 0;

@@ -13,15 +13,12 @@
 #include <mferror.h>
 #include <mfidl.h>
 #include <mftransform.h>
-#include <wrl/client.h>
 
 #include "bayer_filters/bayer_filters.h"
+#include "ostrel/com_object.h"
 #include "ostrel/trace.h"
-#include "ostrel_mfsamples/base_object.h"
 
 namespace ostrel::bayer {
-
-using Microsoft::WRL::ComPtr;
 
 struct TransformRules {
     const GUID* offeredInputSubtypes;  // partial input types offered before an output type is set
@@ -34,18 +31,13 @@ struct TransformRules {
 };
 
 // The object's first virtual function is the deleting destructor (BayerLibraryObject), so a
-// transform made outside COM can be deleted by its caller; BaseObject counts it for the module.
-class CBayerTransformBase : public BayerLibraryObject, public mfsamples::BaseObject, public IMFTransform {
+// transform made outside COM can be deleted by its caller; it is one of the module's objects.
+class CBayerTransformBase : public BayerLibraryObject, public ComObject<IMFTransform> {
 public:
     // lock: the lock of this object's state, alive as long as the object. The object starts
     // without references (outside COM).
     CBayerTransformBase(const TransformRules& rules, std::mutex* lock);
     ~CBayerTransformBase() override;
-
-    // ---- IUnknown ----
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
 
     // ---- IMFTransform ----
     STDMETHODIMP GetStreamLimits(DWORD* inMin, DWORD* inMax, DWORD* outMin, DWORD* outMax) override;
@@ -94,7 +86,6 @@ private:
 
     const TransformRules& m_rules;
     std::mutex* m_lock;
-    volatile LONG m_cRef = 0;
     ComPtr<IMFSample> m_pSample;  // the pending input
     UINT32 m_width = 0;
     UINT32 m_height = 0;
@@ -103,18 +94,15 @@ private:
     UINT32 m_rateDenominator = 0;
 };
 
-// The MF CreateInstance of a transform class: refuses aggregation, hands out riid.
+// The MF CreateInstance of a transform class: refuses aggregation, hands out riid. The
+// transform goes again with the creator's reference when the query fails.
 template <class Transform>
 HRESULT CreateTransform(IUnknown* outer, REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    Transform* transform = new (std::nothrow) Transform();
-    if (!transform) return E_OUTOFMEMORY;
-    transform->AddRef();
-    const HRESULT hr = transform->QueryInterface(riid, ppv);
-    transform->Release();  // the last reference when the query failed
-    return hr;
+    const ComPtr<Transform> transform(new (std::nothrow) Transform());
+    return transform ? transform->QueryInterface(riid, ppv) : E_OUTOFMEMORY;
 }
 
 // DllRegisterServer of a transform library: the COM server key, then the transform in the

@@ -1,6 +1,7 @@
 // mosaic10mf: the in-process server entry points and the ordinal export.
 #include "bayer_transform10.h"
 #include "ostrel_mfsamples/class_factory.h"
+#include "ostrel_mfsamples/registration.h"
 
 using namespace ostrel::bayer;
 using namespace ostrel::mfsamples;
@@ -26,10 +27,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-STDAPI DllCanUnloadNow() { return CanUnloadNow(); }
+STDAPI DllCanUnloadNow() { return ostrel::ModuleCount::CanUnloadNow(); }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
-    return ClassFactory::GetClassObject(clsid, CLSID_mosaic10mf, CreateInstance, riid, ppv);
+    return ServeClassObject(clsid, CLSID_mosaic10mf, CreateInstance, riid, ppv);
 }
 
 // The installer learns whether registration worked.

@@ -1,6 +1,7 @@
 // mosaic8mf: the in-process server entry points and the ordinal exports.
 #include "bayer_transform8.h"
 #include "ostrel_mfsamples/class_factory.h"
+#include "ostrel_mfsamples/registration.h"
 
 using namespace ostrel::bayer;
 using namespace ostrel::mfsamples;
@@ -14,10 +15,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-STDAPI DllCanUnloadNow() { return CanUnloadNow(); }
+STDAPI DllCanUnloadNow() { return ostrel::ModuleCount::CanUnloadNow(); }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
-    return ClassFactory::GetClassObject(clsid, CLSID_mosaic8mf, CreateTransform<Cmosaic8mf>, riid, ppv);
+    return ServeClassObject(clsid, CLSID_mosaic8mf, CreateTransform<Cmosaic8mf>, riid, ppv);
 }
 
 STDAPI DllRegisterServer() { return RegisterTransform(CLSID_mosaic8mf, kFriendlyName); }

@@ -10,6 +10,7 @@
 #include "bayer_core/image_processing8.h"
 #include "bayer_core/bayer_properties.h"
 #include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/random_bytes.h"
 #include "test_support.h"
 
@@ -169,8 +170,10 @@ TEST_F(BayerFilters, InterfacesPagesAndClass) {
         ComPtr<IBaseFilter> filter = Create<IBaseFilter>(lib.filter);
         ASSERT_TRUE(filter);
         EXPECT_TRUE(BayerOf(filter.Get()));
-        ComPtr<IUnknown> persist;
-        EXPECT_EQ(filter->QueryInterface(IID_IPersistStream, persist.PutVoid()), E_NOINTERFACE);
+        EXPECT_TRUE(ostrel::testing::OffersInterfaces(
+            filter.Get(),
+            {IID_IUnknown, IID_IBaseFilter, IID_IMediaFilter, IID_IPersist, IID_IBayerProcess, IID_ISpecifyPropertyPages},
+            {IID_IPersistStream, IID_IPin, IID_IPropertyPage}));
         ComPtr<ISpecifyPropertyPages> pages;
         ASSERT_EQ(filter.As(&pages), S_OK);
         EXPECT_EQ(pages->GetPages(nullptr), E_POINTER);

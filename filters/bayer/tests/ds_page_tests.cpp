@@ -22,18 +22,8 @@ using namespace ostrel::bayer;
 
 namespace {
 
-class CSite final : public IPropertyPageSite {
+class CSite final : public ostrel::ComObject<IPropertyPageSite> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IPropertyPageSite) {
-            *ppv = this;
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP OnStatusChange(DWORD) override { return S_OK; }
     STDMETHODIMP GetLocaleID(LCID*) override { return E_NOTIMPL; }
     STDMETHODIMP GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
@@ -88,7 +78,7 @@ public:
         page = Create<IPropertyPage>(lib.page);
         parent = CreateWindowExW(0, L"STATIC", L"frame", WS_POPUP, 0, 0, 700, 800, nullptr, nullptr, nullptr, nullptr);
         if (!page || !filter) return;
-        page->SetPageSite(&site);
+        page->SetPageSite(site.Get());
         IUnknown* object = filter.Get();
         page->SetObjects(1, &object);
         RECT rc = {0, 0, 660, 760};
@@ -136,7 +126,7 @@ public:
         return out;
     }
 
-    CSite site;
+    ComPtr<CSite> site = ostrel::MakeComObject<CSite>();
     ComPtr<IBaseFilter> filter;
     ComPtr<IBayerProcess> bayer;
     ComPtr<IPropertyPage> page;
@@ -316,11 +306,11 @@ TEST_F(BayerPages, Ordinal1PagesHaveNoOuterUnknownAndAreDeletedByTheCaller) {
     }
     // In this module's copy of the 10-bit library: the page factory is handed an outer unknown,
     // and the page of the ordinal afterwards still owns itself.
-    CSite outer;
-    ostrel::dshow::CUnknown* aggregated = CreatePage<C10BitBayerProperty>(&outer, nullptr);
+    ComPtr<CSite> outer = ostrel::MakeComObject<CSite>();
+    ostrel::dshow::CUnknown* aggregated = CreatePage<C10BitBayerProperty>(outer.Get(), nullptr);
     ASSERT_NE(aggregated, nullptr);
-    EXPECT_EQ(aggregated->GetOwner(), static_cast<IUnknown*>(&outer));
-    delete aggregated;
+    EXPECT_EQ(aggregated->GetOwner(), static_cast<IUnknown*>(outer.Get()));
+    aggregated->NonDelegatingRelease();  // the creator's reference: the page goes
     HRESULT hr = S_OK;
     BayerLibraryObject* object = CreatePageOutsideCom<C10BitBayerProperty>(&hr);
     auto* page = dynamic_cast<C10BitBayerProperty*>(object);

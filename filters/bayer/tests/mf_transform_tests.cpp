@@ -13,6 +13,7 @@
 #include "bayer_core/image_processing16.h"
 #include "bayer_core/image_processing8.h"
 #include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/mf_samples.h"
 #include "ostrel_testing/random_bytes.h"
 #include "test_support.h"
@@ -22,6 +23,8 @@ using bayertest::DllEntry;
 using namespace ostrel::bayer;
 using ostrel::ComPtr;
 using ostrel::testing::CallServerEntry;
+using ostrel::testing::OffersInterfaces;
+using ostrel::testing::RefCountKept;
 using ostrel::testing::ServerEntryFn;
 using Bytes = std::vector<uint8_t>;
 
@@ -131,6 +134,10 @@ TEST_F(BayerTransforms, CaptureSequenceGivesTheCoresYuy2WithTimes) {
         }
         ComPtr<IMFTransform> transform = NewTransform(lib.clsid);
         ASSERT_TRUE(transform);
+        EXPECT_TRUE(OffersInterfaces(transform.Get(), {IID_IUnknown, IID_IMFTransform},
+                                     {IID_IMFMediaEventGenerator, IID_IMFAttributes, IID_IClassFactory}));
+        // The whole sequence leaves no reference of the transform behind.
+        RefCountKept kept(transform.Get());
         const Configured c = Configure(transform.Get(), CameraType(lib.inputSubtype, w, h).Get());
         EXPECT_EQ(c.input, S_OK);
         EXPECT_EQ(c.output, S_OK);
@@ -291,6 +298,7 @@ TEST_F(BayerTransforms, ServerEntryPoints) {
         ComPtr<IClassFactory> factory;
         EXPECT_EQ(get(CLSID_BayerFilter, IID_IClassFactory, factory.PutVoid()), CLASS_E_CLASSNOTAVAILABLE);
         ASSERT_EQ(get(lib.clsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+        EXPECT_TRUE(OffersInterfaces(factory.Get(), {IID_IUnknown, IID_IClassFactory}, {IID_IMFTransform}));
         ComPtr<IUnknown> object;
         EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.Get()), IID_IUnknown, object.PutVoid()),
                   CLASS_E_NOAGGREGATION);

@@ -4,22 +4,16 @@
 
 #include <d3d9.h>
 
-class Direct3DSpy final : public IDirect3D9 {
+#include "ostrel/com_object.h"
+
+// Adopts the reference on `inner` it is made with. It answers IDirect3D9 itself; other
+// interfaces are the system object's.
+class Direct3DSpy final : public ostrel::ComObject<IDirect3D9> {
 public:
-    explicit Direct3DSpy(IDirect3D9* inner) : m_inner(inner) {}
+    explicit Direct3DSpy(IDirect3D9* inner) { m_inner.Attach(inner); }
     static IDirect3DDevice9*& LastDevice() {
         static IDirect3DDevice9* device = nullptr;
         return device;
-    }
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return m_inner->QueryInterface(riid, ppv); }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_ref); }
-    STDMETHODIMP_(ULONG) Release() override {
-        LONG n = InterlockedDecrement(&m_ref);
-        if (n == 0) {
-            m_inner->Release();
-            delete this;
-        }
-        return n;
     }
     STDMETHODIMP RegisterSoftwareDevice(void* f) override { return m_inner->RegisterSoftwareDevice(f); }
     STDMETHODIMP_(UINT) GetAdapterCount() override { return m_inner->GetAdapterCount(); }
@@ -56,8 +50,9 @@ public:
         return hr;
     }
 
+protected:
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override { return m_inner->QueryInterface(riid, ppv); }
+
 private:
-    ~Direct3DSpy() = default;
-    IDirect3D9* m_inner;
-    LONG m_ref = 1;
+    ostrel::ComPtr<IDirect3D9> m_inner;
 };

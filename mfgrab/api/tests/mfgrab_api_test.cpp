@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "fake_camera.h"
 #include "mf_seams.h"
 #include "mfgrab.h"
+#include "ostrel_testing/com_contract.h"
 
 using mfgrab_fakes::FakeCameraConfig;
 
@@ -319,6 +321,33 @@ TEST_F(MfgrabApi, PreviewOfAFakeYuy2Camera) {
     EXPECT_TRUE(PumpUntil([&] { return state->liveSources == 0; }));
 }
 
+TEST_F(MfgrabApi, ThePipelineObjectIsAPlainCallbackAndTheExportsKeepItsCount) {
+    auto state = AddCamera(L"\\\\?\\usb#vid_1234&pid_4444#1#").state;
+    std::wstring host = std::wstring(L"\\\\?\\usb#vid_1234&pid_4444#1#") + kHostTail;
+    ASSERT_EQ(S_OK, WMFIntializeSourceReader(&host[0], m_hwnd));
+    ASSERT_TRUE(PumpUntil([&] { return state->samplesDelivered >= 2; }));
+    IMFSourceReaderCallback* callback = mfgrab_fakes::FakeReaderLastCallback();
+    ASSERT_NE(nullptr, callback);
+    EXPECT_TRUE(ostrel::testing::OffersInterfaces(callback, {IID_IUnknown, IID_IMFSourceReaderCallback},
+                                                  {IID_IMFAsyncCallback, IID_IMFSourceReader, IID_IMFMediaEventGenerator}));
+    {
+        // The exports the host calls while it previews take and keep no reference of it.
+        ostrel::testing::RefCountKept kept(callback);
+        CameraProperty current{};
+        EXPECT_EQ(S_OK, WMFGetCurrentCameraProperties(&current));
+        EXPECT_EQ(3, WMFGetCameraProperties(nullptr));
+        UINT32 w = 0, h = 0;
+        GUID subtype{};
+        EXPECT_EQ(1, WMFGetCameraCurrentSize(0, &w, &h, &subtype));
+        RECT r{0, 0, 10, 10};
+        EXPECT_EQ(S_OK, WMFResizePreviewWindow(r, r, 1));
+        double rate = 0;
+        WMFGetCurrentFrameRate(&rate);
+        float matrix[9] = {};
+        EXPECT_EQ(S_OK, WMFSetBayerPropPageValue(BayerPropPageValue{1, 1, 1, 1, 0, 0, 5, 5, 5, matrix}));
+    }
+}
+
 TEST_F(MfgrabApi, NotificationHandledAfterTheStopReportsReleased) {
     AddCamera(L"\\\\?\\usb#vid_1234&pid_5678#1#");
     ASSERT_EQ(S_OK, WMFInit(m_hwnd));
@@ -401,11 +430,29 @@ TEST_F(MfgrabApi, MjpegPreviewGoesThroughTheDecoderAndDrainsWhenItHoldsBack) {
     EXPECT_EQ(S_OK, WMFGetCurrentCameraProperties(&current));
     EXPECT_STREQ("MJPG", current.szFormat);
     EXPECT_EQ(1280u, current.uWidth);
+    // Every decoded frame is drawn: the export's drawn-frame rate over a window is held against
+    // what the decoder put out in that window, not against a fixed rate that a loaded machine may
+    // not reach. The second call comes at least a second after the first, so it takes the count
+    // and opens the window being measured; that window lasts until it holds a second and at least
+    // ten decoded frames.
     double rate = 0;
     WMFGetCurrentFrameRate(&rate);
     PumpFor(1100);
     WMFGetCurrentFrameRate(&rate);
-    EXPECT_GT(rate, 5.0) << "decoded frames are drawn";
+    const DWORD windowStart = GetTickCount();
+    const int decodedAtStart = decoder.state->decoded;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return GetTickCount() - windowStart >= 1100 && decoder.state->decoded - decodedAtStart >= 10; }, 10000))
+        << "the preview keeps decoding";
+    // Read before the count is taken: at most the one frame still on its way to the renderer is
+    // decoded and not yet drawn.
+    const int decodedInWindow = decoder.state->decoded - decodedAtStart;
+    WMFGetCurrentFrameRate(&rate);
+    // The meter's clock and ours may differ by a tick; a tenth of a second covers it.
+    const double seconds = (GetTickCount() - windowStart) / 1000.0 + 0.1;
+    EXPECT_GE(rate, std::floor((decodedInWindow - 1) / seconds))
+        << "decoded frames are drawn: " << decodedInWindow << " decoded in " << seconds << " s";
+    EXPECT_GT(rate, 0.0) << "decoded frames are drawn";
     EXPECT_EQ(std::vector<int>{1}, g_states) << "held-back input does not stop the loop";
 }
 

@@ -79,4 +79,16 @@ bool DevicePathMatchesLink(const wchar_t* devicePath, const wchar_t* symbolicLin
     return true;
 }
 
+void BayerValueStore::Keep(const BayerPropPageValue& values) {
+    if (!m_matrix) m_matrix = std::make_unique<std::array<float, kMatrixSize>>();
+    if (values.colorCorrectionMatrix) std::memcpy(m_matrix->data(), values.colorCorrectionMatrix, sizeof(*m_matrix));
+    m_values = values;
+    m_values.colorCorrectionMatrix = m_matrix->data();
+}
+
+void BayerValueStore::ReleaseMatrix() {
+    m_matrix.reset();
+    m_values.colorCorrectionMatrix = nullptr;
+}
+
 }  // namespace mfgrab

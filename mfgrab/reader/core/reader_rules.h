@@ -1,33 +1,25 @@
 // The source reader's decision rules, kept apart from Media Foundation so they build and test
 // natively: format names of the format list, the native-type match, the format index of a
-// format change, device-path matching and the frame-rate measurement.
+// format change, device-path matching, the frame-rate measurement, which states reach the
+// host's callback, and the Bayer settings kept for the recording set-up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "ostrel/guid.h"
 #include "ostrel/shared_types.h"
 
 namespace mfgrab {
 
-// A GUID with Windows' layout, so the Windows side can copy one into the other.
-struct Guid {
-    uint32_t data1;
-    uint16_t data2;
-    uint16_t data3;
-    uint8_t data4[8];
-};
-inline bool operator==(const Guid& a, const Guid& b) { return std::memcmp(&a, &b, sizeof(Guid)) == 0; }
-inline bool operator!=(const Guid& a, const Guid& b) { return !(a == b); }
-// {XXXXXXXX-0000-0010-8000-00AA00389B71}: a video subtype from its four-character code.
-constexpr Guid SubtypeFromCode(uint32_t code) {
-    return Guid{code, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
-}
-constexpr uint32_t Fourcc(char a, char b, char c, char d) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
-}
+// Subtypes as the portable GUID of common (Windows' layout, copied across on the Windows side).
+using ostrel::Fourcc;
+using ostrel::Guid;
+using ostrel::SubtypeFromCode;
+
 constexpr Guid kSubtypeBase = SubtypeFromCode(0);
 constexpr Guid kSubtypeMJPG = SubtypeFromCode(Fourcc('M', 'J', 'P', 'G'));
 constexpr Guid kSubtypeUYVY = SubtypeFromCode(Fourcc('U', 'Y', 'V', 'Y'));
@@ -103,6 +95,38 @@ public:
 private:
     long m_lastClock = 0;
     int32_t m_rate = 0;
+};
+
+// The state of a pipeline object that no start has set yet: none the host is told of.
+constexpr SourceReaderStatus kNoSourceReaderState = static_cast<SourceReaderStatus>(0);
+// The states a WM_SOURCEREADER_NOTIFY reports to the host's callback: from a started preview to
+// the released pipeline.
+constexpr bool IsNotifiedState(SourceReaderStatus state) {
+    return state >= SOURCEREADER_PREVIEW_STARTED && state <= SOURCEREADER_RELEASED;
+}
+// The states an IDC_SOURCEREADER_ERROR reports: a failed or refused recording.
+constexpr bool IsErrorState(SourceReaderStatus state) {
+    return state >= SOURCEREADER_FAILED && state <= SOURCEREADER_INVALID_FILE;
+}
+
+// The Bayer settings the library keeps for the recording set-up: the host's last record, whose
+// matrix field points at the library's own block of nine floats, or is null before a record is
+// kept (and again after ReleaseMatrix).
+class BayerValueStore {
+public:
+    static constexpr size_t kMatrixSize = 9;
+
+    // Takes the nine integer fields; the matrix's floats are copied into the library's block
+    // (made zero-filled when there is none), and a record without a matrix leaves the block's
+    // values as they were.
+    void Keep(const BayerPropPageValue& values);
+    // Frees the block: the next record gets a fresh zero-filled one.
+    void ReleaseMatrix();
+    const BayerPropPageValue& Values() const { return m_values; }
+
+private:
+    BayerPropPageValue m_values{};
+    std::unique_ptr<std::array<float, kMatrixSize>> m_matrix;
 };
 
 }  // namespace mfgrab

@@ -123,5 +123,53 @@ TEST(FrameRateMeter, InjectedClockOneSecondWindows) {
     EXPECT_EQ(30, meter.Measure(7500, take));  // 45 frames over 1.5 s
 }
 
+TEST(HostStates, WhichMessageReportsWhichState) {
+    struct Case {
+        SourceReaderStatus state;
+        bool notified, error;
+    } cases[] = {{kNoSourceReaderState, false, false},
+                 {SOURCEREADER_PREVIEW_STARTED, true, false},
+                 {static_cast<SourceReaderStatus>(2), true, false},  // never set, but within the range
+                 {SOURCEREADER_CAPTURE_STARTED, true, false},
+                 {SOURCEREADER_CAPTURE_STOPPED, true, false},
+                 {SOURCEREADER_RELEASED, true, false},
+                 {static_cast<SourceReaderStatus>(6), false, false},
+                 {SOURCEREADER_FAILED, false, true},
+                 {SOURCEREADER_FRAMERATE_TOO_LOW, false, true},
+                 {SOURCEREADER_RESOLUTION_NOT_SUPPORTED, false, true},
+                 {SOURCEREADER_INVALID_FILE, false, true},
+                 {static_cast<SourceReaderStatus>(11), false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.notified, IsNotifiedState(c.state)) << c.state;
+        EXPECT_EQ(c.error, IsErrorState(c.state)) << c.state;
+    }
+}
+
+TEST(BayerValueStore, KeepsItsOwnZeroFilledMatrixUntilReleased) {
+    BayerValueStore store;
+    EXPECT_EQ(nullptr, store.Values().colorCorrectionMatrix);
+    float given[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    BayerPropPageValue values{1, 0, 1, 0, 2, 1, 5, 6, 7, given};
+    store.Keep(values);
+    const float* block = store.Values().colorCorrectionMatrix;
+    ASSERT_NE(nullptr, block);
+    EXPECT_NE(given, block) << "the host's floats are copied, not borrowed";
+    EXPECT_EQ(7.0f, block[6]);
+    EXPECT_EQ(5, store.Values().gammaLevel);
+    // A record without a matrix takes the integers and leaves the block's values.
+    BayerPropPageValue noMatrix{0, 1, 0, 1, 0, 0, 3, 3, 3, nullptr};
+    given[6] = 70;
+    store.Keep(noMatrix);
+    EXPECT_EQ(block, store.Values().colorCorrectionMatrix);
+    EXPECT_EQ(7.0f, block[6]);
+    EXPECT_EQ(3, store.Values().gammaLevel);
+    // Released: the pointer is cleared and the next record starts from zeros.
+    store.ReleaseMatrix();
+    EXPECT_EQ(nullptr, store.Values().colorCorrectionMatrix);
+    store.Keep(noMatrix);
+    ASSERT_NE(nullptr, store.Values().colorCorrectionMatrix);
+    for (size_t i = 0; i < BayerValueStore::kMatrixSize; ++i) EXPECT_EQ(0.0f, store.Values().colorCorrectionMatrix[i]);
+}
+
 }  // namespace
 }  // namespace mfgrab

@@ -4,20 +4,18 @@
 #include <mfapi.h>
 #include <mfidl.h>
 #include <mfreadwrite.h>
-#include <wrl/client.h>
 #include <gtest/gtest.h>
 #include <atomic>
 #include "fake_camera.h"
-using Microsoft::WRL::ComPtr;
+#include "ostrel/com_object.h"
+using ostrel::ComPtr;
 using namespace mfgrab_fakes;
 
-class CountingCallback : public IMFSourceReaderCallback {
+class CountingCallback : public ostrel::ComObject<IMFSourceReaderCallback> {
 public:
+    ~CountingCallback() override { CloseHandle(done); }
     std::atomic<int> samples{0}; std::atomic<HRESULT> lastHr{S_OK}; HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     IMFSourceReader* reader = nullptr;
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { if (riid == IID_IUnknown || riid == IID_IMFSourceReaderCallback) { *ppv = this; return S_OK;} *ppv=nullptr; return E_NOINTERFACE; }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP OnReadSample(HRESULT hr, DWORD, DWORD, LONGLONG, IMFSample* s) override {
         lastHr = hr;
         if (FAILED(hr)) { SetEvent(done); return S_OK; }
@@ -34,22 +32,23 @@ TEST(WineSourceReader, ReadsTheFakeCameraAsynchronously) {
     ASSERT_EQ(S_OK, MFStartup(MF_VERSION, MFSTARTUP_FULL));
     FakeCameraConfig cfg; cfg.symbolicLink = L"\\\\?\\usb#vid_1234&pid_5678#0#{e5323777-f976-4f5b-9b55-b94699c46e44}\\global";
     cfg.formats = {{MFVideoFormat_YUY2, 640, 480, 30, 1}, {MFVideoFormat_NV12, 640, 480, 30, 1}};
-    ComPtr<IMFActivate> act; ASSERT_EQ(S_OK, CreateFakeCameraActivate(cfg, &act));
-    ComPtr<IMFMediaSource> src; ASSERT_EQ(S_OK, act->ActivateObject(IID_PPV_ARGS(&src)));
-    CountingCallback cb;
-    ComPtr<IMFAttributes> attrs; MFCreateAttributes(&attrs, 3);
+    ComPtr<IMFActivate> act; ASSERT_EQ(S_OK, CreateFakeCameraActivate(cfg, act.Put()));
+    ComPtr<IMFMediaSource> src; ASSERT_EQ(S_OK, act->ActivateObject(IID_IMFMediaSource, src.PutVoid()));
+    // The reader holds the callback; the callback lives until both let it go.
+    ComPtr<CountingCallback> cb = ostrel::MakeComObject<CountingCallback>();
+    ComPtr<IMFAttributes> attrs; MFCreateAttributes(attrs.Put(), 3);
     attrs->SetUINT32(MF_READWRITE_DISABLE_CONVERTERS, 1);
-    attrs->SetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, &cb);
+    attrs->SetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, cb.Get());
     ComPtr<IMFSourceReader> reader;
-    HRESULT hr = MFCreateSourceReaderFromMediaSource(src.Get(), attrs.Get(), &reader);
+    HRESULT hr = MFCreateSourceReaderFromMediaSource(src.Get(), attrs.Get(), reader.Put());
     ASSERT_EQ(S_OK, hr);
-    cb.reader = reader.Get();
-    ComPtr<IMFMediaType> t; hr = reader->GetNativeMediaType(0, 1, &t); EXPECT_EQ(S_OK, hr);
-    ComPtr<IMFMediaType> cur; hr = reader->GetCurrentMediaType(0, &cur); EXPECT_EQ(S_OK, hr);
+    cb->reader = reader.Get();
+    ComPtr<IMFMediaType> t; hr = reader->GetNativeMediaType(0, 1, t.Put()); EXPECT_EQ(S_OK, hr);
+    ComPtr<IMFMediaType> cur; hr = reader->GetCurrentMediaType(0, cur.Put()); EXPECT_EQ(S_OK, hr);
     hr = reader->ReadSample(MF_SOURCE_READER_ANY_STREAM, 0, nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(S_OK, hr);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(cb.done, 5000));
-    EXPECT_EQ(3, cb.samples.load()); EXPECT_EQ(S_OK, cb.lastHr.load());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(cb->done, 5000));
+    EXPECT_EQ(3, cb->samples.load()); EXPECT_EQ(S_OK, cb->lastHr.load());
     reader.Reset(); src->Shutdown();
     MFShutdown();
 }

@@ -14,15 +14,9 @@ dshow::CUnknown* CCameraGrabber::CreateInstance(IUnknown* outer, HRESULT*) {
     return new (std::nothrow) CCameraGrabber(outer);
 }
 
-CCameraGrabber::CCameraGrabber(IUnknown* outer) : CTransformFilter(L"Camera Grabber", outer, CLSID_CameraGrabber) {}
+CCameraGrabber::CCameraGrabber(IUnknown* outer) : WithInterfaces(L"Camera Grabber", outer, CLSID_CameraGrabber) {}
 
 CCameraGrabber::~CCameraGrabber() = default;
-
-STDMETHODIMP CCameraGrabber::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_ICameraGrabber) return dshow::GetInterface(static_cast<ICameraGrabber*>(this), ppv);
-    return CTransformFilter::NonDelegatingQueryInterface(riid, ppv);
-}
 
 STDMETHODIMP CCameraGrabber::SetAcceptedMediaType(const AM_MEDIA_TYPE* type) {
     CAutoLock lock(&m_csFilter);

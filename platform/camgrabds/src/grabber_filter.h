@@ -12,14 +12,11 @@
 
 namespace ostrel::camgrab {
 
-class CCameraGrabber final : public dshow::CTransformFilter, public ICameraGrabber {
+class CCameraGrabber final : public WithInterfaces<dshow::CTransformFilter, ICameraGrabber> {
 public:
     static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* hr);
     explicit CCameraGrabber(IUnknown* outer);
     ~CCameraGrabber() override;
-
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     // ICameraGrabber
     STDMETHODIMP SetAcceptedMediaType(const AM_MEDIA_TYPE* type) override;

@@ -16,8 +16,10 @@
 #include "ostrel_dshow/com_ptr.h"
 #include "ostrel_dshow/media_type.h"
 #include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/dshow_helpers.h"
+#include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
 
 using namespace ostrel::testing;
@@ -155,51 +157,35 @@ TEST(GrabberRegistration, RegistersTwiceUnregistersAndIsCreatedByClsid) {
 // The filter class itself (linked in): interfaces offered and refused, one identity, reference
 // counts back to where they started and the module's object count back to zero.
 TEST(GrabberContract, InterfacesAndReferenceCounts) {
-    const LONG objectsBefore = ostrel::dshow::ModuleObjectCount();
+    const LONG objectsBefore = ostrel::ModuleCount::Objects();
     {
         HRESULT hr = S_OK;
         ostrel::dshow::CUnknown* object = ostrel::camgrab::CCameraGrabber::CreateInstance(nullptr, &hr);
         ASSERT_NE(object, nullptr);
         ComPtr<IBaseFilter> filter;
         ASSERT_EQ(object->NonDelegatingQueryInterface(IID_IBaseFilter, filter.PutVoid()), S_OK);
-        const ULONG start = filter->AddRef() - 1;
-        filter->Release();
-        ComPtr<IUnknown> identity;
-        ASSERT_EQ(filter->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
-        for (const IID& iid : {IID_IUnknown, IID_IBaseFilter, IID_IMediaFilter, IID_IPersist, IID_ICameraGrabber}) {
-            ComPtr<IUnknown> got;
-            EXPECT_EQ(filter->QueryInterface(iid, got.PutVoid()), S_OK);
-            ComPtr<IUnknown> back;
-            ASSERT_EQ(got->QueryInterface(IID_IUnknown, back.PutVoid()), S_OK);
-            EXPECT_EQ(back.Get(), identity.Get());
-        }
-        for (const IID& iid : {IID_IPin, IID_IMemInputPin, IID_IAMStreamConfig, IID_IKsPropertySet, IID_IVideoWindow,
-                               IID_IMediaSeeking}) {
-            void* got = reinterpret_cast<void*>(1);
-            EXPECT_EQ(filter->QueryInterface(iid, &got), E_NOINTERFACE);
-            EXPECT_EQ(got, nullptr);
-        }
+        object->NonDelegatingRelease();  // the creator's reference
+        EXPECT_TRUE(OffersInterfaces(
+            filter.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IMediaFilter, IID_IPersist, IID_ICameraGrabber},
+            {IID_IPin, IID_IMemInputPin, IID_IAMStreamConfig, IID_IKsPropertySet, IID_IVideoWindow, IID_IMediaSeeking}));
         EXPECT_EQ(filter->QueryInterface(IID_IBaseFilter, nullptr), E_POINTER);
-        identity.Reset();
-        EXPECT_EQ(filter->AddRef() - 1, start);
-        filter->Release();
 
-        ComPtr<IEnumPins> pins;
-        ASSERT_EQ(filter->EnumPins(pins.Put()), S_OK);
-        IPin* two[3] = {};
-        ULONG fetched = 0;
-        EXPECT_EQ(pins->Next(3, two, &fetched), S_FALSE);
-        ASSERT_EQ(fetched, 2u);
-        PIN_DIRECTION first, second;
-        two[0]->QueryDirection(&first);
-        two[1]->QueryDirection(&second);
-        EXPECT_EQ(first, PINDIR_INPUT);
-        EXPECT_EQ(second, PINDIR_OUTPUT);
-        two[0]->Release();
-        two[1]->Release();
-        pins.Reset();
-        EXPECT_EQ(filter->AddRef() - 1, start);
-        filter->Release();
+        {
+            RefCountKept kept(filter.Get());
+            ComPtr<IEnumPins> pins;
+            ASSERT_EQ(filter->EnumPins(pins.Put()), S_OK);
+            IPin* two[3] = {};
+            ULONG fetched = 0;
+            EXPECT_EQ(pins->Next(3, two, &fetched), S_FALSE);
+            ASSERT_EQ(fetched, 2u);
+            PIN_DIRECTION first, second;
+            two[0]->QueryDirection(&first);
+            two[1]->QueryDirection(&second);
+            EXPECT_EQ(first, PINDIR_INPUT);
+            EXPECT_EQ(second, PINDIR_OUTPUT);
+            two[0]->Release();
+            two[1]->Release();
+        }
 
         ComPtr<ICameraGrabber> grabber;
         ASSERT_EQ(filter.As(&grabber), S_OK);
@@ -209,7 +195,7 @@ TEST(GrabberContract, InterfacesAndReferenceCounts) {
         EXPECT_EQ(grabber->SetCallback(RecordingCallback, 1), S_OK);
         EXPECT_EQ(grabber->SetCallback(nullptr, 1), S_OK);
     }
-    EXPECT_EQ(ostrel::dshow::ModuleObjectCount(), objectsBefore);
+    EXPECT_EQ(ostrel::ModuleCount::Objects(), objectsBefore);
 }
 
 // Every sample reaches the callback once, on the streaming thread, and goes downstream
@@ -407,9 +393,14 @@ TEST_F(GrabberOnVirtualCamera, CapturePinThroughTheGrabberToTheNullRenderer) {
     for (size_t i = 0; i < g_log.samples.size(); ++i) {
         const std::vector<BYTE>& s = g_log.samples[i];
         ASSERT_EQ(s.size(), 64u * 48u * 2u);
-        // The camera's pattern: byte k of frame n is k + n.
-        EXPECT_EQ(static_cast<BYTE>(s[1] - s[0]), 1);
-        EXPECT_EQ(static_cast<BYTE>(s[100] - s[0]), 100);
+        // Each sample is one frame of the camera's moving picture, passed on unchanged.
+        bool isFrame = false;
+        std::vector<BYTE> frame(s.size());
+        for (int64_t n = 0; n < ostrel::testing::kPatternBlockPositions && !isFrame; ++n) {
+            ostrel::testing::FillPatternFrame("YUY2", 64, 48, n, frame.data(), frame.size());
+            isFrame = frame == s;
+        }
+        EXPECT_TRUE(isFrame) << i;
         EXPECT_NE(g_log.threads[i], GetCurrentThreadId());
     }
 }

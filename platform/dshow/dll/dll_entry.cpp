@@ -28,4 +28,4 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
     return ostrel::dshow::GetClassObjectFromTable(clsid, riid, ppv);
 }
 
-STDAPI DllCanUnloadNow() { return ostrel::dshow::CanUnloadNowFromTable(); }
+STDAPI DllCanUnloadNow() { return ostrel::ModuleCount::CanUnloadNow(); }

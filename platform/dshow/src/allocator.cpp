@@ -7,7 +7,7 @@
 namespace ostrel::dshow {
 
 CMediaSample::CMediaSample(CMemAllocator* allocator, BYTE* buffer, LONG size)
-    : m_allocator(allocator), m_buffer(buffer), m_size(size), m_actual(size) {}
+    : ComObject(0), m_allocator(allocator), m_buffer(buffer), m_size(size), m_actual(size) {}
 
 void CMediaSample::ResetProperties() {
     m_actual = m_size;
@@ -16,20 +16,7 @@ void CMediaSample::ResetProperties() {
     m_type.reset();
 }
 
-STDMETHODIMP CMediaSample::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IMediaSample) return GetInterface(this, ppv);
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CMediaSample::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-
-STDMETHODIMP_(ULONG) CMediaSample::Release() {
-    LONG ref = InterlockedDecrement(&m_cRef);
-    if (ref == 0) m_allocator->ReleaseBuffer(this);
-    return static_cast<ULONG>(ref);
-}
+void CMediaSample::OnLastRelease() { m_allocator->ReleaseBuffer(this); }
 
 STDMETHODIMP CMediaSample::GetPointer(BYTE** buffer) {
     if (!buffer) return E_POINTER;
@@ -114,26 +101,14 @@ STDMETHODIMP CMediaSample::SetMediaTime(LONGLONG* start, LONGLONG* end) {
     return S_OK;
 }
 
-CMemAllocator::CMemAllocator(const wchar_t* name, IUnknown* outer) : CUnknown(name, outer) {}
+CMemAllocator::CMemAllocator(IUnknown* outer) : AggregatableComObject(outer) {}
 
 CMemAllocator::~CMemAllocator() = default;
 
 HRESULT CMemAllocator::Create(IMemAllocator** out) {
     if (!out) return E_POINTER;
-    auto* allocator = new (std::nothrow) CMemAllocator(L"Memory allocator", nullptr);
-    if (!allocator) {
-        *out = nullptr;
-        return E_OUTOFMEMORY;
-    }
-    allocator->NonDelegatingAddRef();
-    *out = allocator;
-    return S_OK;
-}
-
-STDMETHODIMP CMemAllocator::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IMemAllocator) return GetInterface(static_cast<IMemAllocator*>(this), ppv);
-    return CUnknown::NonDelegatingQueryInterface(riid, ppv);
+    *out = new (std::nothrow) CMemAllocator(nullptr);
+    return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 STDMETHODIMP CMemAllocator::SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) {

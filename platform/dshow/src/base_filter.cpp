@@ -11,16 +11,13 @@
 namespace ostrel::dshow {
 
 CBaseFilter::CBaseFilter(const wchar_t* name, IUnknown* outer, CCritSec* lock, REFCLSID clsid)
-    : CUnknown(name, outer), m_pLock(lock), m_clsid(clsid) {}
+    : AggregatableComObject(outer), m_objectName(name), m_pLock(lock), m_clsid(clsid) {}
 
 CBaseFilter::~CBaseFilter() = default;
 
-STDMETHODIMP CBaseFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IBaseFilter || riid == IID_IMediaFilter || riid == IID_IPersist) {
-        return GetInterface(static_cast<IBaseFilter*>(this), ppv);
-    }
-    return CUnknown::NonDelegatingQueryInterface(riid, ppv);
+HRESULT CBaseFilter::QueryOtherInterface(REFIID riid, void** ppv) {
+    if (riid == IID_IMediaFilter || riid == IID_IPersist) return Hand(static_cast<IBaseFilter*>(this), ppv);
+    return AggregatableComObject::QueryOtherInterface(riid, ppv);
 }
 
 STDMETHODIMP CBaseFilter::GetClassID(CLSID* clsid) {

@@ -4,38 +4,25 @@
 #include <new>
 #include <utility>
 
+#include "ostrel/com_object.h"
+
 namespace ostrel::dshow {
 
 namespace {
 
 // The items are shared between clones; each enumerator keeps its own position.
 template <typename Derived, typename Interface, typename Item, typename Traits>
-class CSnapshotEnum : public Interface {
+class CSnapshotEnum : public ComObject<Interface> {
 public:
     explicit CSnapshotEnum(std::shared_ptr<const std::vector<Item>> items, size_t pos = 0)
         : m_items(std::move(items)), m_pos(pos) {}
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == __uuidof(Interface)) {
-            *ppv = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-    STDMETHODIMP_(ULONG) Release() override {
-        LONG ref = InterlockedDecrement(&m_cRef);
-        if (ref == 0) delete static_cast<Derived*>(this);
-        return static_cast<ULONG>(ref);
-    }
-
+    // Up to count items from the position on; S_FALSE when fewer were left. Only a call for one
+    // item may leave out the count of fetched items.
     template <typename Out>
     HRESULT NextImpl(ULONG count, Out** out, ULONG* fetched) {
         if (!out) return E_POINTER;
-        if (count != 1 && !fetched) return E_POINTER;
+        if (count > 1 && !fetched) return E_INVALIDARG;
         ULONG n = 0;
         while (n < count && m_pos < m_items->size()) {
             out[n] = Traits::CopyOut((*m_items)[m_pos]);
@@ -46,6 +33,7 @@ public:
         if (fetched) *fetched = n;
         return n == count ? S_OK : S_FALSE;
     }
+    // Past the end: the position stops at the end and the answer is S_FALSE.
     STDMETHODIMP Skip(ULONG count) override {
         size_t left = m_items->size() - m_pos;
         if (count > left) {
@@ -59,19 +47,16 @@ public:
         m_pos = 0;
         return S_OK;
     }
+    // The clone starts where this enumerator stands.
     STDMETHODIMP Clone(Interface** out) override {
         if (!out) return E_POINTER;
-        auto* copy = new (std::nothrow) Derived(m_items, m_pos);
-        *out = copy;
-        if (!copy) return E_OUTOFMEMORY;
-        copy->AddRef();
-        return S_OK;
+        *out = MakeComObject<Derived>(m_items, m_pos).Detach();
+        return *out ? S_OK : E_OUTOFMEMORY;
     }
 
 protected:
     std::shared_ptr<const std::vector<Item>> m_items;
     size_t m_pos;
-    volatile LONG m_cRef = 0;
 };
 
 struct PinTraits {
@@ -100,11 +85,8 @@ HRESULT Make(std::vector<Item> items, Interface** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     try {
-        auto shared = std::make_shared<const std::vector<Item>>(std::move(items));
-        auto* e = new Enum(std::move(shared));
-        e->AddRef();
-        *out = e;
-        return S_OK;
+        *out = MakeComObject<Enum>(std::make_shared<const std::vector<Item>>(std::move(items))).Detach();
+        return *out ? S_OK : E_OUTOFMEMORY;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -15,19 +15,12 @@ constexpr int kMaxEnumeratedTypes = 1024;
 
 CBasePin::CBasePin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, const wchar_t* pinName,
                    PIN_DIRECTION direction)
-    : CUnknown(objectName, nullptr), m_pFilter(filter), m_pLock(lock), m_dir(direction) {
+    : ComPart(static_cast<IBaseFilter*>(filter)), m_objectName(objectName), m_pFilter(filter), m_pLock(lock),
+      m_dir(direction) {
     lstrcpynW(m_pinName, pinName ? pinName : L"", MAX_PIN_NAME);
 }
 
 CBasePin::~CBasePin() = default;
-
-STDMETHODIMP CBasePin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    // The pin's own IUnknown is its IPin: its references are the filter's.
-    if (riid == IID_IUnknown || riid == IID_IPin) return GetInterface(static_cast<IPin*>(this), ppv);
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
 
 STDMETHODIMP CBasePin::Connect(IPin* receivePin, const AM_MEDIA_TYPE* mt) {
     if (!receivePin) return E_POINTER;
@@ -233,15 +226,9 @@ HRESULT CBasePin::CompleteConnect(IPin*) { return S_OK; }
 // ---- input pin ----
 
 CBaseInputPin::CBaseInputPin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, const wchar_t* pinName)
-    : CBasePin(objectName, filter, lock, pinName, PINDIR_INPUT) {}
+    : WithInterfaces(objectName, filter, lock, pinName, PINDIR_INPUT) {}
 
 CBaseInputPin::~CBaseInputPin() = default;
-
-STDMETHODIMP CBaseInputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IMemInputPin) return GetInterface(static_cast<IMemInputPin*>(this), ppv);
-    return CBasePin::NonDelegatingQueryInterface(riid, ppv);
-}
 
 STDMETHODIMP CBaseInputPin::GetAllocator(IMemAllocator** allocator) {
     if (!allocator) return E_POINTER;

@@ -11,16 +11,10 @@ INT_PTR CALLBACK ProbeProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 }  // namespace
 
 CBasePropertyPage::CBasePropertyPage(const wchar_t* name, IUnknown* outer, int dialogId, int titleId)
-    : CUnknown(name, outer), m_dialogId(dialogId), m_titleId(titleId) {}
+    : AggregatableComObject(outer), m_objectName(name), m_dialogId(dialogId), m_titleId(titleId) {}
 
 CBasePropertyPage::~CBasePropertyPage() {
     if (m_hwnd) DestroyWindow(m_hwnd);
-}
-
-STDMETHODIMP CBasePropertyPage::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IPropertyPage) return GetInterface(static_cast<IPropertyPage*>(this), ppv);
-    return CUnknown::NonDelegatingQueryInterface(riid, ppv);
 }
 
 STDMETHODIMP CBasePropertyPage::SetPageSite(IPropertyPageSite* site) {

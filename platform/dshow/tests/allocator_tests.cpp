@@ -7,8 +7,12 @@
 
 #include "ostrel_dshow/allocator.h"
 #include "ostrel_dshow/com_ptr.h"
+#include "ostrel_testing/com_contract.h"
 
 using namespace ostrel::dshow;
+using ostrel::testing::OffersInterfaces;
+using ostrel::testing::RefCount;
+using ostrel::testing::RefCountKept;
 
 namespace {
 ComPtr<IMemAllocator> NewAllocator(LONG buffers, LONG size, LONG align = 1) {
@@ -74,6 +78,8 @@ TEST(Allocator, SampleContract) {
     ASSERT_EQ(a->Commit(), S_OK);
     ComPtr<IMediaSample> s;
     ASSERT_EQ(a->GetBuffer(s.Put(), nullptr, nullptr, 0), S_OK);
+    EXPECT_TRUE(OffersInterfaces(a.Get(), {IID_IUnknown, IID_IMemAllocator}, {IID_IMediaSample, IID_IMemAllocatorCallbackTemp}));
+    EXPECT_TRUE(OffersInterfaces(s.Get(), {IID_IUnknown, IID_IMediaSample}, {IID_IMediaSample2, IID_IMemAllocator}));
     BYTE* p = nullptr;
     ASSERT_EQ(s->GetPointer(&p), S_OK);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
@@ -106,8 +112,16 @@ TEST(Allocator, SampleContract) {
 TEST(Allocator, OutstandingSampleKeepsTheAllocatorAlive) {
     ComPtr<IMediaSample> s;
     {
-        ComPtr<IMemAllocator> a = NewAllocator(1, 8);
+        ComPtr<IMemAllocator> a = NewAllocator(2, 8);
         ASSERT_EQ(a->Commit(), S_OK);
+        {
+            // Each outstanding sample holds one reference of its allocator, until it comes back.
+            RefCountKept kept(a.Get());
+            ComPtr<IMediaSample> other;
+            ASSERT_EQ(a->GetBuffer(other.Put(), nullptr, nullptr, 0), S_OK);
+            EXPECT_EQ(RefCount(a.Get()), 2u);
+            EXPECT_EQ(RefCount(other.Get()), 1u);
+        }
         ASSERT_EQ(a->GetBuffer(s.Put(), nullptr, nullptr, 0), S_OK);
         a->Decommit();
     }

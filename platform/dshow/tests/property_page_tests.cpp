@@ -19,20 +19,12 @@ protected:
     HRESULT OnApplyChanges() override { ++applies; return S_OK; }
 };
 
-class CSite final : public IPropertyPageSite {
+class CSite final : public ostrel::ComObject<IPropertyPageSite> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IPropertyPageSite) return GetInterface(this, ppv);
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
     STDMETHODIMP OnStatusChange(DWORD flags) override { lastStatus = flags; return S_OK; }
     STDMETHODIMP GetLocaleID(LCID*) override { return E_NOTIMPL; }
     STDMETHODIMP GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
     STDMETHODIMP TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
-    ULONG refs = 1;
     DWORD lastStatus = 0;
 };
 
@@ -40,14 +32,13 @@ public:
 
 TEST(PropertyPage, SiteObjectsDirtyAndApply) {
     auto* page = new CTestPage();
-    page->NonDelegatingAddRef();
     IPropertyPage* pp = page;
-    CSite site;
+    ComPtr<CSite> site = ostrel::MakeComObject<CSite>();
     EXPECT_EQ(pp->SetPageSite(nullptr), E_UNEXPECTED);
-    EXPECT_EQ(pp->SetPageSite(&site), S_OK);
-    EXPECT_EQ(pp->SetPageSite(&site), E_UNEXPECTED);
+    EXPECT_EQ(pp->SetPageSite(site.Get()), S_OK);
+    EXPECT_EQ(pp->SetPageSite(site.Get()), E_UNEXPECTED);
     EXPECT_EQ(pp->Apply(), E_UNEXPECTED);  // no object yet
-    IUnknown* object = &site;
+    IUnknown* object = site.Get();
     EXPECT_EQ(pp->SetObjects(2, &object), E_UNEXPECTED);
     EXPECT_EQ(pp->SetObjects(1, nullptr), E_POINTER);
     EXPECT_EQ(pp->SetObjects(1, &object), S_OK);
@@ -56,7 +47,7 @@ TEST(PropertyPage, SiteObjectsDirtyAndApply) {
     EXPECT_EQ(pp->Apply(), S_OK);
     EXPECT_EQ(page->applies, 0);  // nothing changed: nothing applied
     page->Change();
-    EXPECT_EQ(site.lastStatus, static_cast<DWORD>(PROPPAGESTATUS_DIRTY));
+    EXPECT_EQ(site->lastStatus, static_cast<DWORD>(PROPPAGESTATUS_DIRTY));
     EXPECT_EQ(pp->IsPageDirty(), S_OK);
     EXPECT_EQ(pp->Apply(), S_OK);
     EXPECT_EQ(page->applies, 1);
@@ -66,6 +57,6 @@ TEST(PropertyPage, SiteObjectsDirtyAndApply) {
     EXPECT_EQ(pp->SetObjects(0, nullptr), S_OK);
     EXPECT_EQ(page->disconnects, 1);
     EXPECT_EQ(pp->SetPageSite(nullptr), S_OK);
-    EXPECT_EQ(site.refs, 1u);
+    EXPECT_EQ(site->RefCount(), 1);
     page->NonDelegatingRelease();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ostrel_dshow/transform_filter.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/dshow_helpers.h"
 
 using namespace ostrel::dshow;
@@ -71,7 +72,7 @@ protected:
         }
         ASSERT_EQ(CreatePushSource(*type, frames, source.Put(), &sourceObject), S_OK);
         transform = new CTestTransform();
-        transformFilter = ComPtr<IBaseFilter>(static_cast<IBaseFilter*>(transform));
+        transformFilter.Attach(static_cast<IBaseFilter*>(transform));
         ASSERT_EQ(CreateCapturingSink(nullptr, sink.Put(), &sinkObject), S_OK);
         ASSERT_EQ(graph->AddFilter(source.Get(), L"source"), S_OK);
         ASSERT_EQ(graph->AddFilter(transformFilter.Get(), L"transform"), S_OK);
@@ -104,6 +105,15 @@ protected:
 TEST_F(TransformGraph, PinContractBeforeConnection) {
     IPin* out = transform->OutputPin();
     IPin* in = transform->InputPin();
+    // The filter and its pins: each its own identity, all on the filter's count.
+    RefCountKept kept(transformFilter.Get());
+    EXPECT_TRUE(OffersInterfaces(transformFilter.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IMediaFilter, IID_IPersist},
+                                 {IID_IPin, IID_IMemInputPin, IID_IPersistStream}));
+    EXPECT_TRUE(OffersInterfaces(in, {IID_IUnknown, IID_IPin, IID_IMemInputPin}, {IID_IBaseFilter, IID_IQualityControl}));
+    EXPECT_TRUE(OffersInterfaces(out, {IID_IUnknown, IID_IPin}, {IID_IMemInputPin, IID_IBaseFilter}));
+    in->AddRef();
+    EXPECT_EQ(RefCount(transformFilter.Get()), 3u);
+    in->Release();
     ComPtr<IPin> peer;
     EXPECT_EQ(in->ConnectedTo(peer.Put()), VFW_E_NOT_CONNECTED);
     EXPECT_EQ(peer.Get(), nullptr);

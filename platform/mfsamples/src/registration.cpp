@@ -3,11 +3,11 @@
 #include <objbase.h>
 #include <strsafe.h>
 
-#include "ostrel_mfsamples/base_object.h"
-
 namespace ostrel::mfsamples {
 
 namespace {
+
+HMODULE g_module = nullptr;
 
 HRESULT ClassKeyName(REFCLSID clsid, wchar_t* name, size_t chars) {
     wchar_t text[40] = {};
@@ -34,6 +34,9 @@ HRESULT CreateKeyWithDefault(HKEY parent, const wchar_t* path, const wchar_t* va
 }
 
 }  // namespace
+
+HMODULE ModuleHandle() { return g_module; }
+void SetModuleHandle(HMODULE module) { g_module = module; }
 
 HRESULT RegisterInprocServer(REFCLSID clsid, const wchar_t* friendlyName, const wchar_t* threadingModel) {
     wchar_t path[MAX_PATH] = {};

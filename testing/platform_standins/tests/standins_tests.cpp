@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <dshow.h>
+#include <evr.h>
+#include <mferror.h>
+#include <mfidl.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +13,8 @@
 
 #include "ostrel_dshow/com_ptr.h"
 #include "ostrel_dshow/media_type.h"
+#include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/dshow_helpers.h"
 
@@ -18,6 +23,9 @@ using ostrel::dshow::ComPtr;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
+
+// {1092A86C-AB1A-459A-A336-831FBC4D11FF}: the enhanced video renderer's render service.
+constexpr GUID kRenderService = {0x1092A86C, 0xAB1A, 0x459A, {0xA3, 0x36, 0x83, 0x1F, 0xBC, 0x4D, 0x11, 0xFF}};
 
 Bytes ReadFixture(const char* name) {
     std::string path = std::string("Z:") + OSTREL_STANDINS_FIXTURES + "/" + name;
@@ -141,4 +149,62 @@ TEST_F(StandIns, MjpegDecompressorDecodesIntoYuy2AndIsFoundByIntelligentConnect)
     ASSERT_EQ(got[0].actualLength, 64 * 48 * 2);
     for (size_t i = 0; i < got[0].data.size(); ++i) EXPECT_NEAR(got[0].data[i], 128, 4) << i;
     EXPECT_EQ(got[1].actualLength, 64 * 48 * 2);
+}
+
+TEST_F(StandIns, VideoRendererDrawsFramesAndAnswersItsDisplayControl) {
+    ComPtr<IBaseFilter> renderer = Add(ostrel_sdk::CLSID_EnhancedVideoRenderer, L"Enhanced Video Renderer");
+    ASSERT_TRUE(renderer);
+    EXPECT_TRUE(OffersInterfaces(renderer.Get(),
+                                 {IID_IBaseFilter, IID_IMediaFilter, IID_IPersist, __uuidof(IMFGetService), IID_IQualProp,
+                                  IID_IAMFilterMiscFlags},
+                                 {IID_IVideoWindow, IID_IBasicVideo, __uuidof(IMFVideoDisplayControl)}));
+    ComPtr<IMFGetService> service;
+    ASSERT_EQ(renderer->QueryInterface(__uuidof(IMFGetService), service.PutVoid()), S_OK);
+    ComPtr<IMFVideoDisplayControl> display;
+    {
+        RefCountKept kept(renderer.Get());
+        ComPtr<IMFVideoDisplayControl> probe;
+        EXPECT_EQ(service->GetService(GUID_NULL, __uuidof(IMFVideoDisplayControl), probe.PutVoid()),
+                  MF_E_UNSUPPORTED_SERVICE);
+        ASSERT_EQ(service->GetService(kRenderService, __uuidof(IMFVideoDisplayControl), probe.PutVoid()), S_OK);
+    }
+    ASSERT_EQ(service->GetService(kRenderService, __uuidof(IMFVideoDisplayControl), display.PutVoid()), S_OK);
+    SIZE size = {-1, -1};
+    EXPECT_EQ(display->GetNativeVideoSize(&size, nullptr), S_OK);
+    EXPECT_EQ(size.cx, 0);  // nothing connected yet
+    EXPECT_EQ(display->GetNativeVideoSize(nullptr, nullptr), E_POINTER);
+
+    // Two rows of four UYVY pixels: white on top, black below.
+    OwnedMediaType type = NewVideoType(MEDIASUBTYPE_UYVY, 4, 2, 16, MEDIASUBTYPE_UYVY.Data1, 16);
+    ComPtr<IBaseFilter> source;
+    CPushSource* src = nullptr;
+    const Bytes frame = {128, 235, 128, 235, 128, 235, 128, 235, 128, 16, 128, 16, 128, 16, 128, 16};
+    CreatePushSource(*type, {Frame(frame, 0), Frame(frame, 1)}, source.Put(), &src);
+    graph->AddFilter(source.Get(), L"source");
+    ASSERT_EQ(graph->ConnectDirect(src->OutputPin(), FirstPin(renderer.Get(), PINDIR_INPUT).Get(), nullptr), S_OK);
+    EXPECT_EQ(display->GetNativeVideoSize(&size, nullptr), S_OK);
+    EXPECT_EQ(size.cx, 4);
+    EXPECT_EQ(size.cy, 2);
+    ComPtr<IMediaControl> control;
+    ASSERT_EQ(graph.As(&control), S_OK);
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    ComPtr<IQualProp> quality;
+    ASSERT_EQ(renderer->QueryInterface(IID_IQualProp, quality.PutVoid()), S_OK);
+    int drawn = 0;
+    for (int i = 0; i < 100 && drawn < 2; ++i) {
+        Sleep(20);
+        quality->get_FramesDrawn(&drawn);
+    }
+    EXPECT_EQ(drawn, 2);
+    BITMAPINFOHEADER header = {};
+    BYTE* image = nullptr;
+    DWORD bytes = 0;
+    ASSERT_EQ(display->GetCurrentImage(&header, &image, &bytes, nullptr), S_OK);
+    ASSERT_EQ(bytes, 4u * 2u * 4u);
+    EXPECT_EQ(header.biHeight, -2);  // top-down
+    const Bytes pixels(image, image + bytes);
+    CoTaskMemFree(image);
+    EXPECT_EQ(Bytes(pixels.begin(), pixels.begin() + 4), (Bytes{255, 255, 255, 255}));
+    EXPECT_EQ(Bytes(pixels.begin() + 16, pixels.begin() + 20), (Bytes{0, 0, 0, 255}));
+    control->Stop();
 }

@@ -13,6 +13,7 @@
 #include "ostrel_sdk/missing_declarations.h"
 #include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/dshow_helpers.h"
+#include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
 #include "gray8_filter.h"
 
@@ -26,16 +27,6 @@ struct Device {
     std::wstring path;
     ComPtr<IMoniker> moniker;
 };
-
-std::wstring ReadBag(IPropertyBag* bag, const wchar_t* name) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    std::wstring out;
-    if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR && v.bstrVal) out = v.bstrVal;
-    VariantClear(&v);
-    return out;
-}
 
 std::map<std::wstring, Device> ListVideoDevices() {
     std::map<std::wstring, Device> devices;
@@ -51,7 +42,7 @@ std::map<std::wstring, Device> ListVideoDevices() {
     while (monikers->Next(1, m.Put(), nullptr) == S_OK) {
         ComPtr<IPropertyBag> bag;
         if (FAILED(m->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid()))) continue;
-        Device d{ReadBag(bag.Get(), L"FriendlyName"), ReadBag(bag.Get(), L"DevicePath"), m};
+        Device d{ReadDeviceText(bag.Get(), L"FriendlyName"), ReadDeviceText(bag.Get(), L"DevicePath"), m};
         devices[d.name] = d;
     }
     return devices;
@@ -195,12 +186,35 @@ TEST_F(VirtualCamera, CaptureThroughSmartTeeToNullRenderer) {
     ASSERT_TRUE(preview->WaitForSamples(3, 5000));
     auto samples = preview->Samples();
     EXPECT_EQ(samples[0].actualLength, 640 * 480 * 2);
+    // Every frame is one of the moving picture's positions.
+    std::vector<uint8_t> expected(640 * 480 * 2);
+    bool matched = false;
+    for (int64_t frame = 0; frame < kPatternBlockPositions && !matched; ++frame) {
+        FillPatternFrame("YUY2", 640, 480, frame, expected.data(), expected.size());
+        matched = samples[0].data == expected;
+    }
+    EXPECT_TRUE(matched);
 
     ComPtr<IAMVideoControl> video;
     ASSERT_EQ(camera->QueryInterface(IID_IAMVideoControl, video.PutVoid()), S_OK);
     EXPECT_EQ(video->SetMode(stillPin.Get(), VideoControlFlag_Trigger), S_OK);
     EXPECT_TRUE(stills->WaitForSamples(1, 2000));
     EXPECT_EQ(control->Stop(), S_OK);
+}
+
+TEST_F(VirtualCamera, WithoutAStillPinOnlyTheCapturePinIsOffered) {
+    VirtualCameraSpec plain;
+    plain.friendlyName = L"Ostrel Virtual Camera Plain";
+    plain.stillPin = false;
+    ASSERT_EQ(RegisterVirtualCamera(plain), S_OK);
+    ComPtr<IBaseFilter> camera = Bind(plain);
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(PinByCategory(camera.Get(), PIN_CATEGORY_CAPTURE));
+    EXPECT_FALSE(PinByCategory(camera.Get(), PIN_CATEGORY_STILL));
+    EXPECT_EQ(LiveVirtualCameras(), 1);
+    camera = nullptr;
+    EXPECT_EQ(LiveVirtualCameras(), 0);
+    UnregisterVirtualCamera(plain);
 }
 
 namespace {
@@ -233,6 +247,7 @@ TEST_F(VirtualCamera, CaptureGraphBuilderRendersThroughAGreyFilter) {
     ostrel::dshow::CUnknown* object = ostrel::aux::CGrayScaleFilter::CreateInstance(nullptr, &hr);
     ComPtr<IBaseFilter> mono8;
     object->NonDelegatingQueryInterface(IID_IBaseFilter, mono8.PutVoid());
+    object->NonDelegatingRelease();  // the creator's reference
     ComPtr<IBaseFilter> sink;
     CCapturingSink* preview = nullptr;
     CreateCapturingSink([](const AM_MEDIA_TYPE& mt) { return mt.subtype == MEDIASUBTYPE_YUY2; }, sink.Put(), &preview);
@@ -244,9 +259,11 @@ TEST_F(VirtualCamera, CaptureGraphBuilderRendersThroughAGreyFilter) {
     ASSERT_TRUE(RunUntilSamples(graph.Get(), preview, 2));
     auto samples = preview->Samples();
     ASSERT_EQ(samples[0].actualLength, 32 * 8 * 2);
-    // The camera's synthetic bytes are 0, 1, 2 ... from the frame index on; chroma is neutral.
+    // The camera's picture: its first row crosses the bars (white, then yellow from x = 4); the
+    // grey filter keeps the luma and sets neutral chroma.
+    EXPECT_EQ(samples[0].data[0], PatternYuv(kPatternBarColours[0]).y);
     EXPECT_EQ(samples[0].data[1], 0x80);
-    EXPECT_EQ(static_cast<uint8_t>(samples[0].data[2] - samples[0].data[0]), 1);
+    EXPECT_EQ(samples[0].data[4 * 2], PatternYuv(kPatternBarColours[1]).y);
     UnregisterVirtualCamera(grey);
 }
 

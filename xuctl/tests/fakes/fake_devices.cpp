@@ -2,6 +2,8 @@
 
 #include <dshow.h>
 
+#include "ostrel/com_object.h"
+
 namespace xuctl_test {
 
 // {DFF220F3-F70F-11D0-B917-00A0C9223196}: the camera terminal node type.
@@ -9,38 +11,24 @@ const GUID kCameraTerminalNode = {0xDFF220F3, 0xF70F, 0x11D0, {0xB9, 0x17, 0x00,
 
 namespace {
 
-// Reference counting shared by the fakes; each is created with one reference for its creator.
-#define FAKE_REFCOUNT                                                 \
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }    \
-    ULONG STDMETHODCALLTYPE Release() override {                      \
-        const ULONG refs = --m_refs;                                  \
-        if (refs == 0) delete this;                                   \
-        return refs;                                                  \
-    }                                                                 \
-    ULONG m_refs = 1;
+using ostrel::ComObject;
 
-template <class T>
-HRESULT Hand(T* object, void** out) {
-    object->AddRef();
-    *out = object;
-    return S_OK;
-}
+// Each fake is created with one reference, its creator's.
 
-class FakeNode : public IUnknown {
+// A topology node: its IKsControl is the simulated unit's, when the node has one.
+class FakeNode final : public ComObject<IUnknown> {
 public:
     FakeNode(FakeVideoDevices* owner, SimulatedUnit* unit, bool hasControl)
         : m_owner(owner), m_unit(unit), m_hasControl(hasControl) {
         ++m_owner->liveNodes;
     }
-    virtual ~FakeNode() { --m_owner->liveNodes; }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown)) return Hand(static_cast<IUnknown*>(this), out);
+    ~FakeNode() override { --m_owner->liveNodes; }
+
+protected:
+    HRESULT QueryOtherInterface(REFIID iid, void** out) override {
         if (IsEqualIID(iid, IID_IKsControl) && m_hasControl && m_unit != nullptr) return m_unit->QueryInterface(iid, out);
-        return E_NOINTERFACE;
+        return ComObject::QueryOtherInterface(iid, out);
     }
-    FAKE_REFCOUNT
 
 private:
     FakeVideoDevices* m_owner;
@@ -48,23 +36,17 @@ private:
     bool m_hasControl;
 };
 
-class FakeFilter : public IBaseFilter, public IKsTopologyInfo {
+class FakeFilter final : public ComObject<IBaseFilter, IKsTopologyInfo> {
 public:
     FakeFilter(FakeVideoDevices* owner, const FakeDevice& device) : m_owner(owner), m_device(device) {}
-    virtual ~FakeFilter() = default;
+    // A device without a topology has no IKsTopologyInfo.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IBaseFilter) || IsEqualIID(iid, IID_IMediaFilter) ||
-            IsEqualIID(iid, IID_IPersist)) {
-            return Hand(static_cast<IBaseFilter*>(this), out);
+        if (IsEqualIID(iid, ostrel_sdk::IID_IKsTopologyInfo) && !m_device.hasTopology && out != nullptr) {
+            *out = nullptr;
+            return E_NOINTERFACE;
         }
-        if (IsEqualIID(iid, ostrel_sdk::IID_IKsTopologyInfo) && m_device.hasTopology) {
-            return Hand(static_cast<IKsTopologyInfo*>(this), out);
-        }
-        return E_NOINTERFACE;
+        return ComObject::QueryInterface(iid, out);
     }
-    FAKE_REFCOUNT
 
     // IBaseFilter: never called by the library.
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
@@ -99,10 +81,15 @@ public:
         m_owner->createdNodes.push_back(id);
         *out = nullptr;
         if (m_device.createNodeFails || id >= m_device.nodeTypes.size()) return E_FAIL;
-        FakeNode* node = new FakeNode(m_owner, m_device.unit, m_device.nodeHasControl);
-        const HRESULT hr = node->QueryInterface(iid, out);
-        node->Release();
-        return hr;
+        return ostrel::MakeComObject<FakeNode>(m_owner, m_device.unit, m_device.nodeHasControl)->QueryInterface(iid, out);
+    }
+
+protected:
+    HRESULT QueryOtherInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IMediaFilter) || IsEqualIID(iid, IID_IPersist)) {
+            return Hand(static_cast<IBaseFilter*>(this), out);
+        }
+        return ComObject::QueryOtherInterface(iid, out);
     }
 
 private:
@@ -110,17 +97,9 @@ private:
     FakeDevice m_device;
 };
 
-class FakePropertyBag : public IPropertyBag {
+class FakePropertyBag final : public ComObject<IPropertyBag> {
 public:
     explicit FakePropertyBag(const FakeDevice& device) : m_device(device) {}
-    virtual ~FakePropertyBag() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IPropertyBag)) return Hand(this, out);
-        return E_NOINTERFACE;
-    }
-    FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
         const std::wstring property = name;
         const std::wstring* text = nullptr;
@@ -137,30 +116,16 @@ private:
     FakeDevice m_device;
 };
 
-class FakeMoniker : public IMoniker {
+class FakeMoniker final : public ComObject<IMoniker> {
 public:
     FakeMoniker(FakeVideoDevices* owner, const FakeDevice& device) : m_owner(owner), m_device(device) {}
-    virtual ~FakeMoniker() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMoniker)) return Hand(this, out);
-        return E_NOINTERFACE;
-    }
-    FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** out) override {
-        FakeFilter* filter = new FakeFilter(m_owner, m_device);
-        const HRESULT hr = filter->QueryInterface(iid, out);
-        filter->Release();
-        return hr;
+        return ostrel::MakeComObject<FakeFilter>(m_owner, m_device)->QueryInterface(iid, out);
     }
     HRESULT STDMETHODCALLTYPE BindToStorage(IBindCtx*, IMoniker*, REFIID iid, void** out) override {
         *out = nullptr;
         if (m_device.bagFails) return E_FAIL;
-        FakePropertyBag* bag = new FakePropertyBag(m_device);
-        const HRESULT hr = bag->QueryInterface(iid, out);
-        bag->Release();
-        return hr;
+        return ostrel::MakeComObject<FakePropertyBag>(m_device)->QueryInterface(iid, out);
     }
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE IsDirty() override { return S_FALSE; }
@@ -191,18 +156,10 @@ private:
     FakeDevice m_device;
 };
 
-class FakeEnumMoniker : public IEnumMoniker {
+class FakeEnumMoniker final : public ComObject<IEnumMoniker> {
 public:
     FakeEnumMoniker(FakeVideoDevices* owner, std::vector<FakeDevice> devices)
         : m_owner(owner), m_devices(std::move(devices)) {}
-    virtual ~FakeEnumMoniker() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumMoniker)) return Hand(this, out);
-        return E_NOINTERFACE;
-    }
-    FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE Next(ULONG count, IMoniker** out, ULONG* fetched) override {
         ULONG n = 0;
         while (n < count && m_next < m_devices.size()) out[n++] = new FakeMoniker(m_owner, m_devices[m_next++]);
@@ -225,17 +182,9 @@ private:
     size_t m_next = 0;
 };
 
-class FakeDevEnum : public ICreateDevEnum {
+class FakeDevEnum final : public ComObject<ICreateDevEnum> {
 public:
     explicit FakeDevEnum(FakeVideoDevices* owner) : m_owner(owner) {}
-    virtual ~FakeDevEnum() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICreateDevEnum)) return Hand(this, out);
-        return E_NOINTERFACE;
-    }
-    FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE CreateClassEnumerator(REFCLSID category, IEnumMoniker** out, DWORD) override {
         *out = nullptr;
         ++m_owner->enumerations;
@@ -254,42 +203,19 @@ private:
     FakeVideoDevices* m_owner;
 };
 
-class FakeFactory : public IClassFactory {
-public:
-    explicit FakeFactory(FakeVideoDevices* owner) : m_owner(owner) {}
-    virtual ~FakeFactory() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) return Hand(this, out);
-        return E_NOINTERFACE;
-    }
-    FAKE_REFCOUNT
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        *out = nullptr;
-        if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-        if (m_owner->creationFails) return E_OUTOFMEMORY;
-        FakeDevEnum* devEnum = new FakeDevEnum(m_owner);
-        const HRESULT hr = devEnum->QueryInterface(iid, out);
-        devEnum->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-
-private:
-    FakeVideoDevices* m_owner;
-};
-
 }  // namespace
 
 FakeVideoDevices::FakeVideoDevices() {
-    m_factory = new FakeFactory(this);
-    CoRegisterClassObject(CLSID_SystemDeviceEnum, m_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
+    m_factory = ostrel::MakeComObject<ostrel::ClassFactory>([this](IUnknown* outer, REFIID iid, void** out) -> HRESULT {
+        if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+        if (creationFails) return E_OUTOFMEMORY;
+        return ostrel::MakeComObject<FakeDevEnum>(this)->QueryInterface(iid, out);
+    });
+    CoRegisterClassObject(CLSID_SystemDeviceEnum, m_factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
 }
 
 FakeVideoDevices::~FakeVideoDevices() {
     if (m_cookie != 0) CoRevokeClassObject(m_cookie);
-    m_factory->Release();
 }
 
 }  // namespace xuctl_test

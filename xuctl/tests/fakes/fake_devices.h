@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/com_ptr.h"
 #include "ostrel_sdk/missing_declarations.h"
 #include "simulated_unit.h"
 
@@ -49,7 +50,7 @@ public:
     int liveNodes = 0;                // node objects not yet released
 
 private:
-    IClassFactory* m_factory = nullptr;
+    ostrel::ComPtr<IClassFactory> m_factory;
     DWORD m_cookie = 0;
 };
 

@@ -28,23 +28,6 @@ bool SimulatedUnit::KeyLess::operator()(const Key& a, const Key& b) const {
     return a.second < b.second;
 }
 
-HRESULT SimulatedUnit::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKsControl)) {
-        *object = static_cast<IKsControl*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SimulatedUnit::Release() {
-    const ULONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-}
-
 void SimulatedUnit::SetValue(const GUID& unit, ULONG selector, std::vector<uint8_t> bytes) {
     m_values[Key(unit, selector)] = std::move(bytes);
 }

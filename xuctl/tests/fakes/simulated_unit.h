@@ -15,6 +15,12 @@
 #include <vector>
 
 #include "fake_clock.h"
+#include "ostrel/com_object.h"
+
+// ksproxy.h declares IKsControl without its IID for __uuidof.
+#ifdef __CRT_UUID_DECL
+__CRT_UUID_DECL(IKsControl, 0x28f54685, 0x06fd, 0x11d2, 0xb2, 0x7a, 0x00, 0xa0, 0xc9, 0x22, 0x31, 0x96)
+#endif
 
 namespace xuctl_test {
 
@@ -27,22 +33,17 @@ struct LoggedRequest {
     std::vector<uint8_t> sent;  // SET: the bytes sent
 };
 
-class SimulatedUnit : public IKsControl {
+// Made with one reference, its creator's (RefCount() reads the count).
+class SimulatedUnit : public ostrel::ComObject<IKsControl> {
 public:
     SimulatedUnit() = default;
-    virtual ~SimulatedUnit() = default;
-    SimulatedUnit(const SimulatedUnit&) = delete;
-    SimulatedUnit& operator=(const SimulatedUnit&) = delete;
+    ~SimulatedUnit() override = default;
 
-    // IUnknown / IKsControl
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override;
+    // IKsControl
     HRESULT STDMETHODCALLTYPE KsProperty(PKSPROPERTY property, ULONG propertyLength, LPVOID data, ULONG dataLength,
                                          ULONG* returned) override;
     HRESULT STDMETHODCALLTYPE KsMethod(PKSMETHOD, ULONG, LPVOID, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE KsEvent(PKSEVENT, ULONG, LPVOID, ULONG, ULONG*) override { return E_NOTIMPL; }
-    ULONG Refs() const { return m_refs; }
 
     // A control of the given length holding `bytes`; GET and SET must use that length.
     void SetValue(const GUID& unit, ULONG selector, std::vector<uint8_t> bytes);
@@ -77,7 +78,6 @@ private:
     HRESULT Sodalite(const LoggedRequest& request, uint8_t* data, ULONG length, ULONG* returned);
     uint8_t ReadSensor(uint16_t address);
 
-    ULONG m_refs = 1;
     std::map<Key, std::vector<uint8_t>, KeyLess> m_values;
     std::map<std::pair<Key, ULONG>, std::vector<uint8_t>, std::function<bool(const std::pair<Key, ULONG>&, const std::pair<Key, ULONG>&)>>
         m_descriptions{[](const std::pair<Key, ULONG>& a, const std::pair<Key, ULONG>& b) {

@@ -59,6 +59,8 @@ constexpr ModelIds kModelIds[] = {
     {ModelTest::Cinnabar, 0, {CameraCinnabar}, 1},
     {ModelTest::Rhyolite, 0, {CameraRhyolite}, 1},
     {ModelTest::Wulfenite, 0, {CameraWulfenite}, 1},
+    {ModelTest::FrameStorage, 0, {CameraMagnetite}, 1},
+    {ModelTest::MorvaneHdmi, 1, {CameraMorvane}, 1},
 };
 
 const ModelIds* IdsOf(ModelTest test) {

@@ -14,6 +14,7 @@
 #include "ostrel/com_object.h"
 #include "ostrel_aux/aux_filters.h"
 #include "ostrel_testing/aggregating_outer.h"
+#include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/debug_output_capture.h"
 #include "ostrel_testing/dll_entries.h"
 #include "ostrel_testing/registered_servers.h"
@@ -33,11 +34,6 @@ bool HasLine(ostrel_testing::DebugOutputCapture& capture, const std::wstring& li
         if (l == line) return true;
     }
     return false;
-}
-
-ULONG RefCount(IUnknown* unknown) {
-    unknown->AddRef();
-    return unknown->Release();
 }
 
 // The filter as the host creates it: from the registered library, by CLSID.
@@ -119,30 +115,10 @@ TEST_F(Contract, RegistersAndUnregistersTwiceWithTracesAtLevelOne) {
 TEST_F(Contract, InterfacesOfferedAndRefused) {
     ComPtr<IBaseFilter> filter = CreateByClsid();
     ASSERT_TRUE(filter);
-    ComPtr<IUnknown> identity;
-    ASSERT_EQ(filter->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
-    struct Row {
-        const IID* iid;
-        HRESULT expected;
-    };
-    const Row rows[] = {
-        {&IID_IBaseFilter, S_OK},          {&IID_IMediaFilter, S_OK},         {&IID_IPersist, S_OK},
-        {&IID_FFMPEGGrabberControl, S_OK}, {&IID_CustomIRModeControl, E_NOINTERFACE},
-        {&IID_IPin, E_NOINTERFACE},        {&IID_IMemInputPin, E_NOINTERFACE}, {&IID_IClassFactory, E_NOINTERFACE},
-        {&IID_IPersistStream, E_NOINTERFACE},
-    };
-    for (const Row& row : rows) {
-        ComPtr<IUnknown> got;
-        EXPECT_EQ(filter->QueryInterface(*row.iid, got.PutVoid()), row.expected) << GuidText(*row.iid).c_str();
-        if (row.expected != S_OK) {
-            EXPECT_EQ(got.Get(), nullptr);
-            continue;
-        }
-        // Every interface leads back to the one identity.
-        ComPtr<IUnknown> back;
-        ASSERT_EQ(got->QueryInterface(IID_IUnknown, back.PutVoid()), S_OK);
-        EXPECT_EQ(back.Get(), identity.Get());
-    }
+    // Every offered interface leads back to the one identity.
+    EXPECT_TRUE(OffersInterfaces(
+        filter.Get(), {IID_IUnknown, IID_IBaseFilter, IID_IMediaFilter, IID_IPersist, IID_FFMPEGGrabberControl},
+        {IID_CustomIRModeControl, IID_IPin, IID_IMemInputPin, IID_IClassFactory, IID_IPersistStream}));
     EXPECT_EQ(filter->QueryInterface(IID_FFMPEGGrabberControl, nullptr), E_POINTER);
 }
 
@@ -167,20 +143,20 @@ TEST_F(Contract, ReferenceCountsAreBalanced) {
 }
 
 TEST_F(Contract, ControlInterfaceOfAnAggregatedFilterBelongsToTheOuterObject) {
-    AggregatingOuter outer;
-    ASSERT_EQ(CoCreateInstance(CLSID_FFMPEGGrabberFilter, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               reinterpret_cast<void**>(&outer.inner)),
+    ComPtr<AggregatingOuter> outer = ostrel::MakeComObject<AggregatingOuter>();
+    ASSERT_EQ(CoCreateInstance(CLSID_FFMPEGGrabberFilter, outer.Get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&outer->inner)),
               S_OK);
     FFMPEGGrabberControl* control = nullptr;
-    ASSERT_EQ(outer.inner->QueryInterface(IID_FFMPEGGrabberControl, reinterpret_cast<void**>(&control)), S_OK);
-    EXPECT_EQ(outer.refs, 2u);
+    ASSERT_EQ(outer->inner->QueryInterface(IID_FFMPEGGrabberControl, reinterpret_cast<void**>(&control)), S_OK);
+    EXPECT_EQ(outer->RefCount(), 2);
     IUnknown* identity = nullptr;
     ASSERT_EQ(control->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
-    EXPECT_EQ(identity, static_cast<IUnknown*>(&outer));
+    EXPECT_EQ(identity, static_cast<IUnknown*>(outer.Get()));
     identity->Release();
     control->Release();
-    EXPECT_EQ(outer.refs, 1u);
-    EXPECT_EQ(outer.inner->Release(), 0u);
+    EXPECT_EQ(outer->RefCount(), 1);
+    EXPECT_EQ(outer->inner->Release(), 0u);
 }
 
 namespace {
@@ -226,7 +202,10 @@ ComPtr<FFMPEGGrabberControl> DirectControl() {
     HRESULT hr = S_OK;
     auto* object = static_cast<CFFMPEGGrabberFilter*>(CFFMPEGGrabberFilter::CreateInstance(nullptr, &hr));
     ComPtr<FFMPEGGrabberControl> control;
-    if (object) object->NonDelegatingQueryInterface(IID_FFMPEGGrabberControl, control.PutVoid());
+    if (object) {
+        object->NonDelegatingQueryInterface(IID_FFMPEGGrabberControl, control.PutVoid());
+        object->NonDelegatingRelease();  // the creator's reference
+    }
     return control;
 }
 }  // namespace

@@ -61,7 +61,10 @@ struct Grabber {
     Grabber() {
         HRESULT hr = S_OK;
         object = static_cast<CFFMPEGGrabberFilter*>(CFFMPEGGrabberFilter::CreateInstance(nullptr, &hr));
-        if (object) object->NonDelegatingQueryInterface(IID_IBaseFilter, filter.PutVoid());
+        if (object) {
+            object->NonDelegatingQueryInterface(IID_IBaseFilter, filter.PutVoid());
+            object->NonDelegatingRelease();  // the creator's reference: the filter's is ours
+        }
         if (filter) filter->QueryInterface(IID_FFMPEGGrabberControl, control.PutVoid());
     }
     CFFMPEGGrabberFilter* object = nullptr;

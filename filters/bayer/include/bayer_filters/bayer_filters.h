@@ -55,3 +55,7 @@ struct IBayerProcess : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_ColorCorrectionMatrix(float** matrix) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ColorCorrectionMatrix(float* matrix) = 0;
 };
+
+#ifdef __CRT_UUID_DECL
+__CRT_UUID_DECL(IBayerProcess, 0xb83b2bfb, 0x49da, 0x4d53, 0xaa, 0x72, 0x1f, 0x28, 0x6d, 0xcb, 0x36, 0xdd)
+#endif

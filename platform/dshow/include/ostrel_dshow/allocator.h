@@ -19,13 +19,10 @@ namespace ostrel::dshow {
 
 class CMemAllocator;
 
-class CMediaSample final : public IMediaSample {
+// A sample waits in its allocator's pool with no reference; its last Release puts it back.
+class CMediaSample final : public ComObject<IMediaSample> {
 public:
     CMediaSample(CMemAllocator* allocator, BYTE* buffer, LONG size);
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
 
     STDMETHODIMP GetPointer(BYTE** buffer) override;
     STDMETHODIMP_(LONG) GetSize() override;
@@ -48,11 +45,12 @@ public:
     void ResetProperties();
 
 private:
+    void OnLastRelease() override;
+
     CMemAllocator* m_allocator;
     BYTE* m_buffer;
     LONG m_size;
     LONG m_actual;
-    volatile LONG m_cRef = 0;
     bool m_hasStart = false, m_hasStop = false, m_hasMediaTime = false;
     bool m_sync = false, m_preroll = false, m_discontinuity = false;
     REFERENCE_TIME m_start = 0, m_stop = 0;
@@ -60,15 +58,12 @@ private:
     std::unique_ptr<MediaType> m_type;
 };
 
-class CMemAllocator : public CUnknown, public IMemAllocator {
+class CMemAllocator : public AggregatableComObject<IMemAllocator> {
 public:
-    CMemAllocator(const wchar_t* name, IUnknown* outer);
+    explicit CMemAllocator(IUnknown* outer);
     ~CMemAllocator() override;
-    // A new allocator with one reference, or null when memory runs out.
+    // A new allocator with one reference, or E_OUTOFMEMORY when memory runs out.
     static HRESULT Create(IMemAllocator** out);
-
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PROPERTIES* actual) override;
     STDMETHODIMP GetProperties(ALLOCATOR_PROPERTIES* props) override;

@@ -15,14 +15,13 @@ namespace ostrel::dshow {
 
 class CBasePin;
 
-class CBaseFilter : public CUnknown, public IBaseFilter {
+// Aggregatable: its IUnknown methods go to the controlling unknown. It also answers its base
+// interfaces IMediaFilter and IPersist.
+class CBaseFilter : public AggregatableComObject<IBaseFilter> {
 public:
     // lock: the filter lock, owned by the derived class and alive as long as the filter.
     CBaseFilter(const wchar_t* name, IUnknown* outer, CCritSec* lock, REFCLSID clsid);
     ~CBaseFilter() override;
-
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     // IPersist
     STDMETHODIMP GetClassID(CLSID* clsid) override;
@@ -46,12 +45,17 @@ public:
     bool IsStopped() const { return m_State == State_Stopped; }
     bool IsActive() const { return m_State != State_Stopped; }
     FILTER_STATE State() const { return m_State; }
+    // The name the filter was made with, for traces.
+    const wchar_t* ObjectName() const { return m_objectName; }
     IFilterGraph* Graph() const { return m_pGraph; }
     CCritSec* FilterLock() const { return m_pLock; }
     // Sends an event to the graph's event sink (EC_COMPLETE and the like); S_FALSE without one.
     HRESULT NotifyEvent(long code, LONG_PTR param1, LONG_PTR param2);
 
 protected:
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) override;
+
+    const wchar_t* m_objectName;
     CCritSec* m_pLock;
     FILTER_STATE m_State = State_Stopped;
     REFERENCE_TIME m_tStart = 0;
@@ -61,17 +65,13 @@ protected:
     CLSID m_clsid;
 };
 
-class CBasePin : public CUnknown, public IPin {
+// A pin lives inside its filter and shares the filter's reference count; its own IUnknown is
+// its IPin.
+class CBasePin : public ComPart<IPin> {
 public:
     CBasePin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, const wchar_t* pinName,
              PIN_DIRECTION direction);
     ~CBasePin() override;
-
-    // A pin lives inside its filter and shares the filter's reference count.
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return NonDelegatingQueryInterface(riid, ppv); }
-    STDMETHODIMP_(ULONG) AddRef() override { return m_pFilter->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return m_pFilter->Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     // IPin
     STDMETHODIMP Connect(IPin* receivePin, const AM_MEDIA_TYPE* mt) override;
@@ -109,6 +109,7 @@ public:
     IPin* GetConnected() const { return m_Connected.Get(); }
     const MediaType& CurrentMediaType() const { return m_mt; }
     const wchar_t* Name() const { return m_pinName; }
+    const wchar_t* ObjectName() const { return m_objectName; }
     PIN_DIRECTION Direction() const { return m_dir; }
     bool IsStopped() const { return m_pFilter->IsStopped(); }
     REFERENCE_TIME SegmentStart() const { return m_tSegStart; }
@@ -118,6 +119,7 @@ protected:
     HRESULT TryMediaTypes(IPin* receivePin, const MediaType* partial, IEnumMediaTypes* types);
     HRESULT AttemptConnection(IPin* receivePin, MediaType* mt);
 
+    const wchar_t* m_objectName;
     CBaseFilter* m_pFilter;
     CCritSec* m_pLock;
     wchar_t m_pinName[MAX_PIN_NAME] = {};
@@ -128,15 +130,10 @@ protected:
     double m_dRate = 1.0;
 };
 
-class CBaseInputPin : public CBasePin, public IMemInputPin {
+class CBaseInputPin : public WithInterfaces<CBasePin, IMemInputPin> {
 public:
     CBaseInputPin(const wchar_t* objectName, CBaseFilter* filter, CCritSec* lock, const wchar_t* pinName);
     ~CBaseInputPin() override;
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return CBasePin::QueryInterface(riid, ppv); }
-    STDMETHODIMP_(ULONG) AddRef() override { return CBasePin::AddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return CBasePin::Release(); }
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     // IMemInputPin
     STDMETHODIMP GetAllocator(IMemAllocator** allocator) override;

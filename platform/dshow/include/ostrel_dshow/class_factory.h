@@ -36,8 +36,8 @@ struct FilterSetup {
 // Merit every filter of the suite registers with.
 constexpr DWORD kFilterMerit = 0x400000;
 
-// Creates an object; hr may be set to a failure (the object is then discarded). Returns null
-// when memory runs out.
+// Creates an object with one reference on its inner unknown, the creator's; hr may be set to a
+// failure (the object is then released again). Returns null when memory runs out.
 typedef CUnknown* (*CreateInstanceFn)(IUnknown* outer, HRESULT* hr);
 typedef void (*InitRoutineFn)(BOOL loading, const CLSID* clsid);
 
@@ -51,8 +51,9 @@ struct FactoryTemplate {
 
 // DllMain's work: remembers the module handle and runs the templates' init routines.
 BOOL DllEntryPoint(HINSTANCE instance, DWORD reason, LPVOID reserved);
+// DllGetClassObject: a class factory (a live object of the module until released) for a class
+// of the table. DllCanUnloadNow answers from the module's count (ostrel::ModuleCount).
 HRESULT GetClassObjectFromTable(REFCLSID clsid, REFIID riid, void** ppv);
-HRESULT CanUnloadNowFromTable();
 // Registers (TRUE) or unregisters (FALSE) every class of the table. Unregistering what is not
 // registered succeeds, so both directions can be repeated.
 HRESULT RegisterServers(BOOL doRegister);

@@ -11,13 +11,13 @@
 
 namespace ostrel::dshow {
 
-class CBasePropertyPage : public CUnknown, public IPropertyPage {
+class CBasePropertyPage : public AggregatableComObject<IPropertyPage> {
 public:
     CBasePropertyPage(const wchar_t* name, IUnknown* outer, int dialogId, int titleId);
     ~CBasePropertyPage() override;
 
-    OSTREL_DECLARE_IUNKNOWN
-    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+    // The name the page was made with, for traces.
+    const wchar_t* ObjectName() const { return m_objectName; }
 
     STDMETHODIMP SetPageSite(IPropertyPageSite* site) override;
     STDMETHODIMP Activate(HWND parent, LPCRECT rect, BOOL modal) override;
@@ -42,6 +42,7 @@ protected:
     // Marks the page changed and tells the frame, which enables its Apply button.
     void SetDirty();
 
+    const wchar_t* m_objectName;
     HWND m_hwnd = nullptr;
     ComPtr<IPropertyPageSite> m_pPageSite;
     bool m_bDirty = false;

@@ -1,36 +1,23 @@
-// A plain COM class factory over one creation function; LockServer counts into the module's
-// server locks.
+// DllGetClassObject of a library that serves one class, over the common class factory.
 #pragma once
 
 #include <windows.h>
 #include <unknwn.h>
 
-#include "ostrel_mfsamples/base_object.h"
+#include <utility>
+
+#include "ostrel/com_object.h"
 
 namespace ostrel::mfsamples {
 
-typedef HRESULT (*CreateInstanceFn)(IUnknown* outer, REFIID riid, void** ppv);
-
-class ClassFactory final : public BaseObject, public IClassFactory {
-public:
-    // Starts with one reference, the creator's.
-    explicit ClassFactory(CreateInstanceFn create);
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override;
-    STDMETHODIMP LockServer(BOOL lock) override;
-
-    // DllGetClassObject of a library that serves one class: CLASS_E_CLASSNOTAVAILABLE for any
-    // other CLSID, else a new factory queried for riid.
-    static HRESULT GetClassObject(REFCLSID requested, REFCLSID served, CreateInstanceFn create, REFIID riid,
-                                  void** ppv);
-
-private:
-    ~ClassFactory() override = default;
-    volatile LONG m_cRef = 1;
-    CreateInstanceFn m_create;
-};
+// CLASS_E_CLASSNOTAVAILABLE for any CLSID but `served`, else a new factory over `create`
+// queried for riid. The factories and their LockServer count into the module's count.
+inline HRESULT ServeClassObject(REFCLSID requested, REFCLSID served, ClassFactory::Creator create, REFIID riid,
+                              void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (requested != served) return CLASS_E_CLASSNOTAVAILABLE;
+    return ClassFactory::Serve(std::move(create), riid, ppv);
+}
 
 }  // namespace ostrel::mfsamples

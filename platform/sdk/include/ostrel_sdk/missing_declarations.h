@@ -27,6 +27,12 @@ __CRT_UUID_DECL(IKsTopologyInfo, 0x720d4ac0, 0x7533, 0x11d0, 0xa5, 0xd6, 0x28, 0
 #endif
 #endif
 
+// The renderer quality interface (amvideo.h) has its IID but no __uuidof binding in mingw-w64.
+struct IQualProp;
+#ifdef __CRT_UUID_DECL
+__CRT_UUID_DECL(IQualProp, 0x1bd0ecb0, 0xf8e2, 0x11ce, 0xaa, 0xc6, 0x00, 0x20, 0xaf, 0x0b, 0x99, 0xa3)
+#endif
+
 namespace ostrel_sdk {
 
 // {720D4AC0-7533-11D0-A5D6-28DB04C10000}
@@ -52,6 +58,8 @@ constexpr GUID MEDIASUBTYPE_Y12 = FourccSubtype(MakeFourcc('Y', '1', '2', ' '));
 constexpr GUID CLSID_EnhancedVideoRenderer = {0xFA10746C, 0x9B63, 0x4B6C, {0xBC, 0x49, 0xFC, 0x30, 0x0E, 0xA5, 0xF2, 0x56}};
 // {C1F400A4-3F08-11D3-9F0B-006008039E37}
 constexpr GUID CLSID_NullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+// {C1F400A0-3F08-11D3-9F0B-006008039E37}: the system's sample grabber.
+constexpr GUID CLSID_SampleGrabber = {0xC1F400A0, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 
 }  // namespace ostrel_sdk
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <windows.h>
+#include <objidl.h>
+#include <ocidl.h>
 
 #include <cstdint>
 #include <string>
@@ -28,6 +30,8 @@ struct VirtualCameraSpec {
     uint16_t pid = 0xC1D0;
     std::wstring interfaceTag;  // "MI_00" for a composite device, empty otherwise
     std::vector<VirtualCameraFormat> formats = {{"YUY2", 640, 480, 30}};
+    bool stillPin = true;        // a still pin beside the capture pin
+    bool cameraControls = true;  // IAMCameraControl and IAMVideoProcAmp on the filter
     // Frames for the compressed formats: file paths (Windows form) keyed by fourcc.
     std::vector<std::pair<std::string, std::wstring>> fixtures;
 };
@@ -38,6 +42,15 @@ std::wstring VirtualCameraDevicePath(const VirtualCameraSpec& spec);
 // a video input device. COM must be initialised.
 HRESULT RegisterVirtualCamera(const VirtualCameraSpec& spec, const wchar_t* dllPath = nullptr);
 HRESULT UnregisterVirtualCamera(const VirtualCameraSpec& spec);
+
+// A text property of a device's property bag ("" when it cannot be read).
+std::wstring ReadDeviceText(IPropertyBag* bag, const wchar_t* name);
+// The moniker the system device enumerator lists for the friendly name (null when not listed;
+// the caller releases it).
+IMoniker* VirtualCameraMoniker(const std::wstring& friendlyName);
+
+// Camera filters of vcam.dll alive in this process (0 when the DLL is not loaded).
+long LiveVirtualCameras();
 
 // The format list in the text form the camera reads from its property bag ("OstrelFormats").
 std::wstring FormatListText(const std::vector<VirtualCameraFormat>& formats);

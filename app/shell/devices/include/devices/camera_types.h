@@ -6,62 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ostrel/camera_enum.h"
 #include "ostrel/camera_ids.h"
 #include "ostrel/shared_types.h"
 
-// The camera type: the slot of the device's product ID in CameraPIDTable. Slots 26 and 31 hold
-// further product IDs of the Rutile family and identify as CameraRutile, so they never occur.
-enum CameraEnum : int32_t {
-    CameraNone = -1,  // not one of the tables' cameras
-    CameraTopaz = 0,
-    CameraSensorSetting = 1,
-    CameraAzuriteMH = 2,
-    CameraAzuriteCH = 3,
-    CameraBarite = 4,
-    CameraOlivine = 5,
-    CameraPeridot = 6,
-    CameraGalena = 7,
-    CameraNephrite = 8,
-    CameraMirel = 9,
-    CameraAgate = 10,
-    CameraXenotime = 11,
-    CameraKyanite = 12,
-    CameraBeryl = 13,
-    CameraJasper = 14,
-    CameraIolite = 15,
-    CameraUnakite = 16,
-    CameraDovran = 17,
-    CameraSodalite = 18,
-    CameraTourmaline = 19,
-    CameraQuartzite = 20,
-    CameraMagnetite = 21,
-    CameraStereo2 = 22,
-    CameraRutile = 23,
-    CameraLazurite = 24,
-    CameraZircon = 25,
-    CameraRhodonite = 27,
-    CameraDolomite = 28,
-    CameraRealgar = 29,
-    CameraJadeite = 30,
-    CameraEpidote = 32,
-    CameraBasalt = 33,
-    CameraVariscite = 34,
-    CameraMarcasite = 35,
-    CameraCinnabar = 36,
-    CameraMorvane = 37,
-    CameraHematite = 38,
-    CameraHalite = 39,
-    CameraPrehnite = 40,
-    CameraDiopside = 41,
-    CameraOrpiment = 42,
-    CameraEnstatite = 43,
-    CameraRhyolite = 44,
-    CameraFluorite = 45,
-    CameraBarcode = 46,
-    CameraAndesite = 47,
-    CameraGarnet = 48,
-    CameraWulfenite = 49,
-    CameraSpinel = 50,};
+// CameraEnum, the camera type, is the system-wide one of common/.
 
 // The ID tables as the application names them; both are the system's one table in common/.
 // Four upper-case hex digits each, compared without regard to case.
@@ -96,6 +45,8 @@ enum class ModelTest {
     Cinnabar,          // maker's vendor; slot 36
     Rhyolite,          // maker's vendor; slot 44
     Wulfenite,         // maker's vendor; slot 49
+    FrameStorage,      // maker's vendor; slot 21 (the preview module's Storvik test)
+    MorvaneHdmi,       // vendor slot 1; slot 37 (the HDMI bridge)
 };
 
 // Upper-cases path in place and answers whether the test's vendor ID text and one of its product

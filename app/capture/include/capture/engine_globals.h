@@ -1,0 +1,27 @@
+// Globals the capture engine defines and owns. The shell writes the first group (its menu and
+// click state) and the engine reads it; the rest is the engine's own state that the shell and
+// the dialogs read. All are plain values shared on the UI thread, except the still request,
+// which the grabber callbacks clear on the streaming thread.
+#pragma once
+
+#include <cstdint>
+
+// Written by the shell, read by the engine.
+extern int g_bIRDataWindow;  // Options "IR data Window" is on
+extern int g_bFitToWindow;   // Options "Fit To Window" is on
+extern double g_iXPos;       // last click on the preview: client pixels, then image units
+extern double g_iYPos;
+extern int g_eMagnetiteStreamMode;  // the frame-storage camera's stream mode (1, 2, 3)
+
+// The engine's own.
+extern int g_bHighResolution;           // capture-pin page chose >= 3,000,000 pixels (Hematite)
+extern volatile long g_bStillRequested;  // a grab or still request is pending
+extern int g_bDovranYUY2;               // the Dovran camera's still subtype is YUY2
+extern wchar_t g_szImagingSerial[260];  // serial text of the selected camera ("00" without one)
+// The click mapping's picture geometry, from the last click.
+extern double g_dImageWidth;
+extern double g_dImageHeight;
+extern double g_dShownWidth;
+extern double g_dShownHeight;
+extern double g_dBarWidth;
+extern double g_dBarHeight;

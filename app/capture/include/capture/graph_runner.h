@@ -1,0 +1,17 @@
+// How the engine runs its graph: by default IMediaControl::Run. Wine's filter graph answers
+// S_FALSE when a source refuses to run, where Windows' graph hands the source's failure on; tests
+// of the engine's failure rules install a runner that reports the failure the source would.
+#pragma once
+
+#include <windows.h>
+#include <strmif.h>
+#include <control.h>
+
+namespace capture {
+
+typedef HRESULT (*GraphRunner)(IMediaControl* control);
+// Replaces the runner (null restores IMediaControl::Run); returns the previous one.
+GraphRunner SetGraphRunner(GraphRunner runner);
+HRESULT RunGraph(IMediaControl* control);
+
+}  // namespace capture

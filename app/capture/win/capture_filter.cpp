@@ -1,0 +1,360 @@
+// The first step of a graph: the capture graph builder, the filter graph and the capture
+// device's filter, the capture pin's format, the still pin, every filter the camera type and
+// format need, and the Bayer pages' callbacks.
+#include <windows.h>
+#include <dshow.h>
+
+#include <cwchar>
+#include <vector>
+
+#include "bayer_pages.h"
+#include "camgrabds/camera_grabber.h"
+#include "capture/dshow_manager.h"
+#include "capture/engine_hooks.h"
+#include "capture/still_capture.h"
+#include "capture_core/formats.h"
+#include "engine_internal.h"
+#include "ostrel/camera_enum.h"
+#include "ostrel_aux/aux_filters.h"
+#include "ostrel_sdk/missing_declarations.h"
+#include "sample_capture_graph_builder.h"
+
+using ostrel::ComPtr;
+using ostrel::dshow::MediaType;
+using namespace capture;
+
+namespace {
+
+// Outside filters the engine creates by CLSID (not part of the suite).
+// {F76AEBBB-EA47-4E20-BFBC-3D0DAEEAC64D} the RGB-IR camera's IR-separation filter
+constexpr CLSID kIRSeparationFilter = {0xF76AEBBB, 0xEA47, 0x4E20, {0xBF, 0xBC, 0x3D, 0x0D, 0xAE, 0xEA, 0xC6, 0x4D}};
+// {0BDB39EF-32CD-4B19-BCC7-9FBD41309D71} the 16-bit grey (RAW10) filter
+constexpr CLSID kGray16Raw10Filter = {0x0BDB39EF, 0x32CD, 0x4B19, {0xBC, 0xC7, 0x9F, 0xBD, 0x41, 0x30, 0x9D, 0x71}};
+// {80F7E0FC-AF29-4173-8B63-FCFFD562DC57} mono12ds
+constexpr CLSID kGray12Filter = {0x80F7E0FC, 0xAF29, 0x4173, {0x8B, 0x63, 0xFC, 0xFF, 0xD5, 0x62, 0xDC, 0x57}};
+// {04FE9017-F873-410E-871E-AB91661A4EF7} the general decoder filter
+constexpr CLSID kFFDShowDecoder = {0x04FE9017, 0xF873, 0x410E, {0x87, 0x1E, 0xAB, 0x91, 0x66, 0x1A, 0x4E, 0xF7}};
+
+// Reads a property of the device's bag into a 260-character field (at most 259 characters).
+HRESULT ReadBagText(IPropertyBag* bag, const wchar_t* name, wchar_t (&out)[260]) {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    HRESULT hr = bag->Read(name, &value, nullptr);
+    if (SUCCEEDED(hr) && value.vt == VT_BSTR && value.bstrVal) {
+        wcsncpy(out, value.bstrVal, 259);
+        out[259] = L'\0';
+    } else if (SUCCEEDED(hr)) {
+        hr = E_FAIL;
+    }
+    VariantClear(&value);
+    return hr;
+}
+
+bool IsVideoInfo(const AM_MEDIA_TYPE* mt) { return ostrel::dshow::VideoInfoOf(mt) != nullptr; }
+
+// Reads the capture pin's stream capabilities (those of 128-byte records).
+struct StreamCaps {
+    int count = 0;
+    int size = 0;
+};
+StreamCaps CountCaps(IAMStreamConfig* config) {
+    StreamCaps caps;
+    if (FAILED(config->GetNumberOfCapabilities(&caps.count, &caps.size))) caps = StreamCaps{};
+    return caps;
+}
+
+}  // namespace
+
+int DShowManager::MakeBuilder() {
+    return Guarded(L"ISampleCaptureGraphBuilder gets Failed....\r\n", 0, [&]() -> int {
+        ISampleCaptureGraphBuilder* builder = nullptr;
+        if (FAILED(ISampleCaptureGraphBuilder::Create(&builder))) return 0;
+        m_pBuilder.reset(builder);
+        return 1;
+    });
+}
+
+int DShowManager::MakeGraph() {
+    return Guarded(L"Exception MakeGraph....\r\n", 0, [&]() -> int {
+        HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC, IID_IGraphBuilder, m_pFg.PutVoid());
+        if (FAILED(hr)) {
+            LOG(L"CoCreateInstance failed for Filter Graph 0x%x %d\n", hr, GetLastError());
+            return 0;
+        }
+        return 1;
+    });
+}
+
+int DShowManager::GetOutputPins(IBaseFilter* filter) {
+    if (!m_pBuilder || !filter) return 0;
+    int count = 0;
+    for (;; ++count) {
+        ComPtr<IPin> pin;
+        if (FAILED(m_pBuilder->FindPin(filter, PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, nullptr, TRUE, count, pin.Put())))
+            break;
+    }
+    return count;
+}
+
+int DShowManager::FindPin(int index, IBaseFilter* filter, IPin** pin) {
+    if (!pin || index < 0 || index >= GetOutputPins(filter)) return 0;
+    if (FAILED(m_pBuilder->FindPin(filter, PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, nullptr, TRUE, index, pin))) return 0;
+    LOG(L"FindPin Success for Camera Capture Pin  \n");
+    return 1;
+}
+
+int DShowManager::ReInitilizeSmartTeeFilter() {
+    return Guarded(L"ReInitilizeSmartTeeFilter exception..\r\n", 1, [&]() -> int {
+        m_pSmartTee = nullptr;
+        if (FAILED(CreateFilter(CLSID_SmartTee, &m_pSmartTee))) {
+            LOG(L"Error creating  SmartTee....\r\n");
+            return 0;
+        }
+        if (FAILED(m_pFg->AddFilter(m_pSmartTee.Get(), L"SmartTee"))) {
+            LOG(L"Error AddFilter  SmartTee....\r\n");
+            return 0;
+        }
+        return 1;
+    });
+}
+
+int DShowManager::InitCapFilters() {
+    return Guarded(L"Exception InitCapFilters.... %d\r\n", 0, [&]() -> int {
+        LOG(L"InitCapFilters ++ \n");
+        if (!MakeBuilder()) {
+            LOG(L"InitCapFilters::Cannot instantiate graph builder....\r\n");
+            return 0;
+        }
+        LOG(L"Instantiate graph builder....\r\n");
+        auto fail = [&](const wchar_t* line, auto... args) {
+            LOG(line, args...);
+            LOG(L"InitCapFilters failed \n");
+            FreeCapFilters();
+            return 0;
+        };
+
+        m_pCaptureFilter = nullptr;
+        if (m_pMoniker) {
+            m_szCaptureFriendlyName[0] = L'\0';
+            ComPtr<IPropertyBag> bag;
+            if (SUCCEEDED(m_pMoniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid()))) {
+                if (SUCCEEDED(ReadBagText(bag.Get(), L"DevicePath", m_szDevicePath))) {
+                    ReadBagText(bag.Get(), L"FriendlyName", m_szCaptureFriendlyName);
+                }
+            }
+            m_pMoniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, m_pCaptureFilter.PutVoid());
+        }
+        if (!m_pCaptureFilter) return fail(L"InitCapFilters::Cannot create video capture filter....\r\n");
+        LOG(L"video capture filter created....\r\n");
+
+        if (!MakeGraph()) return fail(L"InitCapFilters::Cannot instantiate filtergraph....\r\n");
+        LOG(L"filtergraph instantiated....\r\n");
+        if (FAILED(m_pBuilder->SetFiltergraph(m_pFg.Get()))) return fail(L"InitCapFilters::Cannot give graph to builder! \n");
+        LOG(L"Graph to builder! \n");
+        if (FAILED(m_pFg->AddFilter(m_pCaptureFilter.Get(), m_szCaptureFriendlyName))) {
+            return fail(L"InitCapFilters::Cannot add vidcap to filtergraph... \n");
+        }
+        LOG(L"add vidcap to filtergraph \n");
+
+        m_pStreamConfigPin = nullptr;
+        if (GetOutputPins(m_pCaptureFilter.Get()) > 1) {
+            if (!FindPin(m_nCapturePinIndex, m_pCaptureFilter.Get(), m_pStreamConfigPin.Put())) {
+                return fail(L"InitCapFilters::Cannot Get VideoPin %d \r\n", m_nCapturePinIndex);
+            }
+        } else if (!FindPin(0, m_pCaptureFilter.Get(), m_pStreamConfigPin.Put())) {
+            return fail(L"InitCapFilters::Cannot Get VideoPin 0... \n");
+        }
+        if (FAILED(m_pStreamConfigPin.As(&m_pStreamConfig))) return fail(L"InitCapFilters::Cannot Get StreamConfig... \n");
+
+        LOG(L"FORMAT_VideoInfo -- \n");
+        const StreamCaps caps = CountCaps(m_pStreamConfig.Get());
+        LOG(L" iCount ,  iSize. ... %d  %d  \r\n", caps.count, caps.size);
+        UpdateVideoFormat();
+        if (caps.size == kVideoCapabilitySize) SelectCaptureCapability(caps.count);
+
+        MediaType current;
+        if (CurrentFormatOf(m_pStreamConfig.Get(), &current) && IsVideoInfo(&current)) {
+            GetSelectedResFrameRate(*current.VideoInfo());
+            m_bH264Subtype = current.subtype == ToWindows(subtype::H264);
+        }
+
+        if (!InitCoCreateInstance()) {
+            LOG(L"InitCapFilters InitCoCreateInstance failed \r\n");
+            LOG(L"InitCapFilters failed \n");
+            FreeCapFilters();
+            return 0;
+        }
+
+        SetUpStillPin();
+        ObtainBayerPropertyPages();
+        LOG(L"InitCapFilters -- true \n");
+        return 1;
+    });
+}
+
+// Chooses the capture pin's capability: the requested size and subtype when one was asked for,
+// else the pin's current format (applied again).
+void DShowManager::SelectCaptureCapability(int count) {
+    const bool requested = m_nWidth != 0 && m_nHeight != 0;
+    if (!requested) {
+        MediaType current;
+        if (!CurrentFormatOf(m_pStreamConfig.Get(), &current) || !IsVideoInfo(&current)) return;
+        const VIDEOINFOHEADER* vih = current.VideoInfo();
+        LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  \r\n", 0, vih->bmiHeader.biWidth, vih->bmiHeader.biHeight);
+        SetResolution(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, current.subtype);
+        LOG(L"InitCapFilters::FrameRate %d\r\n", m_nFrameRate);
+        m_pStreamConfig->SetFormat(&current);
+        return;
+    }
+    LOG(L"InitCapFilters strcture != NULL\r\n");
+    for (int index = 0; index < count; ++index) {
+        MediaType type;
+        if (!CapabilityOf(m_pStreamConfig.Get(), index, &type)) continue;
+        VIDEOINFOHEADER* vih = type.VideoInfo();
+        if (!vih || vih->bmiHeader.biWidth != m_nWidth || vih->bmiHeader.biHeight != m_nHeight ||
+            type.subtype != m_guidSubtype) {
+            continue;
+        }
+        LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  %d\r\n", index, m_nWidth, m_nHeight, m_nFrameRate);
+        LOG(L"InitCapFilters....FrameRate %d\r\n", m_nFrameRate);
+        // A requested rate of 0 keeps the capability's own frame interval.
+        int64_t interval = 0;
+        if (IntervalOfFrameRate(m_nFrameRate, &interval)) vih->AvgTimePerFrame = interval;
+        GetSelectedResFrameRate(*vih);
+        SetResolution(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, type.subtype);
+        m_pStreamConfig->SetFormat(&type);
+        return;
+    }
+}
+
+// The still pin: its stream configuration and format, or, without one, the still size taken from
+// the preview format.
+void DShowManager::SetUpStillPin() {
+    m_pStillStreamConfig = nullptr;
+    HRESULT hr = m_pBuilder->FindInterface(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, m_pCaptureFilter.Get(),
+                                           IID_IAMStreamConfig, m_pStillStreamConfig.PutVoid());
+    if (FAILED(hr) || !m_pStillStreamConfig) {
+        m_pStillStreamConfig = nullptr;
+        m_bStillPinAvailable = 0;
+        if (m_pStillSize->nWidth == 0 || m_pStillSize->nHeight == 0) {
+            wchar_t name[10] = {};
+            GetSubTypeString(name);
+            m_pStillSize->nWidth = m_nWidth;
+            m_pStillSize->nHeight = m_nHeight;
+            wcsncpy(m_pStillSize->szSubtype, name, 5);
+            m_pStillSize->szSubtype[5] = L'\0';
+            SelectStillFormat(m_nWidth, m_nHeight, m_pStillSize->szSubtype);
+        }
+        return;
+    }
+    m_bStillPinAvailable = 1;
+    int width = 0, height = 0;
+    wchar_t name[6] = {};
+    LOG(L"Before GetCurrentStillFormat width and height %d , %d \n", width, height);
+    GetCurrentStillFormat(name, &width, &height);
+    LOG(L"After GetCurrentStillFormat width and height %d , %d \n", width, height);
+    SelectStillFormat(width, height, name);
+}
+
+int DShowManager::InitCoCreateInstance() {
+    return Guarded(L"InitCoCreateInstance Exception\r\n", 0, [&]() -> int {
+        UpdateVideoFormat();
+        HRESULT hr = S_OK;
+        auto create = [&](const CLSID& clsid, ComPtr<IBaseFilter>* into) {
+            hr = CreateFilter(clsid, into);
+            return SUCCEEDED(hr);
+        };
+        const int camera = m_eSelectedCamera;
+        const VideoFormatEnum format = m_eVideoFormat;
+        if (camera == CameraAzuriteMH || format == VideoFormat_Y8) {
+            if (!create(ostrel::aux::CLSID_Gray8Filter, &m_pTransformFilter)) {
+                LOG(L"Error creating GrayScaleTransformFilter....\r\n");
+                return 0;
+            }
+        } else if (format == VideoFormat_Y16 && camera == CameraMirel) {
+            if (!create(ostrel::aux::CLSID_StereoFilter, &m_pTransformFilter)) {
+                LOG(L"Error creating dualds....0x%x %d\r\n", hr, GetLastError());
+                return 0;
+            }
+        } else if (format == VideoFormat_Y16 && camera == CameraNephrite) {
+            if (!create(ostrel::bayer::CLSID_10BitBayerFilter, &m_pTransformFilter)) {
+                LOG(L"Error creating 10BitBayerFilter....0x%x %d\r\n", hr, GetLastError());
+                return 0;
+            }
+            if (!create(kIRSeparationFilter, &m_pIRSeparationFilter)) {
+                LOG(L"Error creating IRFilter....0x%x %d\r\n", hr, GetLastError());
+                return 0;
+            }
+        } else if (format == VideoFormat_Y16 && (camera == CameraDolomite || camera == CameraRealgar ||
+                                                 camera == CameraDiopside || camera == CameraEnstatite ||
+                                                 camera == CameraFluorite)) {
+            if (!create(kGray16Raw10Filter, &m_pTransformFilter)) {
+                LOG(L"Error creating Gray Scale 16bit Dolomite Transform Filter....0x%x %d\r\n", hr, GetLastError());
+                return 0;
+            }
+        } else if (format == VideoFormat_Y16) {
+            if (!create(ostrel::aux::CLSID_Gray16Filter, &m_pTransformFilter)) {
+                LOG(L"Error creating GrayScaleTransformFilter....\r\n");
+                return 0;
+            }
+        } else if (format == VideoFormat_Y12) {
+            if (!create(kGray12Filter, &m_pTransformFilter)) {
+                LOG(L"Error creating mono12ds....\r\n");
+                return 0;
+            }
+        } else if (format == VideoFormat_BY8) {
+            if (!create(ostrel::bayer::CLSID_BayerFilter, &m_pTransformFilter)) {
+                LOG(L"Error creating BayerFilter....\r\n");
+                return 0;
+            }
+        } else if (camera == CameraDovran || camera == CameraHematite) {
+            // Neither decoder is needed by every graph of these cameras: their failures only log.
+            if (!create(kFFDShowDecoder, &m_pFFDShowDecoder)) {
+                LOG(L"Error creating FFDshow decoder filter....0x%x %d\r\n", hr, GetLastError());
+            }
+            create(CLSID_MjpegDec, &m_pMJPEGDecompressor);
+            if (!create(CLSID_CameraGrabber, &m_pPrevGrabberFilter)) {
+                LOG(L"Error creating  SampleGrabber....\r\n");
+                if (!create(ostrel_sdk::CLSID_SampleGrabber, &m_pPrevGrabberFilter)) {
+                    LOG(L"Error creating  SampleGrabber....\r\n");
+                    return 0;
+                }
+            }
+        }
+
+        if (create(CLSID_CameraGrabber, &m_pStillGrabberFilter)) {
+            LOG(L"Created  pSG Filter....\r\n");
+        } else {
+            LOG(L"Error creating SampleGrabber....\r\n");
+            if (!create(ostrel_sdk::CLSID_SampleGrabber, &m_pStillGrabberFilter)) {
+                LOG(L"Error creating SampleGrabber....\r\n");
+                return 0;
+            }
+        }
+        if (!create(ostrel_sdk::CLSID_NullRenderer, &m_pNullRenderer)) {
+            LOG(L"Error creating  Null Renderer....\r\n");
+            return 0;
+        }
+        LOG(L"Creating  Null Renderer Success....\r\n");
+        if (!create(CLSID_AVIDec, &m_pAVIDecompressor)) {
+            LOG(L"Error creating AVIDecompressor....0x%x %d\r\n", hr, GetLastError());
+            return 0;
+        }
+        if (!create(ostrel::aux::CLSID_FFMPEGGrabberFilter, &m_pFFMPEGGrabberFilter)) {
+            LOG(L"Error creating FFMPEG filter....0x%x %d\r\n", hr, GetLastError());
+            return 0;
+        }
+        if (FAILED(m_pFFMPEGGrabberFilter->QueryInterface(ostrel::aux::IID_FFMPEGGrabberControl,
+                                                          m_pFFMPEGGrabberControl.PutVoid()))) {
+            return 0;
+        }
+        m_pFFMPEGGrabberControl->SetCallBack(ForwardH264Packet);
+        if (!create(ostrel::aux::CLSID_DeinterlacerFilter, &m_pDeinterlacer)) {
+            LOG(L"Error creating Zelkor DeInterlace filter....0x%x %d\r\n", hr, GetLastError());
+            return 0;
+        }
+        if (!create(CLSID_InfTee, &m_pTeeFilter)) return 0;
+        return 1;
+    });
+}

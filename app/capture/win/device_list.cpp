@@ -1,0 +1,46 @@
+// The device-list seam: by default the shell's DevicesClass.
+#include "capture/device_list.h"
+
+#include <atomic>
+#include <cwchar>
+
+#include "devices/devices.h"
+
+namespace capture {
+
+namespace {
+
+class ShellDevices final : public DeviceList {
+public:
+    bool SelectVideoDeviceByPath(wchar_t* path) override {
+        return DevicesClass::GetInstance()->SelectVideoDeviceByPath(path) != 0;
+    }
+    IMoniker* CurrentVideoMoniker() override { return DevicesClass::GetInstance()->GetCurVideoMoniker(); }
+    int GetDeviceIndex() override { return DevicesClass::GetInstance()->GetDeviceIndex(); }
+    int IdentifySelectedCamera(wchar_t* previewPath) override {
+        DevicesClass* devices = DevicesClass::GetInstance();
+        devices->GetDevicePathForVideoMoniker(previewPath);
+        devices->SetSelectedDevicePath(previewPath);
+        devices->IsSelectedCamHIDSupport();
+        devices->UpdateSelectedCameraEnum();
+        return g_eSelectedCamera;
+    }
+};
+
+std::atomic<DeviceList*> g_pDeviceList{nullptr};
+
+}  // namespace
+
+DeviceList& ShellDeviceList() {
+    static ShellDevices devices;
+    return devices;
+}
+
+DeviceList* SetDeviceList(DeviceList* list) { return g_pDeviceList.exchange(list); }
+
+DeviceList& CurrentDeviceList() {
+    DeviceList* list = g_pDeviceList.load();
+    return list ? *list : ShellDeviceList();
+}
+
+}  // namespace capture

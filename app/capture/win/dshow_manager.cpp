@@ -1,0 +1,417 @@
+// DShowManager's object and the life cycle of its graph: start, freeze, stop, tear-down and
+// release, and the graph's Running Object Table entry.
+#include "capture/dshow_manager.h"
+
+#include <evr.h>
+#include <d3d9.h>
+#include <vmr9.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <vector>
+
+#include "bayer_pages.h"
+#include "camgrabds/camera_grabber.h"
+#include "capture/device_list.h"
+#include "capture/engine_globals.h"
+#include "capture/graph_runner.h"
+#include "capture/still_capture.h"
+#include "capture_core/graph_plan.h"
+#include "engine_internal.h"
+#include "ostrel/trace.h"
+#include "ostrel_aux/aux_filters.h"
+#include "rot.h"
+#include "sample_capture_graph_builder.h"
+#include "timers.h"
+
+using ostrel::ComPtr;
+
+namespace capture {
+
+namespace {
+std::atomic<GraphRunner> g_graphRunner{nullptr};
+}  // namespace
+
+GraphRunner SetGraphRunner(GraphRunner runner) { return g_graphRunner.exchange(runner); }
+
+HRESULT RunGraph(IMediaControl* control) {
+    GraphRunner runner = g_graphRunner.load();
+    return runner ? runner(control) : control->Run();
+}
+
+LONGLONG PerformanceCount() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+void Format(wchar_t* out, size_t capacity, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ostrel::FormatWide(out, capacity, format, args);
+    va_end(args);
+}
+
+double ElapsedMilliseconds(LONGLONG start, LONGLONG countsPerMillisecond) {
+    return static_cast<double>(PerformanceCount() - start) / static_cast<double>(countsPerMillisecond ? countsPerMillisecond : 1);
+}
+
+}  // namespace capture
+
+using namespace capture;
+
+DShowManager* DShowManager::GetInstance() {
+    LOG(L"\r\n DShowManager::GetInstance \r\n");
+    static DShowManager* instance = new DShowManager();
+    return instance;
+}
+
+DShowManager::DShowManager() {
+    LARGE_INTEGER frequency;
+    if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart >= 1000) m_llCounterPerMs = frequency.QuadPart / 1000;
+    AllocateColourCorrection();
+    LOG(L"\r\n DevicesClass::GetInstance \r\n");
+    m_pStillSize = std::make_unique<StillSize>();
+}
+
+bool DShowManager::HoldsGraph() const {
+    const GraphState state = GraphStateOf(m_bGraphBuilt != 0, m_bGraphRunning != 0, m_bPreviewRunning != 0, m_bGraphPaused);
+    const bool holds = m_pFg || m_pCaptureFilter || m_pStreamConfigPin || m_pStillStreamConfig || m_pVideoControl ||
+                       m_pStillGrabberFilter || m_pNullRenderer || m_pTeeFilter || m_pDeinterlacer ||
+                       m_pFFMPEGGrabberFilter || m_pAVIDecompressor || m_pTransformFilter;
+    return DeInitReleasesGraph(state, holds);
+}
+
+void DShowManager::SetSelectedDeviceEnum(int camera) {
+    GuardedVoid(L"DShow::SetSelectedDeviceEnum exception \r\n", [&] {
+        m_eSelectedCamera = camera;
+        g_StillCapCB.SetCameraType(camera);
+    });
+}
+
+int DShowManager::InitDShow(IMoniker* moniker) {
+    return Guarded(L"Exception InitDShow....\r\n", 0, [&]() -> int {
+        LOG(L"InitDShow....\r\n");
+        m_pMoniker = moniker;
+        DeInitDShow();
+        if (!m_bVideoRecordingEnabled) ApplyBayerPropPageValues();
+        if (!InitCapFilters()) {
+            LOG(L"InitCapFilters Failed....\r\n");
+            return 0;
+        }
+        if (!BuildPreviewGraph()) {
+            LOG(L"BuildPreviewGraph Failed....\r\n");
+            FreeCapFilters();
+            FreeBaseFilters();
+            m_bPreviewRunning = 0;
+            return 0;
+        }
+        m_pViewGeometry = std::make_unique<ViewGeometry>();
+        return 1;
+    });
+}
+
+namespace {
+
+void LogStopFailure(const wchar_t* line, HRESULT hr) {
+    if (FAILED(hr)) LOG(line, hr, GetLastError());
+}
+
+}  // namespace
+
+int DShowManager::StartPreview() {
+    return Guarded(L"Exception StartPreview....\r\n", 0, [&]() -> int {
+        LOG(L"StartPreview ++\r\n");
+        const LONGLONG start = PerformanceCount();
+        if (!m_bGraphBuilt) return 0;
+        if (!m_pFg) {
+            LOG0(L"startPreview Time: %lf milli sec\n", ElapsedMilliseconds(start, m_llCounterPerMs));
+            return 1;
+        }
+        HRESULT hr = E_NOINTERFACE;
+        ComPtr<IMediaControl> control;
+        if (SUCCEEDED(m_pFg.As(&control))) {
+            LOG(L"IID_IMediaControl SUcceed ++\r\n");
+            LogStopFailure(L"StartPreview:pMC->Stop failed 0x%x %d\r\n", control->Stop());
+            if (m_pVideoWindow) {
+                m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo));
+                m_pVideoWindow->put_Visible(OATRUE);
+            }
+            hr = RunGraph(control.Get());
+            if (SUCCEEDED(hr)) {
+                LOG(L"StartPreview Succeed ++\r\n");
+                SetFrameRateTimer();
+                control = nullptr;
+                m_bGraphRunning = 1;
+                m_bPreviewRunning = 1;
+                m_bGraphPaused = false;
+                LOG0(L"startPreview Time: %lf milli sec\n", ElapsedMilliseconds(start, m_llCounterPerMs));
+                return 1;
+            }
+            LOG(L"StartPreview: hr = %x, Error = %d\r\n", hr, GetLastError());
+            LogStopFailure(L"StartPreview:pMC->Stop failed 0x%x %d\r\n", control->Stop());
+            // The old graph must not outlive its rebuild: the camera is opened again by it.
+            control = nullptr;
+            if (ShouldRebuildAfterRunFailure(static_cast<uint32_t>(hr), m_nStartPreviewRetry)) {
+                while (m_nStartPreviewRetry < kStartPreviewRetries) {
+                    LOG(L"StartPreview While loop is initialized : %d \r\n", m_nStartPreviewRetry);
+                    DeInitDShow();
+                    DeviceList& devices = CurrentDeviceList();
+                    if (devices.SelectVideoDeviceByPath(m_szDevicePath)) {
+                        LOG(L"GetCurVideoMoniker....\r\n");
+                        if (InitDShow(devices.CurrentVideoMoniker())) {
+                            ReSizeWindowToCurRes();
+                            ResizePreview();
+                            LOG(L"StartPreview While loop is ended\r\n");
+                            m_nStartPreviewRetry = 0;
+                            break;
+                        }
+                    }
+                    ++m_nStartPreviewRetry;
+                }
+            }
+        }
+        // A rebuilt graph is not run here: the caller counts the start as failed, and the next
+        // start finds no built graph.
+        LOG(L"Error %x: Cannot run preview graph", hr);
+        TearDownGraph();
+        return 0;
+    });
+}
+
+int DShowManager::FreezeFrame() {
+    return Guarded(L"Exception FreezeFrame....\r\n", 0, [&]() -> int {
+        if (!m_bGraphRunning) return 0;
+        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        ComPtr<IMediaControl> control;
+        if (!m_pFg || FAILED(m_pFg.As(&control))) {
+            LOG(L"FreezeFrame Failed ++\r\n");
+            return 0;
+        }
+        LOG(L"FreezeFrame Succeed ++\r\n");
+        LogStopFailure(L"FreezeFrame:pMC->Pause failed 0x%x %d\r\n", control->Pause());
+        m_bGraphRunning = 0;
+        m_bPreviewRunning = 0;
+        m_bGraphPaused = true;
+        return 1;
+    });
+}
+
+int DShowManager::StopPreview() {
+    return Guarded(L"Exception StopPreview....\r\n", 0, [&]() -> int {
+        LOG(L"StopPreview ++\r\n");
+        const LONGLONG start = PerformanceCount();
+        if (!m_bGraphRunning) return 0;
+        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        KillTimer(m_hwndVideo, kFrameStorageStartTimerId);
+        if (m_pFg) {
+            ComPtr<IMediaControl> control;
+            HRESULT hr = m_pFg.As(&control);
+            if (SUCCEEDED(hr)) {
+                hr = control->Stop();
+                if (FAILED(hr)) {
+                    LOG(L"StopPreview:pMC->Stop failed 0x%x %d\r\n", hr, GetLastError());
+                } else {
+                    LOG(L"StopPreview Succeed ++\r\n");
+                }
+            }
+            if (FAILED(hr)) {
+                LOG(L"QueryInterface::IID_IMediaControl Failed\r\n");
+                return 0;
+            }
+        }
+        m_bGraphRunning = 0;
+        // The frame-storage camera keeps its last picture on screen.
+        if (m_eSelectedCamera != CameraMagnetite) {
+            if (m_pVideoWindow) {
+                m_pVideoWindow->put_Visible(OAFALSE);
+                m_pVideoWindow->put_Owner(0);
+            }
+            InvalidateRect(m_hwndVideo, nullptr, TRUE);
+            InvalidateRect(m_hwndIRData, nullptr, TRUE);
+        }
+        OutputDebugStringW(L"StopPreview --\r\n");
+        LOG0(L"stopPreview Time: %lf milli sec\n", ElapsedMilliseconds(start, m_llCounterPerMs));
+        return 1;
+    });
+}
+
+void DShowManager::DeInitDShow() {
+    GuardedVoid(L"Exception DeInitshow....\r\n", [&] {
+        // A graph that was built and never run, or paused by a freeze, holds the camera as a
+        // running one does: it is released too.
+        if (!HoldsGraph()) return;
+        LOG(L"DeInitDShow++ \r\n");
+        ClosePropertyPageState();
+        StopPreview();
+        if (m_bGraphPaused && m_pFg) {
+            ComPtr<IMediaControl> control;
+            if (SUCCEEDED(m_pFg.As(&control))) control->Stop();
+        }
+        m_bGraphPaused = false;
+        // The tear-down released the renderers, the video window and their controls.
+        TearDownGraph();
+        FreeCapFilters();
+        m_pVideoControl = nullptr;
+        m_pSmartTee = nullptr;
+        m_pStillGrabberFilter = nullptr;
+        m_pPrevGrabberFilter = nullptr;
+        m_pStillGrabber = nullptr;
+        m_pSGVideo = nullptr;
+        m_pNullRenderer = nullptr;
+        m_pStillStreamConfig = nullptr;
+        m_pTeeFilter = nullptr;
+        m_pAVIDecompressor = nullptr;
+        m_pFFMPEGGrabberFilter = nullptr;
+        m_pFFMPEGGrabberControl = nullptr;
+        m_pMJPEGDecompressor = nullptr;
+        m_pFFDShowDecoder = nullptr;
+        m_pTransformFilter = nullptr;
+        m_pIRSeparationFilter = nullptr;
+        m_pDeinterlacer = nullptr;
+        // Every other interface of the camera and its graph goes too: a pin or a control kept
+        // here keeps the capture filter, and with it the camera, open.
+        m_pCameraControl = nullptr;
+        m_pVideoProcAmp = nullptr;
+        m_pDeinterlacerRGB = nullptr;
+        m_pIRFilterGarnet = nullptr;
+        m_pRGBFilterGarnet = nullptr;
+        m_pWulfeniteIRFilter = nullptr;
+        m_pWulfeniteRGBFilter = nullptr;
+        m_pIRModeControl = nullptr;
+        m_pRGBModeControl = nullptr;
+        m_pVMRConfig9 = nullptr;
+        m_pVMRConfig = nullptr;
+        m_mtStill.Clear();
+        m_mtPreview.Clear();
+        m_nStillDurationMs = 0;
+        m_nMeasuredFrameRate = 0;
+        m_bPreviewRunning = 0;
+        m_bGraphRunning = 0;
+        m_nStillState = StillState::Idle;
+        m_eVideoFormat = VideoFormat_MJPG;
+        m_bFormatChangedByPage = 0;
+        m_pViewGeometry.reset();
+        DeleteBayerPropertyPages();
+        g_bStillRequested = 0;
+        LOG(L"DeInitDShow-- \r\n");
+    });
+}
+
+int DShowManager::StopAndTearDownGraph() {
+    return GuardedDetail(L"Exception StopAndTearDownGraph...\r\n", 0, [&]() -> int {
+        if (!m_pFg) {
+            LOG0(L"StopAndTearDownGraph m_pFg is NULL \r\n");
+            return 0;
+        }
+        ComPtr<IMediaControl> control;
+        if (FAILED(m_pFg.As(&control))) return 0;
+        OAFilterState state = State_Stopped;
+        control->GetState(5000, &state);
+        if (state == State_Paused || state == State_Running) {
+            StopPreview();
+            // A paused graph (a freeze) is stopped here: its filters cannot be disconnected otherwise.
+            control->Stop();
+            m_bGraphPaused = false;
+        }
+        TearDownGraph();
+        return static_cast<int>(state);
+    });
+}
+
+void DShowManager::TearDownGraph() {
+    GuardedVoid(L"Exception TearDownGraph...\r\n", [&] {
+        LOG(L"TearDownGraph ++\r\n");
+        if (m_pCaptureFilter) NukeDownstream(m_pCaptureFilter.Get());
+        if (m_pBuilder) m_pBuilder->ReleaseFilters();
+        if (m_pFFMPEGGrabberControl) m_pFFMPEGGrabberControl->StopRenderingThread();
+        FreeBaseFilters();
+        m_bGraphBuilt = 0;
+        if (RotCookie()) {
+            LOG(L"Removing Graph from ROT\n");
+            RemoveGraphFromRot();
+        }
+        LOG(L"TearDownGraph --\r\n");
+    });
+}
+
+void DShowManager::NukeDownstream(IBaseFilter* filter) {
+    GuardedVoid(L"Exception NukeDownstream...\r\n", [&] {
+        LOG(L"NukeDownstream++ \r\n");
+        if (!filter || !m_pFg) return;
+        ComPtr<IEnumPins> pins;
+        if (FAILED(filter->EnumPins(pins.Put())) || !pins) return;
+        pins->Reset();
+        // Collected first: a tee removes its output pins as they are disconnected.
+        std::vector<ComPtr<IPin>> list;
+        ComPtr<IPin> pin;
+        while (pins->Next(1, pin.Put(), nullptr) == S_OK) list.push_back(pin);
+        for (const ComPtr<IPin>& p : list) {
+            ComPtr<IPin> to;
+            if (FAILED(p->ConnectedTo(to.Put())) || !to) continue;
+            PIN_INFO info = {};
+            if (FAILED(to->QueryPinInfo(&info))) continue;
+            ComPtr<IBaseFilter> downstream;
+            downstream.Attach(info.pFilter);
+            if (info.dir != PINDIR_INPUT) continue;
+            LOG(L"pininfo.pFilter released\r\n");
+            NukeDownstream(downstream.Get());
+            m_pFg->Disconnect(to.Get());
+            m_pFg->Disconnect(p.Get());
+            m_pFg->RemoveFilter(downstream.Get());
+        }
+        LOG(L"NukeDownstream-- \r\n");
+    });
+}
+
+void DShowManager::FreeBaseFilters() {
+    LOG(L"FreeBaseFilters++ \r\n");
+    m_pRenderer = nullptr;
+    ReleaseVideoWindow(m_pVideoWindow);
+    m_pBasicVideo = nullptr;
+    m_pDisplay = nullptr;
+    m_pRenderer2 = nullptr;
+    m_pDisplay2 = nullptr;
+    m_pAspectRatioControl = nullptr;
+    m_pAspectRatioControl9 = nullptr;
+    struct Named {
+        ComPtr<IPin>* pin;
+        const wchar_t* line;
+    };
+    if (m_pSmartTee) {
+        LOG(L"FreeCapFiltersIPin:: m_pSmartTee++ \r\n");
+        m_pSmartTee = nullptr;
+    }
+    const Named pins[] = {
+        {&m_pCameraStillPin, L"FreeCapFiltersIPin:: m_pCameraStillPin++ \r\n"},
+        {&m_pSmartTeePin, L"FreeCapFiltersIPin:: m_pSmartTeePin++ \r\n"},
+        {&m_pGrabberOutputPin, L"FreeCapFiltersIPin:: m_pGrabberOutputPin++ \r\n"},
+        {&m_pCameraCapturePin, L"FreeCapFiltersIPin:: m_pCameraCapturePin++ \r\n"},
+        {&m_pTransformFilterOutputPin, nullptr},
+        {&m_pTeeOutputPin, nullptr},
+        {&m_pIRFilterOutputPin, nullptr},
+        // Pins of the per-camera builders: released with the others so no removed filter stays.
+        {&m_pDeinterlaceOutPutPin, nullptr},
+        {&m_pTeeOutputPin2, nullptr},
+        {&m_pDeinterlaceOutPutPinRGB, nullptr},
+        {&m_pRGBFilterOutputPin, nullptr},
+    };
+    for (const Named& named : pins) {
+        if (!*named.pin) continue;
+        if (named.line) LOG(named.line);
+        *named.pin = nullptr;
+    }
+}
+
+void DShowManager::FreeCapFilters() {
+    GuardedVoid(L"Exception FreeCapFilters...\r\n", [&] {
+        LOG(L"FreeGraphManager++ \r\n");
+        m_pCaptureFilter = nullptr;
+        m_pStreamConfig = nullptr;
+        // The pin of the stream configuration is the capture filter's too.
+        m_pStreamConfigPin = nullptr;
+        m_pFg = nullptr;
+        m_pBuilder.reset();
+        LOG(L"FreeCapFilters-- \r\n");
+    });
+}

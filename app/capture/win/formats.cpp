@@ -1,0 +1,268 @@
+// The capture and still formats: the format kind of the capture pin, the short names, the frame
+// rate of a format, and listing, choosing and reading the still pin's formats.
+#include <windows.h>
+#include <dshow.h>
+
+#include <cwchar>
+
+#include "capture/device_list.h"
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/os_info.h"
+#include "capture/still_capture.h"
+#include "capture_core/formats.h"
+#include "devices/camera_types.h"
+#include "engine_internal.h"
+#include "ostrel/camera_enum.h"
+
+using ostrel::ComPtr;
+using ostrel::dshow::MediaType;
+using namespace capture;
+
+namespace {
+
+// Cameras whose stills come from the preview stream (no still pin).
+bool StillFromPreview(int camera) {
+    return camera == CameraRutile || camera == CameraMorvane || camera == CameraRhyolite;
+}
+
+// The short name of a still subtype, as GetStillProperties lists it (MJPG, YUY2, BY8, Y8, Y16,
+// UYVY, RGB24, Y12); false for others.
+bool ListedStillName(const GUID& subtype, wchar_t out[6]) {
+    VideoFormatEnum format;
+    if (!VideoFormatOfSubtype(ToPortable(subtype), &format)) return false;
+    switch (format) {
+        case VideoFormat_MJPG:
+        case VideoFormat_YUY2:
+        case VideoFormat_BY8:
+        case VideoFormat_Y8:
+        case VideoFormat_Y16:
+        case VideoFormat_UYVY:
+        case VideoFormat_RGB24:
+        case VideoFormat_Y12:
+            wcsncpy(out, VideoFormatName(format), 5);
+            out[5] = L'\0';
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+namespace capture {
+
+bool CurrentFormatOf(IAMStreamConfig* config, MediaType* type) {
+    AM_MEDIA_TYPE* mt = nullptr;
+    if (!config || FAILED(config->GetFormat(&mt)) || !mt) return false;
+    type->Set(*mt);
+    ostrel::dshow::DeleteTaskMemMediaType(mt);
+    return true;
+}
+
+bool CapabilityOf(IAMStreamConfig* config, int index, MediaType* type) {
+    AM_MEDIA_TYPE* mt = nullptr;
+    VIDEO_STREAM_CONFIG_CAPS caps = {};
+    if (!config || config->GetStreamCaps(index, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) return false;
+    type->Set(*mt);
+    ostrel::dshow::DeleteTaskMemMediaType(mt);
+    return true;
+}
+
+bool RutileOnWindows81(const wchar_t* devicePath) {
+    wchar_t path[260] = {};
+    wcsncpy(path, devicePath, 259);
+    return ostrel::devices::PathPassesModelTest(ostrel::devices::ModelTest::RutileDevicePath, path) && IsWindows81OS();
+}
+}  // namespace capture
+
+void DShowManager::UpdateVideoFormat() {
+    MediaType current;
+    if (!m_pStreamConfig || !CurrentFormatOf(m_pStreamConfig.Get(), &current) || !current.VideoInfo()) return;
+    VideoFormatEnum format;
+    if (VideoFormatOfSubtype(ToPortable(current.subtype), &format)) {
+        m_eVideoFormat = format;
+        LOG(L"UpdateVideoFormat %s\r\n", VideoFormatName(format));
+    }
+    m_eMFTechnique = TechniqueForFormat(m_eVideoFormat, false);
+    if (RutileOnWindows81(m_szDevicePath)) m_eMFTechnique = kTechniqueSourceReader;
+}
+
+void DShowManager::GetSubTypeString(wchar_t out[10]) {
+    const wchar_t* name = nullptr;
+    if (m_bVideoRecordingEnabled) {
+        VideoFormatEnum format;
+        if (VideoFormatOfSubtype(ToPortable(m_guidSubtype), &format)) name = VideoFormatName(format);
+    } else {
+        name = VideoFormatName(m_eVideoFormat);
+    }
+    if (!name) return;
+    wcsncpy(out, name, 9);
+    out[9] = L'\0';
+}
+
+int GetSubTypeName(const GUID& subtype, wchar_t name[6]) { return SubtypeName(ToPortable(subtype), name) ? 1 : 0; }
+
+void DShowManager::SetMFSubtype(const GUID& subtype) { m_guidMFSubtype = ToWindows(MediaFoundationSubtype(ToPortable(subtype))); }
+
+void DShowManager::GetSelectedResFrameRate(const VIDEOINFOHEADER& header) {
+    m_nFrameRate = FrameRateOfInterval(header.AvgTimePerFrame);
+    LOG(L"GetSelectedResFrameRate..Exact fps rate %d\r\n", m_nFrameRate);
+}
+
+void DShowManager::SetResolution(int width, int height, const GUID& subtype) {
+    GuardedVoid(L"Exception SetResolution...\r\n", [&] {
+        m_guidSubtype = subtype;
+        SetMFSubtype(subtype);
+        m_nWidth = width;
+        m_nHeight = height;
+    });
+}
+
+void DShowManager::SetStillResolution(int width, int height) {
+    m_nStillWidth = width;
+    m_nStillHeight = height;
+}
+
+void DShowManager::GetCurrentResolution(int* width, int* height) const {
+    if (width) *width = m_nWidth;
+    if (height) *height = m_nHeight;
+}
+
+void DShowManager::GetStillResolution(int* width, int* height) const {
+    const bool fromRecord = StillFromPreview(m_eSelectedCamera);
+    if (width) *width = fromRecord ? m_pStillSize->nWidth : m_nStillWidth;
+    if (height) *height = fromRecord ? m_pStillSize->nHeight : m_nStillHeight;
+}
+
+void DShowManager::ResetCurrentFormat() {
+    m_nFrameRate = 0;
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_guidSubtype = GUID_NULL;
+    m_guidMFSubtype = GUID_NULL;
+    m_pStillSize->nWidth = 0;
+    m_pStillSize->nHeight = 0;
+}
+
+int DShowManager::GetStillProperties(StillSize* records) {
+    return Guarded(L"Exception GetStillProperties....\r\n", -1, [&]() -> int {
+        if (m_pStillStreamConfig) {
+            int count = 0, size = 0;
+            m_pStillStreamConfig->GetNumberOfCapabilities(&count, &size);
+            LOG(L"iCount=%d,iSize=%d\r\n", count, size);
+            if (!records) return count;
+            if (size != kVideoCapabilitySize) return 0;
+            for (int i = 0; i < count; ++i) {
+                MediaType type;
+                if (!CapabilityOf(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+                ListedStillName(type.subtype, records[i].szSubtype);
+                records[i].nWidth = type.VideoInfo()->bmiHeader.biWidth;
+                records[i].nHeight = type.VideoInfo()->bmiHeader.biHeight;
+            }
+            return 0;
+        }
+        if (!StillFromPreview(m_eSelectedCamera)) return 0;
+        // The capture pin's capabilities stand in for the still pin's.
+        ComPtr<IAMVideoControl> control;
+        HRESULT hr = m_pCaptureFilter ? m_pCaptureFilter.As(&control) : E_POINTER;
+        if (FAILED(hr)) LOG0(L"getFormat:: Query IAMVideoControl failed 0x%x %d\r\n", hr, GetLastError());
+        ComPtr<IPin> pin;
+        const bool several = GetOutputPins(m_pCaptureFilter.Get()) > 1;
+        if (!FindPin(several ? m_nCapturePinIndex : 0, m_pCaptureFilter.Get(), pin.Put())) {
+            LOG(several ? L"GetStillProperties::Cannot Get VideoPin %d \r\n" : L"GetStillProperties::Cannot Get VideoPin 0... \n",
+                m_nCapturePinIndex);
+            return 0;
+        }
+        int count = 0, size = 0;
+        if (!m_pStreamConfig || FAILED(m_pStreamConfig->GetNumberOfCapabilities(&count, &size)) ||
+            size != kVideoCapabilitySize) {
+            return 0;
+        }
+        int filled = 0;
+        for (int i = 0; i < count; ++i) {
+            MediaType type;
+            if (!CapabilityOf(m_pStreamConfig.Get(), i, &type) || !type.VideoInfo() || !control) continue;
+            if (records) {
+                GetSubTypeName(type.subtype, records[filled].szSubtype);
+                records[filled].nWidth = type.VideoInfo()->bmiHeader.biWidth;
+                records[filled].nHeight = type.VideoInfo()->bmiHeader.biHeight;
+            }
+            ++filled;
+        }
+        return filled;
+    });
+}
+
+int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeText) {
+    return Guarded(L"Exception SetStillFormat\r\n", static_cast<int>(E_FAIL), [&]() -> int {
+        LOG(L"chSubType=%s\r\n", subtypeText ? subtypeText : L"");
+        if (!m_pStillStreamConfig) {
+            if (!StillFromPreview(m_eSelectedCamera)) return 1;
+            m_pStillSize->nWidth = width;
+            m_pStillSize->nHeight = height;
+            if (subtypeText) {
+                wcsncpy(m_pStillSize->szSubtype, subtypeText, 5);
+                m_pStillSize->szSubtype[5] = L'\0';
+            }
+            return 0;
+        }
+        int count = 0, size = 0;
+        if (FAILED(m_pStillStreamConfig->GetNumberOfCapabilities(&count, &size)) || size != kVideoCapabilitySize) return 0;
+        int result = 1;
+        for (int i = 0; i < count; ++i) {
+            MediaType type;
+            if (!CapabilityOf(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+            const VIDEOINFOHEADER* vih = type.VideoInfo();
+            if (vih->bmiHeader.biWidth != width || vih->bmiHeader.biHeight != height) continue;
+            if (subtypeText) {
+                ostrel::Guid named;
+                if (StillSubtypeOfName(subtypeText, &named)) type.subtype = ToWindows(named);
+            } else {
+                LOG(L"formattype is null\r\n");
+            }
+            m_nStillWidth = width;
+            m_nStillHeight = height;
+            return static_cast<int>(m_pStillStreamConfig->SetFormat(&type));
+        }
+        return result;
+    });
+}
+
+void DShowManager::GetCurrentStillFormat(wchar_t name[6], int* width, int* height) {
+    GuardedDetail(L"Exception GetCurrentStillFormat...\r\n", 0, [&]() -> int {
+        if (m_pStillStreamConfig) {
+            MediaType current;
+            if (!CurrentFormatOf(m_pStillStreamConfig.Get(), &current) || !current.VideoInfo()) return 0;
+            GetSubTypeName(current.subtype, name);
+            m_nStillWidth = current.VideoInfo()->bmiHeader.biWidth;
+            m_nStillHeight = current.VideoInfo()->bmiHeader.biHeight;
+            *width = m_nStillWidth;
+            *height = m_nStillHeight;
+        } else if (StillFromPreview(m_eSelectedCamera)) {
+            std::wmemcpy(name, m_pStillSize->szSubtype, 6);
+            *width = m_pStillSize->nWidth;
+            *height = m_pStillSize->nHeight;
+        }
+        return 0;
+    });
+}
+
+void DShowManager::SelectStillFormat(int width, int height, const wchar_t* subtypeText) {
+    const int deviceIndex = CurrentDeviceList().GetDeviceIndex();
+    if (m_eSelectedCamera == CameraRutile) {
+        m_pStillSize->nWidth = width;
+        m_pStillSize->nHeight = height;
+    } else {
+        SetStillFormat(width, height, subtypeText);
+    }
+    if (subtypeText) {
+        const int stillType = StillTypeOfName(subtypeText);
+        if (stillType >= 0) {
+            g_StillCapCB.SetStillType(stillType, static_cast<UINT>(width), static_cast<UINT>(height), deviceIndex);
+        }
+    } else {
+        LOG(L"formattype is null\r\n");
+    }
+    g_bDovranYUY2 = m_eSelectedCamera == CameraDovran && subtypeText && std::wcscmp(subtypeText, L"YUY2") == 0;
+}

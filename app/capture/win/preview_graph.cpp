@@ -1,0 +1,220 @@
+// BuildPreviewGraph: the dispatch's plan carried out (renderer, Smart Tee, still branch, the
+// builder), then the grabber callbacks, the camera interfaces and the Running Object Table entry;
+// and the rebuild with the current size.
+#include <windows.h>
+#include <dshow.h>
+
+#include "camgrabds/camera_grabber.h"
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/os_info.h"
+#include "capture/still_capture.h"
+#include "capture_core/dispatch.h"
+#include "capture_core/formats.h"
+#include "engine_internal.h"
+#include "ostrel_aux/aux_filters.h"
+#include "rot.h"
+#include "sample_capture_graph_builder.h"
+
+using ostrel::ComPtr;
+using ostrel::dshow::MediaType;
+using namespace capture;
+
+namespace {
+constexpr WPARAM kMjpegCodecNotice = 128;  // ID_DISPLAYMJPEGCODECMSG
+}
+
+GraphPlan DShowManager::PlanGraph() const {
+    DispatchInput in;
+    in.camera = m_eSelectedCamera;
+    in.format = m_eVideoFormat;
+    in.stillPin = m_bStillPinAvailable != 0;
+    in.width = m_nWidth;
+    in.height = m_nHeight;
+    in.windows7 = IsWindows7OS();
+    in.highResolution = m_bHighResolution != 0;
+    in.globalHighResolution = g_bHighResolution != 0;
+    return PlanPreviewGraph(in);
+}
+
+int DShowManager::RunPlannedBody(const GraphPlan& plan) {
+    const BodyPlan& body = plan.body;
+    if (body.pre == PreAction::AddPreviewGrabber) {
+        AddSampleGrabberFilter();
+    } else if (body.pre == PreAction::CreateMono8) {
+        m_pTransformFilter = nullptr;
+        if (FAILED(CreateFilter(ostrel::aux::CLSID_Gray8Filter, &m_pTransformFilter))) {
+            LOG(L"Error creating GrayScaleTransformFilter....\r\n");
+            m_pTransformFilter = nullptr;
+            return 0;
+        }
+    }
+    if (body.preLog) LOG(body.preLog);
+    if (body.builder != Builder::None) {
+        if (RunBuilderCall(body.builder, body.filter, body.name, body.flag, body.pin)) {
+            if (body.successLog) LOG(body.successLog);
+        } else {
+            if (body.failureLog) LOG(body.failureLog);
+            if (body.codecNotice) PostMessageW(m_hwndVideo, WM_COMMAND, kMjpegCodecNotice, 0);
+            if (body.fatal) return 0;
+        }
+    }
+    if (body.clearHighResolution) m_bHighResolution = 0;
+    return 1;
+}
+
+HRESULT DShowManager::BuildPreviewGraph() {
+    return Guarded(L"Exception BuildPreviewGraph...\r\n", static_cast<HRESULT>(0), [&]() -> HRESULT {
+        if (!m_pCaptureFilter) return 0;
+        const int pinCount = GetOutputPins(m_pCaptureFilter.Get());
+        LOG(L"GetOutputPins = %d\r\n", pinCount);
+        if (pinCount == 0) {
+            LOG(L"Failed to find number of Camera output Pins...\r\n");
+            return 0;
+        }
+        m_pCameraCapturePin = nullptr;
+        if (!FindPin(m_nCapturePinIndex, m_pCaptureFilter.Get(), m_pCameraCapturePin.Put())) {
+            LOG(L"FindPin failed for Camera Capture Pin  \n");
+            return 0;
+        }
+        UpdateVideoFormat();
+        const GraphPlan plan = PlanGraph();
+        if (!AddRenderer(plan)) return 0;
+        if (plan.smartTee) {
+            LOG(L"BuildPreviewGraph::Adding ReInitilizeFilter...\r\n");
+            if (!ReInitilizeSmartTeeFilter()) {
+                LOG(L"BuildPreviewGraph::ReInitilizeFilter failed...\r\n");
+                return 0;
+            }
+        }
+        if (plan.stillBranch) {
+            if (plan.addStillGrabber &&
+                (!m_pStillGrabberFilter || FAILED(m_pFg->AddFilter(m_pStillGrabberFilter.Get(), L"SampleGrab")))) {
+                LOG(L"Error AddFilter  SampleGrabber....\r\n");
+                return 0;
+            }
+            if (!m_pNullRenderer || FAILED(m_pFg->AddFilter(m_pNullRenderer.Get(), L"Null Filter"))) {
+                LOG(L"Error Add Null Filter....\r\n");
+                return 0;
+            }
+            m_pCameraStillPin = nullptr;
+            for (int index = 0; index < pinCount && !m_pCameraStillPin; ++index) {
+                if (FAILED(m_pBuilder->FindPin(m_pCaptureFilter.Get(), PINDIR_OUTPUT, &PIN_CATEGORY_STILL, nullptr, TRUE,
+                                               index, m_pCameraStillPin.Put()))) {
+                    m_pCameraStillPin = nullptr;
+                }
+            }
+            if (!m_pCameraStillPin) {
+                LOG(L"FindPin failed for Camera Still Pin  \n");
+                return 0;
+            }
+            LOG(L"FindPin Success for Camera Still Pin  \n");
+        }
+        if (!RunPlannedBody(plan)) return 0;
+
+        SetupVideoWindow();
+        if (m_bStillPinAvailable) {
+            if (m_pPrevGrabberFilter) {
+                if (FAILED(m_pPrevGrabberFilter->QueryInterface(IID_ICameraGrabber, m_pSGVideo.PutVoid()))) {
+                    LOG(L"Error Query ICameraGrabber for capture pin....\r\n");
+                    return 0;
+                }
+                if (FAILED(m_pSGVideo->SetCallback(BufferCB, 1))) {
+                    LOG(L"Error SetCallback....\r\n");
+                    return 0;
+                }
+            }
+            if (m_pStillGrabberFilter) {
+                HRESULT hr = m_pStillGrabberFilter->QueryInterface(IID_ICameraGrabber, m_pStillGrabber.PutVoid());
+                if (FAILED(hr)) {
+                    LOG(L"Error Query ICameraGrabber for capture pin 0x%x %d\r\n", hr, GetLastError());
+                    return 0;
+                }
+                wchar_t name[6] = {};
+                int width = 0, height = 0;
+                GetCurrentStillFormat(name, &width, &height);
+                SelectStillFormat(width, height, name);
+                if (FAILED(m_pStillGrabber->SetCallback(GrabberCallback, 1))) {
+                    LOG(L"Error SetCallback....\r\n");
+                    return 0;
+                }
+            }
+            GetVideoControlForStillCapture();
+        }
+
+        m_bGraphBuilt = 1;
+        HRESULT hr = m_pCaptureFilter.As(&m_pCameraControl);
+        if (FAILED(hr)) {
+            LOG0(L"BuildPreviewGraph::Query Camera control failed 0x%x %d\r\n", hr, GetLastError());
+            return hr;
+        }
+        hr = m_pCaptureFilter.As(&m_pVideoProcAmp);
+        if (FAILED(hr)) {
+            LOG0(L"BuildPreviewGraph::Query Video Proc Amp failed 0x%x %d\r\n", hr, GetLastError());
+            return hr;
+        }
+        LOG(L"Adding Graph to Running Object Table\n");
+        if (FAILED(AddGraphToRot(m_pFg.Get()))) {
+            LOG(L"Failed to register filter graph with ROT!");
+            SetRotCookie(0);
+        }
+        return 1;
+    });
+}
+
+void DShowManager::RebuildGraphWithCurrentFormat() {
+    GuardedVoid(L"Exception RebuildGraphWithCurrentFormat...\r\n", [&] {
+        if (!m_pBuilder) return;
+        if (StopPreview()) TearDownGraph();
+        int width = 0, height = 0;
+        GetCurrentResolution(&width, &height);
+        int count = 0, size = 0;
+        if (m_pStreamConfig && SUCCEEDED(m_pStreamConfig->GetNumberOfCapabilities(&count, &size)) &&
+            size == kVideoCapabilitySize) {
+            LOG(L" iCount ,  iSize. ... %d  %d  \r\n", count, size);
+            for (int index = 0; index < count; ++index) {
+                MediaType type;
+                if (!CapabilityOf(m_pStreamConfig.Get(), index, &type)) continue;
+                const VIDEOINFOHEADER* vih = type.VideoInfo();
+                if (!vih) continue;
+                LOG(L"pmt->formattype FORMAT_VideoInfo\r\n");
+                VideoFormatEnum format;
+                if (VideoFormatOfSubtype(ToPortable(type.subtype), &format) &&
+                    (format == VideoFormat_YUY2 || format == VideoFormat_UYVY || format == VideoFormat_MJPG ||
+                     format == VideoFormat_Y8 || format == VideoFormat_Y12 || format == VideoFormat_BY8 ||
+                     format == VideoFormat_Y16)) {
+                    m_eVideoFormat = format;
+                    LOG(L"MEDIASUBTYPE_%s \r\n", VideoFormatName(format));
+                }
+                if (vih->bmiHeader.biWidth == width && vih->bmiHeader.biHeight == height) {
+                    LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  \r\n", index, height, width);
+                    SetResolution(width, height, type.subtype);
+                    m_pStreamConfig->SetFormat(&type);
+                    break;
+                }
+            }
+        }
+        if (BuildPreviewGraph() && StartPreview()) {
+            m_bPreviewRunning = 1;
+            ReSizeWindowToCurRes();
+            ResizePreview();
+            SetFrameRateTimer();
+        }
+    });
+}
+
+int DShowManager::GetCameraControlProperty(int, CameraControlValue* value) {
+    return GuardedDetail(L"Exception GetCameraControlProperty...\r\n", -1, [&]() -> int {
+        if (!m_pCameraControl || !m_pVideoProcAmp || !value) return -1;
+        value->lReserved = 0;
+        long exposure = 0, flags = CameraControl_Flags_Manual;
+        HRESULT hr = m_pCameraControl->Get(CameraControl_Exposure, &exposure, &flags);
+        if (FAILED(hr)) {
+            LOG0(L"GetCameraControlProperty Get 0x%x %d\r\n", hr, GetLastError());
+            return -1;
+        }
+        value->lValue = exposure;
+        value->lAuto = flags == CameraControl_Flags_Manual ? 0 : 1;
+        return 0;
+    });
+}

@@ -1,0 +1,231 @@
+// The renderers of the preview graph (enhanced video renderer, the default video renderer, the
+// Video Mixing Renderers, the second enhanced renderer of the IR data window) and the preview
+// sample grabber.
+#include <windows.h>
+#include <dshow.h>
+#include <evr.h>
+#include <mfidl.h>
+#include <d3d9.h>
+#include <vmr9.h>
+
+#include "camgrabds/camera_grabber.h"
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/os_info.h"
+#include "capture_core/dispatch.h"
+#include "engine_internal.h"
+#include "ostrel/camera_enum.h"
+#include "ostrel_sdk/missing_declarations.h"
+#include "sample_capture_graph_builder.h"
+
+using ostrel::ComPtr;
+using namespace capture;
+
+namespace {
+
+// {1092A86C-AB1A-459A-A336-831FBC4D11FF}
+constexpr GUID kVideoRenderService = {0x1092A86C, 0xAB1A, 0x459A, {0xA3, 0x36, 0x83, 0x1F, 0xBC, 0x4D, 0x11, 0xFF}};
+
+// The texts one enhanced video renderer's creation logs.
+struct EnhancedTexts {
+    const wchar_t* createFailed;
+    const wchar_t* created;
+    const wchar_t* serviceFailed;
+};
+
+// Creates an enhanced video renderer drawing into `window` with the aspect mode, and its display
+// control; the failing HRESULT (logged) when either cannot be had.
+HRESULT CreateEnhancedRenderer(HWND window, MFVideoAspectRatioMode mode, const EnhancedTexts& texts,
+                               ComPtr<IBaseFilter>* renderer, ComPtr<IMFVideoDisplayControl>* display) {
+    *renderer = nullptr;
+    *display = nullptr;
+    HRESULT hr = CreateFilter(ostrel_sdk::CLSID_EnhancedVideoRenderer, renderer);
+    if (FAILED(hr)) {
+        LOG(texts.createFailed);
+        return hr;
+    }
+    LOG(texts.created);
+    ComPtr<IMFGetService> service;
+    hr = renderer->As(&service);
+    if (SUCCEEDED(hr)) hr = service->GetService(kVideoRenderService, __uuidof(IMFVideoDisplayControl), display->PutVoid());
+    if (FAILED(hr)) {
+        LOG(texts.serviceFailed, hr, GetLastError());
+        return hr;
+    }
+    (*display)->SetVideoWindow(window);
+    (*display)->SetAspectRatioMode(mode);
+    return S_OK;
+}
+
+}  // namespace
+
+int DShowManager::AddRenderer(const GraphPlan& plan) {
+    return Guarded(L"Exception AddVideoRenderer...\r\n", 0, [&]() -> int {
+        if (plan.renderer != RendererKind::Enhanced) {
+            // The default Windows renderer: the only one, or (Dovran) beside the enhanced one,
+            // which then becomes the main renderer while this one stays in the graph unconnected.
+            if (FAILED(CreateFilter(CLSID_VideoRenderer, &m_pRenderer))) {
+                LOG(L"Cannot create video renderer....\r\n");
+                return 0;
+            }
+            LOG(L"capture video renderer created....\r\n");
+            if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_pBasicVideo.PutVoid()) == S_OK) m_pFg->QueryInterface(IID_IVideoWindow, m_pVideoWindow.PutVoid());
+            LOG(L"Video default Renderer........!\r\n");
+            if (FAILED(m_pFg->AddFilter(m_pRenderer.Get(), L"Video default Renderer"))) {
+                m_pRenderer = nullptr;
+                return 0;
+            }
+            LOG(L"added the Video Render filter to the graph....\r\n");
+            if (plan.renderer == RendererKind::Default) return 1;
+        }
+        // Assigning the new renderer releases the engine's reference to the default one.
+        if (FAILED(CreateEnhancedRenderer(m_hwndVideo, MFVideoARMode_None,
+                                          {L"Cannot create video renderer 1....\r\n", L"capture video renderer created 1....\r\n",
+                                           L" MFGetService failed 0x%x %d\r\n"},
+                                          &m_pRenderer, &m_pDisplay))) {
+            return 0;
+        }
+        LOG(L"Enhanced Video Renderer 1 ........!\r\n");
+        if (FAILED(m_pFg->AddFilter(m_pRenderer.Get(), L"Enhanced Video Renderer"))) {
+            m_pRenderer = nullptr;
+            m_pDisplay = nullptr;
+            return 0;
+        }
+        LOG(L"added the Enhanced Video Render to the graph....\r\n");
+        return 1;
+    });
+}
+
+int DShowManager::AddVideoRenderer() { return AddRenderer(PlanGraph()); }
+
+int DShowManager::AddAlternativeVideoRenderer() {
+    return Guarded(L"Exception AddAlternativeVideoRenderer...\r\n", 0, [&]() -> int {
+        m_pRenderer = nullptr;
+        ReleaseVideoWindow(m_pVideoWindow);
+        m_pBasicVideo = nullptr;
+        m_pDisplay = nullptr;
+        LOG(L"Adding Video Mixing Renderer for higher resolution........!\r\n");
+        if (IsWindows81OS() && m_eSelectedCamera == CameraMorvane) {
+            LOG(L"Adding Video Mixing Renderer 9 for higher resolution........!\r\n");
+            if (FAILED(CreateFilter(CLSID_VideoMixingRenderer9, &m_pRenderer))) {
+                LOG(L"Cannot create video renderer 9....\r\n");
+                return 0;
+            }
+            LOG(L"capture video renderer created 9....\r\n");
+            if (FAILED(m_pRenderer.As(&m_pVMRConfig9))) {
+                LOG(L"Video renderer QueryInterface IID_IVMRFilterConfig9 Failed....\r\n");
+                return 0;
+            }
+            m_pVMRConfig9->SetRenderingMode(VMR9Mode_Windowed);
+            m_pVMRConfig9->SetNumberOfStreams(1);
+            m_pVMRConfig9 = nullptr;
+        } else {
+            if (FAILED(CreateFilter(CLSID_VideoMixingRenderer, &m_pRenderer))) {
+                LOG(L"Cannot create video renderer....\r\n");
+                return 0;
+            }
+            LOG(L"capture video renderer created....\r\n");
+            if (FAILED(m_pRenderer->QueryInterface(IID_IVMRFilterConfig, m_pVMRConfig.PutVoid()))) {
+                LOG(L"Video renderer QueryInterface IID_IVMRFilterConfig Failed....\r\n");
+                return 0;
+            }
+            m_pVMRConfig->SetRenderingMode(VMRMode_Windowed);
+            m_pVMRConfig = nullptr;
+        }
+        if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_pBasicVideo.PutVoid()) == S_OK &&
+            FAILED(m_pFg->QueryInterface(IID_IVideoWindow, m_pVideoWindow.PutVoid()))) {
+            LOG(L"Video renderer QueryInterface IID_IVideoWindow Failed....\r\n");
+        }
+        LOG(L"Video Mixing Renderer........!\r\n");
+        if (FAILED(m_pFg->AddFilter(m_pRenderer.Get(), L"Video Mixing Renderer"))) {
+            LOG(L"Video renderer Failed to add graph...\r\n");
+            m_pRenderer = nullptr;
+            return 0;
+        }
+        LOG(L"added the Video Render filter to the graph....\r\n");
+        if (!g_bIRDataWindow) return 1;
+        if (FAILED(CreateEnhancedRenderer(m_hwndIRData, MFVideoARMode_None,
+                                          {L"Cannot create video renderer 2....\r\n", L"capture video renderer created 2....\r\n",
+                                           L"2nd EVR MFGetService failed 0x%x %d\r\n"},
+                                          &m_pRenderer2, &m_pDisplay2))) {
+            return 0;
+        }
+        LOG(L"Enhanced Video Renderer 2........!\r\n");
+        if (FAILED(m_pFg->AddFilter(m_pRenderer2.Get(), L"Enhanced Video Renderer 2"))) {
+            m_pRenderer2 = nullptr;
+            return 0;
+        }
+        LOG(L"added the Enhanced Video Render to the graph....\r\n");
+        return 1;
+    });
+}
+
+namespace {
+
+// The second enhanced renderer of the IR data window for the RGB-IR cameras' builders.
+int AddIRWindowRenderer(IGraphBuilder* graph, HWND irWindow, const wchar_t* announce, const wchar_t* name,
+                        ComPtr<IBaseFilter>* renderer, ComPtr<IMFVideoDisplayControl>* display) {
+    const HRESULT hr = CreateEnhancedRenderer(irWindow, MFVideoARMode_PreservePicture,
+                                              {L"Cannot create video renderer 2....\r\n",
+                                               L"capture video renderer created 2....\r\n",
+                                               L"2nd EVR MFGetService failed 0x%x %d\r\n"},
+                                              renderer, display);
+    if (FAILED(hr)) return 0;
+    if (announce) LOG(announce);
+    if (FAILED(graph->AddFilter(renderer->Get(), name))) {
+        *renderer = nullptr;
+        return 0;
+    }
+    LOG(L"added the Enhanced Video Render to the graph....\r\n");
+    return 1;
+}
+
+}  // namespace
+
+int DShowManager::AddEVRForRGB() {
+    return Guarded(L"Exception AddEVRForRGB...\r\n", 0, [&] {
+        return AddIRWindowRenderer(m_pFg.Get(), m_hwndIRData, L"Enhanced Video Renderer RGB........!\r\n",
+                                   L"Enhanced Video Renderer for RGB", &m_pRenderer2, &m_pDisplay2);
+    });
+}
+
+int DShowManager::AddEVRForIR() {
+    return Guarded(L"Exception AddEVRForIR...\r\n", 0, [&] {
+        return AddIRWindowRenderer(m_pFg.Get(), m_hwndIRData, nullptr, L"Enhanced Video Renderer for IR", &m_pRenderer2,
+                                   &m_pDisplay2);
+    });
+}
+
+int DShowManager::AddSampleGrabberFilter() {
+    return Guarded(L"Exception AddSampleGrabberFilter...\r\n", 0, [&]() -> int {
+        if (m_pPrevGrabberFilter) {
+            m_pPrevGrabberFilter = nullptr;
+            LOG0(L" m_pPrevGrabberFilter released\r\n");
+        }
+        LOG0(L" AddSampleGrabberFilter for Preview\r\n");
+        if (m_eSelectedCamera == CameraMagnetite) {
+            CreateFilter(ostrel_sdk::CLSID_SampleGrabber, &m_pPrevGrabberFilter);
+        } else if (m_eSelectedCamera == CameraDovran || m_eSelectedCamera == CameraHematite) {
+            if (FAILED(CreateFilter(CLSID_CameraGrabber, &m_pPrevGrabberFilter))) {
+                OutputDebugStringW(L"Error creating Preview SampleGrabber....\r\n");
+                return 0;
+            }
+        }
+        // Other camera types get no preview grabber, so adding it fails.
+        if (!m_pPrevGrabberFilter || FAILED(m_pFg->AddFilter(m_pPrevGrabberFilter.Get(), L"SampleGrab Video"))) {
+            OutputDebugStringW(L"Error AddFilter  SampleGrabber for video....\r\n");
+            return 0;
+        }
+        m_pBuilder->RenderStream(nullptr, nullptr, m_pCameraCapturePin.Get(), nullptr, m_pPrevGrabberFilter.Get());
+        LOG(L"AddSampleGrabberFilter: Rendering the Video Capture Pin passed\n");
+        m_pGrabberOutputPin = nullptr;
+        HRESULT hr = m_pBuilder->FindPin(m_pPrevGrabberFilter.Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
+                                         m_pGrabberOutputPin.Put());
+        if (FAILED(hr)) {
+            LOG0(L"AddSampleGrabberFilter: Finding the m_pGrabberOutputPin failed ....0x%x %d\r\n", hr, GetLastError());
+            return 0;
+        }
+        OutputDebugStringW(L"AddSampleGrabberFilter: Finding the m_pGrabberOutputPin passed\n");
+        return 1;
+    });
+}

@@ -1,0 +1,220 @@
+// Around the running preview: the once-a-second status bar (format, resolution, measured frame
+// rate, still state), the still-finish handler, the still folder and file-type text, the video
+// control of the still pin, and the frame-storage camera's frame-request thread.
+#include <windows.h>
+#include <commctrl.h>
+#include <dshow.h>
+#include <amvideo.h>
+
+#include <cwchar>
+
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/still_capture.h"
+#include "capture_core/status_text.h"
+#include "engine_internal.h"
+#include "mfgrab.h"
+#include "ostrel/camera_enum.h"
+#include "timers.h"
+
+using ostrel::ComPtr;
+using namespace capture;
+
+namespace {
+
+// The instance whose status bar the frame-rate timer updates (null before the first start).
+DShowManager* g_pTimerInstance = nullptr;
+int g_nStillStatusTicks = 0;
+
+constexpr WPARAM kRestorePreview = 127;            // ID_RESTORE_PREVIEW (Rutile camera)
+constexpr WPARAM kRestorePreviewAfterStill = 133;  // ID_RESTORE_PREVIEW_AFTER_STILL
+
+void SetParts(HWND statusBar, HWND window, int count) {
+    if (!statusBar) return;
+    RECT rc = {};
+    GetClientRect(window ? window : statusBar, &rc);
+    const int width = rc.right - rc.left;
+    int edges[3] = {};
+    for (int i = 0; i < count; ++i) edges[i] = i == count - 1 ? -1 : width * (i + 1) / count;
+    SendMessageW(statusBar, SB_SETPARTS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(edges));
+}
+
+void SetText(HWND statusBar, int part, const wchar_t* text) {
+    if (statusBar) SendMessageW(statusBar, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
+}
+
+void CALLBACK FrameRateTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    GuardedVoid(L"Exception FrameRateTimerProc....\r\n", [] {
+        if (g_pTimerInstance) g_pTimerInstance->UpdateStatusBarInfo();
+    });
+}
+
+}  // namespace
+
+int DShowManager::FramesDrawn(IBaseFilter* renderer) {
+    return Guarded(L"Exception GetAverageFrameRate....\r\n", 0, [&]() -> int {
+        if (!renderer) return 0;
+        ComPtr<IQualProp> quality;
+        int frames = 0;
+        if (FAILED(renderer->QueryInterface(IID_IQualProp, quality.PutVoid())) || FAILED(quality->get_FramesDrawn(&frames))) {
+            return 0;
+        }
+        return frames;
+    });
+}
+
+int DShowManager::GetAverageFrameRate() { return FramesDrawn(m_pRenderer.Get()); }
+int DShowManager::GetAverageFrameRateIR() { return FramesDrawn(m_pRenderer2.Get()); }
+
+void DShowManager::SetFrameRateTimer() {
+    GuardedVoid(L"Exception SetFrameRateTimer....\r\n", [&] {
+        LOG(L"StartFrameRateTimer\r\n");
+        m_nFramesDrawn = GetAverageFrameRate();
+        m_nFramesDrawn2 = GetAverageFrameRateIR();
+        g_pTimerInstance = this;
+        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        if (SetTimer(m_hwndVideo, kFrameRateTimerId, kFrameRateTimerMs, FrameRateTimerProc)) {
+            m_nPrevFramesDrawn = m_nFramesDrawn;
+            m_nPrevFramesDrawn2 = m_nFramesDrawn2;
+            LOG(L"SetTimer success\r\n");
+        } else {
+            LOG(L"SetTimer fails %d\r\n", GetLastError());
+        }
+    });
+}
+
+void DShowManager::UpdateStatusBarInfo() {
+    GuardedVoid(L"Exception UpdateStatusBarInfo....\r\n", [&] {
+        wchar_t main0[76] = {};
+        if (m_bSourceReaderPreview) {
+            SetParts(m_hwndStatusBar, m_hwndVideo, 3);
+            SetParts(m_hwndIRStatusBar, m_hwndIRData, 2);
+            CameraProperty current = {};
+            double rate = 0;
+            WMFGetCurrentCameraProperties(&current);
+            WMFGetCurrentFrameRate(&rate);
+            wchar_t format[9] = {};
+            for (int i = 0; i < 8 && current.szFormat[i]; ++i) format[i] = static_cast<unsigned char>(current.szFormat[i]);
+            Format(main0, 76, L"Format : %s Resolution : %dx%d", format, current.uWidth, current.uHeight);
+            wchar_t main1[64] = {};
+            Format(main1, 64, L"FrameRate: %3.1f fps", rate);
+            SetText(m_hwndStatusBar, 0, main0);
+            SetText(m_hwndStatusBar, 1, main1);
+            return;
+        }
+        SetParts(m_hwndStatusBar, m_hwndVideo, 3);
+        wchar_t subtype[10] = {};
+        GetSubTypeString(subtype);
+        m_nMeasuredFrameRate = 0;
+        wchar_t main1[64] = {};
+        wchar_t main2[64] = {};
+        if (!m_bVideoRecordingEnabled || m_bH264Subtype) {
+            SetParts(m_hwndIRStatusBar, m_hwndIRData, 2);
+            const int frames = GetAverageFrameRate();
+            m_nMeasuredFrameRate = frames - m_nPrevFramesDrawn;
+            m_nFramesDrawn = m_nPrevFramesDrawn = frames;
+            const int framesIR = GetAverageFrameRateIR();
+            const int rateIR = framesIR - m_nPrevFramesDrawn2;
+            m_nFramesDrawn2 = m_nPrevFramesDrawn2 = framesIR;
+            Format(main0, 76, L"Format : %s Resolution : %dx%d", subtype, m_nWidth, m_nHeight);
+            wchar_t ir0[64] = {};
+            Format(ir0, 64, L"Resolution  :  %dx%d ", m_nWidth, m_nHeight);
+
+            const StillTick tick = NextStillTick(static_cast<int32_t>(m_nStillState), g_nStillStatusTicks, m_eSelectedCamera);
+            g_nStillStatusTicks = tick.ticks;
+            switch (tick.still) {
+                case StillText::Capturing: wcscpy(main2, L"Capturing image..."); break;
+                case StillText::Failed: wcscpy(main2, L"Still Capture Failed..."); break;
+                case StillText::Captured: Format(main2, 64, L"Still Captured in %3.1f s", m_nStillDurationMs / 1000.0); break;
+                case StillText::Empty: break;
+            }
+            if (tick.showFrameRate) Format(main1, 64, L"FrameRate: %3.1f fps", static_cast<double>(m_nMeasuredFrameRate));
+            m_nStillState = static_cast<StillState>(tick.state);
+            if (tick.restartPreview && StopPreview()) StartPreview();
+
+            wchar_t ir1[64] = {};
+            Format(ir1, 64, L"FrameRate: %3.1f fps", static_cast<double>(rateIR));
+            SetText(m_hwndIRStatusBar, 0, ir0);
+            SetText(m_hwndIRStatusBar, 1, ir1);
+        }
+        SetText(m_hwndStatusBar, 0, main0);
+        if (!m_bVideoRecordingEnabled) SetText(m_hwndStatusBar, 1, main1);
+        SetText(m_hwndStatusBar, 2, main2);
+    });
+}
+
+void DShowManager::SetStillDuration(int milliseconds) {
+    if (g_pTimerInstance) g_pTimerInstance->m_nStillDurationMs = milliseconds;
+}
+
+void DShowManager::SetStillPath(const wchar_t* folder) {
+    GuardedVoid(L"Exception SetStillPath....\r\n", [&] {
+        std::wmemset(m_szStillPath, L'\0', 130);
+        if (folder) wcsncpy(m_szStillPath, folder, 129);
+        LOG(L"The path in dshow is %s\r\n", m_szStillPath);
+        g_StillCapCB.SetStillPath(m_szStillPath);
+    });
+}
+
+void DShowManager::SetStillFormatFileExtension(const wchar_t* text) {
+    GuardedVoid(L"DShow:: SetStillFormatFileExtension Exception\r\n", [&] { g_StillCapCB.SetFileTypeText(text); });
+}
+
+HRESULT DShowManager::GetVideoControlForStillCapture() {
+    return Guarded(L"Exception GetVideoControlForStillCapture...\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
+        if (!m_pCaptureFilter) return E_FAIL;
+        HRESULT hr = m_pCaptureFilter.As(&m_pVideoControl);
+        if (FAILED(hr)) LOG(L"Error IID_IAMVideoControl....\r\n");
+        return hr;
+    });
+}
+
+void DShowManager::destroyFrameRequestThread() {
+    GuardedDetail(L"destroyFrameRequestThread exception\r\n", 0, [&]() -> int {
+        if (m_eSelectedCamera != CameraMagnetite) return 0;
+        InterlockedExchange(&m_bFrameRequestRun, 0);
+        if (!m_hFrameRequestThread) return 0;
+        // It ends after its current wait for a frame-ready report (at most five seconds).
+        WaitForSingleObject(m_hFrameRequestThread, INFINITE);
+        DWORD exitCode = STILL_ACTIVE;
+        if (GetExitCodeThread(m_hFrameRequestThread, &exitCode) && exitCode == 0) {
+            LOG0(L"destroyFrameRequestThread ThExitCode = %d \n", exitCode);
+        }
+        CloseHandle(m_hFrameRequestThread);
+        m_hFrameRequestThread = nullptr;
+        return 0;
+    });
+}
+
+// The serial text of the selected camera comes with the still capture's device walk; until then
+// every camera answers "00", the text of a device instance without a USB serial.
+int DShowManager::EnumerateImageDevice(int, int) {
+    m_nImagingInterfaceIndex = 0;
+    wcscpy(g_szImagingSerial, L"00");
+    return 1;
+}
+
+void TriggeredOnStillCapture(uint32_t* elapsedMilliseconds) {
+    GuardedVoid(L"TriggeredOnStillCapture exception\r\n", [&] {
+        LOG(L"TriggeredOnStillCapture \r\n");
+        DShowManager* instance = g_pTimerInstance;
+        if (instance && instance->GetSelectedCamera() == CameraRutile) {
+            LOG(L"Still captured in 3seconds\r\n");
+            KillTimer(instance->GetVideoWindow(), kStillResolutionTimerId);
+        }
+        if (elapsedMilliseconds) {
+            LOG(L"%d", *elapsedMilliseconds);
+            if (instance) {
+                instance->SetStillDuration(static_cast<int>(*elapsedMilliseconds));
+                LOG(L"printing time taken 1\r\n");
+                instance->SetStillState(static_cast<int>(StillState::Captured));
+            }
+        } else if (instance) {
+            instance->SetStillDuration(0);
+        }
+        if (InterlockedExchange(&g_bStillRequested, 0) && instance) {
+            const bool rutile = instance->GetSelectedCamera() == CameraRutile;
+            PostMessageW(instance->GetVideoWindow(), WM_COMMAND, rutile ? kRestorePreview : kRestorePreviewAfterStill, 0);
+        }
+    });
+}
