@@ -85,17 +85,7 @@ HRESULT CPushPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIE
 // The source always brings its own guarded allocator, so the filter reads the frames from buffers
 // that end (or start) at a no-access page.
 HRESULT CPushPin::DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) {
-    *allocator = nullptr;
-    ALLOCATOR_PROPERTIES props = {};
-    pin->GetAllocatorRequirements(&props);
-    if (props.cbAlign == 0) props.cbAlign = 1;
-    ComPtr<IMemAllocator> guarded;
-    HRESULT hr = CreateGuardedAllocator(guarded.Put());
-    if (SUCCEEDED(hr)) hr = DecideBufferSize(guarded.Get(), &props);
-    if (SUCCEEDED(hr)) hr = pin->NotifyAllocator(guarded.Get(), FALSE);
-    if (FAILED(hr)) return hr;
-    *allocator = guarded.Detach();
-    return S_OK;
+    return DecideGuardedAllocator(*this, pin, allocator);
 }
 
 HRESULT CPushPin::Active() {

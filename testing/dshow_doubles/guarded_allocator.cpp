@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ostrel_dshow/allocator.h"
+#include "ostrel_dshow/base_filter.h"
 
 namespace ostrel::testing {
 
@@ -42,6 +43,20 @@ HRESULT CreateGuardedAllocator(IMemAllocator** allocator, GuardSide side) {
     if (!allocator) return E_POINTER;
     *allocator = new (std::nothrow) CGuardedAllocator(side);
     return *allocator ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT DecideGuardedAllocator(dshow::CBaseOutputPin& pin, IMemInputPin* peer, IMemAllocator** allocator) {
+    *allocator = nullptr;
+    ALLOCATOR_PROPERTIES props = {};
+    peer->GetAllocatorRequirements(&props);
+    if (props.cbAlign == 0) props.cbAlign = 1;
+    ComPtr<IMemAllocator> guarded;
+    HRESULT hr = CreateGuardedAllocator(guarded.Put());
+    if (SUCCEEDED(hr)) hr = pin.DecideBufferSize(guarded.Get(), &props);
+    if (SUCCEEDED(hr)) hr = peer->NotifyAllocator(guarded.Get(), FALSE);
+    if (FAILED(hr)) return hr;
+    *allocator = guarded.Detach();
+    return S_OK;
 }
 
 }  // namespace ostrel::testing

@@ -42,6 +42,9 @@ class CCapturingSink;
 // An IMemAllocator of the layer's kind whose every buffer has one edge (side) against a no-access
 // page. One reference.
 HRESULT CreateGuardedAllocator(IMemAllocator** allocator, GuardSide side = ProcessGuardSide());
+// The allocator decision of a test source's output pin: always a guarded allocator of its own,
+// sized by the pin's DecideBufferSize and handed to the downstream pin.
+HRESULT DecideGuardedAllocator(dshow::CBaseOutputPin& pin, IMemInputPin* peer, IMemAllocator** allocator);
 
 // A push source offering one media type. Frames go out on its own thread from Pause on.
 // Returns the filter with one reference; *object (optional) is the C++ object.
