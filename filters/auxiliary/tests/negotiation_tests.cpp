@@ -183,16 +183,26 @@ TEST_F(Negotiation, OfferedOutputTypesAndPositions) {
 // completed in place with the side-by-side width and its size, so whatever pin holds that type
 // sizes buffers for the whole doubled frame (the output pin's own re-reading of the type after
 // SetMediaType is the layer's, tested there).
-TEST_F(Negotiation, StereoCompletesTheCheckedOutputTypeWithTheDoubledWidth) {
-    ComPtr<IBaseFilter> filter = Make(dualds::CreateInstance);
-    auto* stereo = As<dualds>(filter.Get());
-    OwnedMediaType in = VideoType(MEDIASUBTYPE_Y16, 8, 4, 16);
-    OneFilterGraph g(filter.Get(), *in, {});
-    ASSERT_EQ(g.ConnectInput(), S_OK);
+// dualds with an 8x4 Y16 input connected, and the output type it offers (the input's width).
+struct ConnectedStereo {
+    ConnectedStereo() : filter(Make(dualds::CreateInstance)), stereo(As<dualds>(filter.Get())),
+                        in(VideoType(MEDIASUBTYPE_Y16, 8, 4, 16)), graph(filter.Get(), *in, {}) {
+        EXPECT_EQ(graph.ConnectInput(), S_OK);
+        EXPECT_EQ(stereo->GetMediaType(0, &offered), S_OK);
+        EXPECT_EQ(offered.VideoInfo() ? offered.VideoInfo()->bmiHeader.biWidth : 0, 8);
+    }
+    ComPtr<IBaseFilter> filter;
+    dualds* stereo;
+    OwnedMediaType in;
+    OneFilterGraph graph;
     MediaType offered;
-    ASSERT_EQ(stereo->GetMediaType(0, &offered), S_OK);
-    ASSERT_EQ(offered.VideoInfo()->bmiHeader.biWidth, 8);
-    MediaType inputType(*in);
+};
+
+TEST_F(Negotiation, StereoCompletesTheCheckedOutputTypeWithTheDoubledWidth) {
+    ConnectedStereo c;
+    dualds* stereo = c.stereo;
+    MediaType& offered = c.offered;
+    MediaType inputType(*c.in);
     ASSERT_EQ(stereo->CheckTransform(&inputType, &offered), S_OK);
     EXPECT_EQ(offered.VideoInfo()->bmiHeader.biWidth, 128);
     EXPECT_EQ(offered.VideoInfo()->bmiHeader.biSizeImage, 128u * 4u * 2u);
@@ -202,15 +212,9 @@ TEST_F(Negotiation, StereoCompletesTheCheckedOutputTypeWithTheDoubledWidth) {
 // Whatever type the output pin takes, the width dualds sets on it in SetMediaType is the one the
 // pin keeps, and the buffers the filter then asks for hold the doubled frame.
 TEST_F(Negotiation, StereoOutputPinKeepsTheWidthSetOnItsType) {
-    ComPtr<IBaseFilter> filter = Make(dualds::CreateInstance);
-    auto* stereo = As<dualds>(filter.Get());
-    OwnedMediaType in = VideoType(MEDIASUBTYPE_Y16, 8, 4, 16);
-    OneFilterGraph g(filter.Get(), *in, {});
-    ASSERT_EQ(g.ConnectInput(), S_OK);
-    MediaType offered;
-    ASSERT_EQ(stereo->GetMediaType(0, &offered), S_OK);
-    ASSERT_EQ(offered.VideoInfo()->bmiHeader.biWidth, 8);  // not completed by a check
-    ASSERT_EQ(stereo->OutputPin()->SetMediaType(&offered), S_OK);
+    ConnectedStereo c;  // the offered type is not completed by a check here
+    dualds* stereo = c.stereo;
+    ASSERT_EQ(stereo->OutputPin()->SetMediaType(&c.offered), S_OK);
     EXPECT_EQ(stereo->OutputPin()->CurrentMediaType().VideoInfo()->bmiHeader.biWidth, 128);
     ComPtr<IMemAllocator> allocator;
     ASSERT_EQ(CreateGuardedAllocator(allocator.Put()), S_OK);
