@@ -148,6 +148,32 @@ function(ostrel_test name)
   endif()
 endfunction()
 
+# ostrel_guard_start_run(name): a second run of the Windows test `name` (after its properties are
+# set) whose guarded test buffers have their start, not their end, against the no-access page
+# (OSTREL_GUARD_SIDE=start, read by testing/guard_pages). It takes the first run's properties; a
+# first run in a Wine prefix of its own gets a prefix of its own, so the two may run side by side.
+function(ostrel_guard_start_run name)
+  if(NOT OSTREL_WINDOWS OR NOT TARGET ${name})
+    return()
+  endif()
+  set(first ${OSTREL_ARCH}.${name})
+  set(twin ${first}.guard_start)
+  add_test(NAME ${twin} COMMAND ${name} --gtest_brief=1)
+  foreach(property TIMEOUT LABELS RUN_SERIAL)
+    get_test_property(${first} ${property} value)
+    if(value)
+      set_tests_properties(${twin} PROPERTIES ${property} "${value}")
+    endif()
+  endforeach()
+  get_test_property(${first} ENVIRONMENT environment)
+  if(NOT environment)
+    set(environment "")
+  endif()
+  string(REGEX REPLACE "(OSTREL_WINEPREFIX=[^;]*)" "\\1-guard-start" environment "${environment}")
+  list(APPEND environment OSTREL_GUARD_SIDE=start)
+  set_tests_properties(${twin} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
 # --- Export checks -------------------------------------------------------------------------
 # ostrel_check_exports(target EXPECTED file): compares the built PE's export table (names and
 # ordinals) and the imports the file names with the list kept in the repo. Runs in both Windows
@@ -170,10 +196,10 @@ function(ostrel_check_exports target)
 endfunction()
 
 # --- Fuzzing and benchmarks (native only) ------------------------------------------------------
-# ostrel_fuzz_target(name SOURCES ... [LIBS ...] [CORPUS dir]): a libFuzzer target of the fuzz
-# build (clang, -DOSTREL_FUZZ=ON). Its test is a short smoke run seeded with the corpus.
+# ostrel_fuzz_target(name SOURCES ... [LIBS ...] [CORPUS dir...]): a libFuzzer target of the fuzz
+# build (clang, -DOSTREL_FUZZ=ON). Its test is a short smoke run seeded with the corpora.
 function(ostrel_fuzz_target name)
-  cmake_parse_arguments(F "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "RUNS" "SOURCES;LIBS;CORPUS" ${ARGN})
   if(NOT OSTREL_FUZZ)
     return()
   endif()

@@ -53,6 +53,9 @@ HANDLE OpenInterface(const wchar_t* path, DWORD access, DWORD flags) {
 
 constexpr DWORD kReadFlags = FILE_FLAG_OVERLAPPED | FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL;
 
+const OverlappedReadCalls kSystemReadCalls = {ReadFile, CancelIo, GetOverlappedResult};
+const OverlappedReadCalls* g_readCalls = &kSystemReadCalls;
+
 // One overlapped read of a report, waited for. A read that does not complete in time is
 // cancelled, and its end is awaited, so that it cannot write into the report afterwards.
 ReadResult WaitedRead(const UniqueFile& file, OverlappedRecord& record, uint8_t* report, uint32_t waitMs) {
@@ -60,11 +63,12 @@ ReadResult WaitedRead(const UniqueFile& file, OverlappedRecord& record, uint8_t*
     if (!file.IsOpen() || !record.HasEvent()) return result;
     const HANDLE handle = file.Get();
     OVERLAPPED* overlapped = record.ForTransfer();
+    const OverlappedReadCalls& calls = *g_readCalls;
     DWORD bytes = 0;
-    if (!ReadFile(handle, report, kReportBytes, &bytes, overlapped) && GetLastError() != ERROR_IO_PENDING) return result;
+    if (!calls.readFile(handle, report, kReportBytes, &bytes, overlapped) && GetLastError() != ERROR_IO_PENDING) return result;
     const DWORD wait = WaitForSingleObject(record.Event(), waitMs);
     if (wait == WAIT_OBJECT_0) {
-        if (GetOverlappedResult(handle, overlapped, &bytes, TRUE)) {
+        if (calls.getOverlappedResult(handle, overlapped, &bytes, TRUE)) {
             result.outcome = ReadOutcome::Completed;
             result.bytes = bytes;
         }
@@ -72,9 +76,9 @@ ReadResult WaitedRead(const UniqueFile& file, OverlappedRecord& record, uint8_t*
     }
     const DWORD before = GetLastError();
     result.outcome = wait == WAIT_TIMEOUT ? ReadOutcome::TimedOut : ReadOutcome::WaitFailed;
-    result.cancelSucceeded = CancelIo(handle) != FALSE;
+    result.cancelSucceeded = calls.cancelIo(handle) != FALSE;
     result.cancelError = GetLastError();
-    GetOverlappedResult(handle, overlapped, &bytes, TRUE);  // ends with ERROR_OPERATION_ABORTED
+    calls.getOverlappedResult(handle, overlapped, &bytes, TRUE);  // ends with ERROR_OPERATION_ABORTED
     SetLastError(before);  // a time-out sets no error code of its own
     return result;
 }
@@ -252,6 +256,8 @@ bool OpenFrameReadyHandle(const wchar_t* path) {
 }
 
 bool CreateOverlappedEvent() { return g_lpOverlapped.Renew(); }
+
+void SetOverlappedReadCalls(const OverlappedReadCalls* calls) { g_readCalls = calls != nullptr ? calls : &kSystemReadCalls; }
 
 bool CreateHandshakeEvents() {
     g_GrabFrameEvent.Reset();

@@ -21,6 +21,16 @@ bool CreateHandshakeEvents();
 // Closes everything the binding opened, in the order the release uses.
 void CloseBinding();
 
+// The system calls of the waited reads. A test puts a driver of its own in their place (one that
+// completes a cancelled read late, as a real driver may: CancelIo only asks); null restores the
+// system's.
+struct OverlappedReadCalls {
+    BOOL(WINAPI* readFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI* cancelIo)(HANDLE);
+    BOOL(WINAPI* getOverlappedResult)(HANDLE, LPOVERLAPPED, LPDWORD, BOOL);
+};
+void SetOverlappedReadCalls(const OverlappedReadCalls* calls);
+
 // SetupDiGetDevicePropertyW as looked up at load (null where the system lacks it).
 using GetDevicePropertyFn = BOOL(WINAPI*)(HDEVINFO, PSP_DEVINFO_DATA, const DEVPROPKEY*, DEVPROPTYPE*, PBYTE, DWORD, PDWORD, DWORD);
 GetDevicePropertyFn LoadedGetDeviceProperty();

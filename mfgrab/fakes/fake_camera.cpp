@@ -5,6 +5,7 @@
 #include <mferror.h>
 
 #include "ostrel_sdk/mf_declarations.h"
+#include "ostrel_testing/guarded_mf_buffer.h"
 
 #include <cstring>
 #include <mutex>
@@ -79,7 +80,9 @@ public:
         DWORD bytes = FakeFrameBytes(format);
         ComPtr<IMFMediaBuffer> buffer;
         ComPtr<IMFSample> sample;
-        hr = MFCreateMemoryBuffer(bytes, buffer.Put());
+        // The frame sits against a guard page, so the sample loop faults on any read past it.
+        buffer = ostrel::testing::GuardedMfBuffer(bytes);
+        hr = buffer ? S_OK : E_OUTOFMEMORY;
         if (SUCCEEDED(hr)) {
             BYTE* data = nullptr;
             hr = buffer->Lock(&data, nullptr, nullptr);

@@ -24,6 +24,7 @@ public:
     HRESULT CheckMediaType(const MediaType* mt) override;
     HRESULT GetMediaType(int position, MediaType* mt) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props) override;
+    HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) override;
     HRESULT Active() override;
     HRESULT Inactive() override;
 
@@ -81,6 +82,12 @@ HRESULT CPushPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIE
     return actual.cbBuffer < biggest ? E_FAIL : S_OK;
 }
 
+// The source always brings its own guarded allocator, so the filter reads the frames from buffers
+// that end (or start) at a no-access page.
+HRESULT CPushPin::DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) {
+    return DecideGuardedAllocator(*this, pin, allocator);
+}
+
 HRESULT CPushPin::Active() {
     HRESULT hr = CBaseOutputPin::Active();
     if (FAILED(hr)) return hr;
@@ -127,6 +134,7 @@ public:
     CSinkPin(CCapturingSinkImpl* filter, CCritSec* lock);
     HRESULT CheckMediaType(const MediaType* mt) override;
     HRESULT GetMediaType(int position, MediaType* mt) override;
+    HRESULT CheckConnect(IPin* pin) override;
     STDMETHODIMP Receive(IMediaSample* sample) override;
     STDMETHODIMP EndOfStream() override;
 
@@ -217,6 +225,16 @@ HRESULT CSinkPin::GetMediaType(int position, MediaType* mt) {
     if (position < 0) return E_INVALIDARG;
     if (static_cast<size_t>(position) >= m_sink->m_offered.size()) return VFW_S_NO_MORE_ITEMS;
     return mt->Set(m_sink->m_offered[static_cast<size_t>(position)]);
+}
+
+// The allocator the sink offers upstream is a guarded one, so the filter writes into buffers that
+// end (or start) at a no-access page.
+HRESULT CSinkPin::CheckConnect(IPin* pin) {
+    HRESULT hr = CBaseInputPin::CheckConnect(pin);
+    if (FAILED(hr) || Allocator() != nullptr) return hr;
+    ComPtr<IMemAllocator> guarded;
+    hr = CreateGuardedAllocator(guarded.Put());
+    return SUCCEEDED(hr) ? NotifyAllocator(guarded.Get(), FALSE) : hr;
 }
 
 STDMETHODIMP CSinkPin::Receive(IMediaSample* sample) {

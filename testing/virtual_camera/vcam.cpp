@@ -17,6 +17,7 @@
 #include "ostrel_dshow/base_filter.h"
 #include "ostrel_dshow/class_factory.h"
 #include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_testing/dshow_doubles.h"
 #include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
 
@@ -123,6 +124,10 @@ public:
     HRESULT CheckMediaType(const MediaType* mt) override;
     HRESULT GetMediaType(int position, MediaType* mt) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props) override;
+    // The frames go out in guarded buffers, so whatever reads past one faults.
+    HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) override {
+        return ostrel::testing::DecideGuardedAllocator(*this, pin, allocator);
+    }
     HRESULT Active() override;
     HRESULT Inactive() override;
 

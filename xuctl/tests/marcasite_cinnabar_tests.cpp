@@ -211,7 +211,16 @@ TEST_F(MarcasiteCinnabar, OutputPinEightOnly) {
     EXPECT_EQ(ControlGPOCinnabar(8, 1), 0);
 }
 
+// Fills the stack that the next call from the same frame will use with a pattern, so that
+// bytes a call sends from past the end of one of its locals are that pattern, not whatever an
+// earlier call happened to leave there (often zero).
+__attribute__((noinline)) void PaintStack(uint8_t pattern) {
+    volatile uint8_t area[16384];
+    for (size_t i = 0; i < sizeof(area); ++i) area[i] = pattern;
+}
+
 TEST_F(MarcasiteCinnabar, SensorModeSelectionSendsAFullZeroFilledSensorPacket) {
+    PaintStack(0xA5);
     ASSERT_EQ(SensorModeSelection(), 1);
     ASSERT_EQ(unit->log.size(), 2u);
     EXPECT_EQ(unit->log[1].length, 9u);

@@ -176,6 +176,19 @@ TEST_F(Frames, WulfeniteCombinedFrameSplitsIntoColourAndIrPictures) {
     EXPECT_TRUE(irOut[0].data == expectedIr);
 }
 
+namespace {
+// One frame through irviewds in its 1920x675 mode, whose output buffer is smaller than the IR
+// picture.
+std::vector<CapturedSample> RunIrViewIn1920x675Mode(const Bytes& frame) {
+    OwnedMediaType type = VideoType(MEDIASUBTYPE_Y16, 1920, 675, 16);
+    ComPtr<IBaseFilter> ir = Create(CLSID_IRViewFilter);
+    ComPtr<IRModeControlWulfenite> irControl;
+    EXPECT_EQ(ir->QueryInterface(IID_IRModeControlWulfenite, irControl.PutVoid()), S_OK);
+    if (irControl) irControl->SetCurrentResolution(1920, 675);
+    return RunFrames(ir.Get(), *type, {TimedFrame(frame, 0)});
+}
+}  // namespace
+
 TEST_F(Frames, WulfeniteIrViewStaysInsideShortFramesAndSmallBuffers) {
     // The 1920x675 mode: a 1920x675 output buffer is smaller than the 1920x1080 IR picture,
     // and a frame of IR lines with a partial line at its end.
@@ -185,16 +198,26 @@ TEST_F(Frames, WulfeniteIrViewStaysInsideShortFramesAndSmallBuffers) {
         frame.insert(frame.end(), ir.begin(), ir.end());
     }
     frame.insert(frame.end(), 1000, 0x11);  // a trailing partial IR line
-    OwnedMediaType type = VideoType(MEDIASUBTYPE_Y16, 1920, 675, 16);
-    ComPtr<IBaseFilter> ir = Create(CLSID_IRViewFilter);
-    ComPtr<IRModeControlWulfenite> irControl;
-    ASSERT_EQ(ir->QueryInterface(IID_IRModeControlWulfenite, irControl.PutVoid()), S_OK);
-    irControl->SetCurrentResolution(1920, 675);
-    auto out = RunFrames(ir.Get(), *type, {TimedFrame(frame, 0)});
+    auto out = RunIrViewIn1920x675Mode(frame);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].actualLength, 1920 * 675 * 2);
     EXPECT_EQ(out[0].data[0], 1);          // first IR line's first sample
     EXPECT_EQ(out[0].data[1], 0x80);
+}
+
+TEST_F(Frames, WulfeniteIrViewFillsABufferSmallerThanItsPictureAndNoMore) {
+    // A full frame of IR lines in the 1920x675 mode: 1080 rows of IR picture (4,147,200 bytes of
+    // YUY2) meet a 2,592,000-byte output buffer, which the guard page ends.
+    Bytes frame = RandomBytes(kIrLinesPerFrame * kIrLineBytes, 31);  // the 1920x675 Y16 frame size
+    for (size_t line = 0; line < kIrLinesPerFrame; ++line) frame[line * kIrLineBytes] |= 1;
+    auto out = RunIrViewIn1920x675Mode(frame);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].bufferSize, 1920 * 675 * 2);
+    ASSERT_EQ(out[0].actualLength, 1920 * 675 * 2);
+    Bytes samples(1920 * 1080), expected(1920 * 1080 * 2);
+    UnpackHighBytes(frame.data(), frame.size(), samples.data(), samples.size());
+    GreyToYuy2(samples.data(), samples.size(), expected.data(), expected.size());
+    EXPECT_TRUE(out[0].data == Bytes(expected.begin(), expected.begin() + 1920 * 675 * 2));
 }
 
 TEST_F(Frames, WulfenitePackedModeIsShownAsGreyUyvy) {

@@ -12,6 +12,7 @@
 #include "irsplit_filter.h"
 #include "irview_filter.h"
 #include "ostrel_dshow/allocator.h"
+#include "ostrel_testing/dshow_doubles.h"
 #include "ostrel_testing/dshow_helpers.h"
 #include "rgbview_filter.h"
 #include "stereo_filter.h"
@@ -176,6 +177,52 @@ TEST_F(Negotiation, OfferedOutputTypesAndPositions) {
         EXPECT_EQ(xform->GetMediaType(c.types, &mt), VFW_S_NO_MORE_ITEMS);
         EXPECT_FALSE(mt.bTemporalCompression);
     }
+}
+
+// The output type dualds offers carries the input's width; the type it is asked to check is
+// completed in place with the side-by-side width and its size, so whatever pin holds that type
+// sizes buffers for the whole doubled frame (the output pin's own re-reading of the type after
+// SetMediaType is the layer's, tested there).
+// dualds with an 8x4 Y16 input connected, and the output type it offers (the input's width).
+struct ConnectedStereo {
+    ConnectedStereo() : filter(Make(dualds::CreateInstance)), stereo(As<dualds>(filter.Get())),
+                        in(VideoType(MEDIASUBTYPE_Y16, 8, 4, 16)), graph(filter.Get(), *in, {}) {
+        EXPECT_EQ(graph.ConnectInput(), S_OK);
+        EXPECT_EQ(stereo->GetMediaType(0, &offered), S_OK);
+        EXPECT_EQ(offered.VideoInfo() ? offered.VideoInfo()->bmiHeader.biWidth : 0, 8);
+    }
+    ComPtr<IBaseFilter> filter;
+    dualds* stereo;
+    OwnedMediaType in;
+    OneFilterGraph graph;
+    MediaType offered;
+};
+
+TEST_F(Negotiation, StereoCompletesTheCheckedOutputTypeWithTheDoubledWidth) {
+    ConnectedStereo c;
+    dualds* stereo = c.stereo;
+    MediaType& offered = c.offered;
+    MediaType inputType(*c.in);
+    ASSERT_EQ(stereo->CheckTransform(&inputType, &offered), S_OK);
+    EXPECT_EQ(offered.VideoInfo()->bmiHeader.biWidth, 128);
+    EXPECT_EQ(offered.VideoInfo()->bmiHeader.biSizeImage, 128u * 4u * 2u);
+    EXPECT_EQ(offered.lSampleSize, 128u * 4u * 2u);
+}
+
+// Whatever type the output pin takes, the width dualds sets on it in SetMediaType is the one the
+// pin keeps, and the buffers the filter then asks for hold the doubled frame.
+TEST_F(Negotiation, StereoOutputPinKeepsTheWidthSetOnItsType) {
+    ConnectedStereo c;  // the offered type is not completed by a check here
+    dualds* stereo = c.stereo;
+    ASSERT_EQ(stereo->OutputPin()->SetMediaType(&c.offered), S_OK);
+    EXPECT_EQ(stereo->OutputPin()->CurrentMediaType().VideoInfo()->bmiHeader.biWidth, 128);
+    ComPtr<IMemAllocator> allocator;
+    ASSERT_EQ(CreateGuardedAllocator(allocator.Put()), S_OK);
+    ALLOCATOR_PROPERTIES props = {};
+    ASSERT_EQ(stereo->DecideBufferSize(allocator.Get(), &props), S_OK);
+    ALLOCATOR_PROPERTIES actual = {};
+    ASSERT_EQ(allocator->GetProperties(&actual), S_OK);
+    EXPECT_EQ(actual.cbBuffer, 128 * 4 * 2);
 }
 
 TEST_F(Negotiation, BottomUpInputGivesTheSameFrameSize) {

@@ -97,6 +97,60 @@ TEST_F(PipeLink, ALateReplyNeverLandsInTheReplyOfTheTimedOutRead) {
     for (uint8_t b : hidctl::g_OutputPacketBuffer.bytes) ASSERT_EQ(b, 0);
 }
 
+// A driver whose reads stay in flight after CancelIo until someone waits for their end, and
+// which then completes them with the bytes of a late reply (CancelIo only asks; a driver may
+// finish the transfer first). A read nobody waited for is completed by the test, as the driver
+// would at some later moment, into the buffer it was given.
+class LateCompletingDriver {
+public:
+    LateCompletingDriver() { hidctl::win::SetOverlappedReadCalls(&kCalls); }
+    ~LateCompletingDriver() {
+        hidctl::win::SetOverlappedReadCalls(nullptr);
+        s_buffer = nullptr;
+    }
+    static bool ReadInFlight() { return s_buffer != nullptr; }
+    static void CompleteReadInFlight() {
+        if (s_buffer != nullptr) std::memset(s_buffer, 0xEE, s_length);
+        s_buffer = nullptr;
+    }
+
+private:
+    static BOOL WINAPI Read(HANDLE, LPVOID buffer, DWORD length, LPDWORD, LPOVERLAPPED overlapped) {
+        ResetEvent(overlapped->hEvent);
+        s_buffer = static_cast<uint8_t*>(buffer);
+        s_length = length;
+        SetLastError(ERROR_IO_PENDING);
+        return FALSE;
+    }
+    static BOOL WINAPI Cancel(HANDLE) { return TRUE; }
+    static BOOL WINAPI Result(HANDLE, LPOVERLAPPED, LPDWORD bytes, BOOL wait) {
+        if (s_buffer == nullptr || !wait) {
+            SetLastError(ERROR_IO_INCOMPLETE);
+            return FALSE;
+        }
+        *bytes = s_length;
+        CompleteReadInFlight();
+        return TRUE;
+    }
+    static inline uint8_t* s_buffer = nullptr;
+    static inline DWORD s_length = 0;
+    static constexpr hidctl::win::OverlappedReadCalls kCalls = {Read, Cancel, Result};
+};
+
+TEST_F(PipeLink, ACancelledReadHasEndedBeforeTheCommandReturns) {
+    LateCompletingDriver driver;
+    hidctl_test::SetReplyWaitMs(100);
+    camera.SetDefaultReply(Report({0, 0, 0, 0x33, 0, 0, 0, 0x01}));
+    unsigned char value = 0x5C;
+    EXPECT_EQ(GetSceneModeAgate(&value), 0);
+    EXPECT_EQ(value, 0x5C);
+    EXPECT_FALSE(LateCompletingDriver::ReadInFlight());
+    // Whatever the driver still had to deliver would land in the reply the next command reads.
+    std::memset(hidctl::g_OutputPacketBuffer.bytes, 0, sizeof(hidctl::g_OutputPacketBuffer.bytes));
+    LateCompletingDriver::CompleteReadInFlight();
+    for (uint8_t b : hidctl::g_OutputPacketBuffer.bytes) ASSERT_EQ(b, 0);
+}
+
 TEST_F(PipeLink, FailedWritesSetTheirErrorCodes) {
     camera.Unplug();
     SetLastError(0);

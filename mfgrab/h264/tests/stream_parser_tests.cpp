@@ -272,6 +272,19 @@ TEST(ParseParameterSets, ShortOrForeignSamplesFail) {
     EXPECT_EQ(offset, 7u);
 }
 
+// Samples that hold nothing but a start code, however many zero bytes lead it: the unit header
+// would be the byte past the sample. The exact-size copies let the sanitizers see such a read.
+TEST(ParseParameterSets, StartCodesAloneFailWithoutReadingPastTheSample) {
+    for (size_t zeros = 2; zeros <= 16; ++zeros) {
+        std::vector<uint8_t> bytes(zeros, 0);
+        bytes.push_back(1);
+        H264StreamParser parser;
+        EXPECT_EQ(ParseSets(parser, bytes), kH264Fail) << zeros;
+        uint32_t unitSize = 5;
+        EXPECT_NE(ParseSample(parser, bytes, &unitSize), kH264Ok) << zeros;
+    }
+}
+
 // Every cut of a key frame's parameter sets is parsed without reading past the sample (the
 // sanitizers watch the exact-size copies): a cut that fails leaves the sets in force unchanged;
 // one that only loses the trailing bits gives the full sets.

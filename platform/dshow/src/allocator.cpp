@@ -144,37 +144,51 @@ STDMETHODIMP CMemAllocator::Commit() {
     if (m_committed) return S_OK;
     if (!m_propsSet || m_props.cBuffers <= 0 || m_props.cbBuffer <= 0) return VFW_E_SIZENOTSET;
     if (!m_memoryAllocated) {
-        const size_t stride = static_cast<size_t>(m_props.cbBuffer) + m_props.cbPrefix;
-        const size_t total = stride * static_cast<size_t>(m_props.cBuffers) + m_props.cbAlign;
         try {
-            m_memory.assign(total, 0);
-            auto base = reinterpret_cast<uintptr_t>(m_memory.data());
-            uintptr_t aligned = (base + m_props.cbAlign - 1) / m_props.cbAlign * m_props.cbAlign;
-            BYTE* first = m_memory.data() + (aligned - base);
+            std::vector<BYTE*> buffers;
+            if (!AllocateBuffers(m_props, &buffers)) return E_OUTOFMEMORY;
+            m_memoryAllocated = true;
             m_samples.clear();
             m_free.clear();
-            for (LONG i = 0; i < m_props.cBuffers; ++i) {
-                BYTE* data = first + stride * static_cast<size_t>(i) + m_props.cbPrefix;
+            for (BYTE* data : buffers) {
                 m_samples.push_back(std::make_unique<CMediaSample>(this, data, m_props.cbBuffer));
                 m_free.push_back(m_samples.back().get());
             }
         } catch (const std::bad_alloc&) {
-            m_memory.clear();
-            m_samples.clear();
-            m_free.clear();
+            FreeMemoryLocked();
             return E_OUTOFMEMORY;
         }
-        m_memoryAllocated = true;
     }
     m_committed = true;
     return S_OK;
 }
 
+bool CMemAllocator::AllocateBuffers(const ALLOCATOR_PROPERTIES& props, std::vector<BYTE*>* buffers) {
+    const size_t stride = static_cast<size_t>(props.cbBuffer) + props.cbPrefix;
+    const size_t total = stride * static_cast<size_t>(props.cBuffers) + props.cbAlign;
+    try {
+        m_memory.assign(total, 0);
+        buffers->clear();
+        auto base = reinterpret_cast<uintptr_t>(m_memory.data());
+        uintptr_t aligned = (base + props.cbAlign - 1) / props.cbAlign * props.cbAlign;
+        BYTE* first = m_memory.data() + (aligned - base);
+        for (LONG i = 0; i < props.cBuffers; ++i) buffers->push_back(first + stride * static_cast<size_t>(i) + props.cbPrefix);
+    } catch (const std::bad_alloc&) {
+        FreeBuffers();
+        return false;
+    }
+    return true;
+}
+
+void CMemAllocator::FreeBuffers() {
+    m_memory.clear();
+    m_memory.shrink_to_fit();
+}
+
 void CMemAllocator::FreeMemoryLocked() {
     m_free.clear();
     m_samples.clear();
-    m_memory.clear();
-    m_memory.shrink_to_fit();
+    if (m_memoryAllocated) FreeBuffers();
     m_memoryAllocated = false;
 }
 

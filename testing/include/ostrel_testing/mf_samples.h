@@ -1,5 +1,5 @@
 // Media Foundation types, buffers and samples for the tests that feed frames to a transform or
-// the renderer (link mfplat).
+// the renderer (link mfplat; the buffers are guarded ones).
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ostrel/com_ptr.h"
+#include "ostrel_testing/guarded_mf_buffer.h"
 
 namespace ostrel::testing {
 
@@ -26,10 +27,11 @@ inline ComPtr<IMFMediaType> MfVideoType(const GUID& subtype, UINT32 width, UINT3
 }
 
 // A memory buffer of capacity bytes holding data at its start and fill after it; its current
-// length is data's.
+// length is data's. Its bytes sit against a guard page (guarded_mf_buffer.h), so a transform or
+// renderer that reads or writes past the capacity faults.
 inline ComPtr<IMFMediaBuffer> MfMemoryBuffer(const std::vector<uint8_t>& data, DWORD capacity, BYTE fill) {
-    ComPtr<IMFMediaBuffer> buffer;
-    if (FAILED(MFCreateMemoryBuffer(capacity, buffer.Put()))) return {};
+    ComPtr<IMFMediaBuffer> buffer = GuardedMfBuffer(capacity);
+    if (!buffer) return {};
     BYTE* bytes = nullptr;
     if (FAILED(buffer->Lock(&bytes, nullptr, nullptr))) return {};
     std::fill(bytes, bytes + capacity, fill);

@@ -72,6 +72,14 @@ public:
     STDMETHODIMP GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end, DWORD flags) override;
     STDMETHODIMP ReleaseBuffer(IMediaSample* sample) override;
 
+protected:
+    // The memory of one committed set: props.cBuffers buffers of props.cbBuffer bytes, each with
+    // props.cbPrefix bytes before it and aligned to props.cbAlign; false when memory runs out.
+    // One block by default; test allocators place each buffer against a no-access page.
+    virtual bool AllocateBuffers(const ALLOCATOR_PROPERTIES& props, std::vector<BYTE*>* buffers);
+    // Gives back what AllocateBuffers took; no sample is out.
+    virtual void FreeBuffers();
+
 private:
     void FreeMemoryLocked();
 

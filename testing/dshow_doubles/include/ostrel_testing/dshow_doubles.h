@@ -1,5 +1,7 @@
 // In-process filters for graph tests (never shipped): a push source that delivers a given list
 // of frames and then end-of-stream, and a capturing sink that records every sample it receives.
+// Both bring guarded allocators (guarded_buffer.h), so the filter between them faults on any read
+// past an input buffer or write past an output buffer.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +14,7 @@
 
 #include "ostrel_dshow/base_filter.h"
 #include "ostrel_dshow/media_type.h"
+#include "ostrel_testing/guarded_buffer.h"
 
 namespace ostrel::testing {
 
@@ -35,6 +38,13 @@ struct CapturedSample {
 
 class CPushSource;
 class CCapturingSink;
+
+// An IMemAllocator of the layer's kind whose every buffer has one edge (side) against a no-access
+// page. One reference.
+HRESULT CreateGuardedAllocator(IMemAllocator** allocator, GuardSide side = ProcessGuardSide());
+// The allocator decision of a test source's output pin: always a guarded allocator of its own,
+// sized by the pin's DecideBufferSize and handed to the downstream pin.
+HRESULT DecideGuardedAllocator(dshow::CBaseOutputPin& pin, IMemInputPin* peer, IMemAllocator** allocator);
 
 // A push source offering one media type. Frames go out on its own thread from Pause on.
 // Returns the filter with one reference; *object (optional) is the C++ object.
