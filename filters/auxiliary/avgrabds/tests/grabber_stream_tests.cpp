@@ -228,7 +228,11 @@ void RunAndCheck(const StreamCase& c, size_t rounds, DWORD pauseMs,
     }
     const std::vector<CapturedSample> out = graph.sinkObject->Samples();
     ASSERT_FALSE(out.empty());
-    ASSERT_LE(inputsBeforeSideEnded, frames.size() * 3 / 4);
+    // The disturbance must end with stream enough left to show the recovery: the two intra
+    // pictures it takes, then at least four more periods of pictures that must all be whole. On a
+    // loaded machine the last format check may run on well past the half of the stream the side
+    // thread aims at, so a long stream's margin is counted in pictures rather than as a share of it.
+    ASSERT_LE(inputsBeforeSideEnded, std::max(frames.size() * 3 / 4, frames.size() - 8 - 16));
     // An intra picture comes every fourth sample; two of them after the disturbance, every
     // picture shown is whole again.
     const size_t recovered = inputsBeforeSideEnded == 0 ? 0 : inputsBeforeSideEnded + 8;
