@@ -83,6 +83,10 @@ struct DShowManagerTestAccess;  // test-only view of the private state (tests de
 // "Inval" and 0 for a subtype outside the table.
 int GetSubTypeName(const GUID& subtype, wchar_t name[6]);
 
+// Starts the frame-storage camera's frame-request thread on the engine (stopping a running one
+// first): it waits for the camera's frame-ready reports and asks for a preview frame after each.
+void CreateFrameRequestThread();
+
 class DShowManager {
 public:
     static DShowManager* GetInstance();
@@ -180,6 +184,10 @@ public:
 
     // --- stills, status bar, frame-request thread -------------------------------------------
     HRESULT GetVideoControlForStillCapture();
+    // Triggers the still pin (the HRESULT of SetMode; 0 when nothing was triggered).
+    HRESULT StillTrigger();
+    // Asks the preview grabber for its next frame; 1/0.
+    int GrabFrame();
     int GetStillState() const { return static_cast<int>(m_nStillState); }
     void SetStillState(int state) { m_nStillState = static_cast<StillState>(state); }
     int GetStillDuration() const { return m_nStillDurationMs; }
@@ -191,6 +199,8 @@ public:
     int GetAverageFrameRate();
     int GetAverageFrameRateIR();
     void destroyFrameRequestThread();
+    // The frame-request thread is started by CreateFrameRequestThread (below).
+    bool FrameRequestThreadRunning() const { return m_hFrameRequestThread != nullptr; }
     int EnumerateImageDevice(int ignored1 = 0, int ignored2 = 0);
 
     // --- Bayer settings ---------------------------------------------------------------------
@@ -225,6 +235,8 @@ public:
 private:
     friend struct DShowManagerTestAccess;
     friend class GraphPlanRunner;  // executes the builders' chains on these fields
+    friend void CreateFrameRequestThread();
+    static DWORD WINAPI FrameRequestThread(void* instance);
     DShowManager();
 
     // State that decides what DeInitDShow must release (a built or paused graph too).
