@@ -114,13 +114,16 @@ template <class Done>
 std::vector<WPARAM> PumpCommands(DWORD milliseconds, Done done) {
     std::vector<WPARAM> commands;
     const DWORD end = GetTickCount() + milliseconds;
-    while (!done() && static_cast<int>(end - GetTickCount()) > 0) {
+    for (;;) {
+        // Read before pumping: what was posted before `done` held is pumped in this round.
+        const bool finished = done() || static_cast<int>(end - GetTickCount()) <= 0;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_COMMAND && msg.hwnd == Windows().main) commands.push_back(msg.wParam);
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+        if (finished) break;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
     return commands;
@@ -357,6 +360,133 @@ TEST_F(EngineStills, FullDiskShowsOneBoxPerRequest) {
     EXPECT_EQ(BufferCB(Sample(frame).Get()), 1);
     EXPECT_EQ(ui.boxes.size(), 2u);
     g_bStillRequested = 0;
+}
+
+// The capture pin's current format: width, height, subtype.
+struct PinFormat {
+    long width = 0, height = 0;
+    GUID subtype = GUID_NULL;
+};
+PinFormat CapturePinFormat(DShowManager& engine) {
+    PinFormat f;
+    ComPtr<IPin> pin;
+    ComPtr<IAMStreamConfig> config;
+    AM_MEDIA_TYPE* mt = nullptr;
+    if (FAILED(Access::CaptureFilter(engine)->FindPin(L"Capture", pin.Put())) || FAILED(pin.As(&config)) ||
+        FAILED(config->GetFormat(&mt)) || !mt) {
+        return f;
+    }
+    const VIDEOINFOHEADER* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt->pbFormat);
+    f.width = vih->bmiHeader.biWidth;
+    f.height = vih->bmiHeader.biHeight;
+    f.subtype = mt->subtype;
+    ostrel::dshow::DeleteTaskMemMediaType(mt);
+    return f;
+}
+
+// What the preview module does for a still of these cameras: the record, the request, the
+// tear-down (the switch itself is the test's).
+void RequestSwitchedStill(DShowManager& engine, int stillType, UINT width, UINT height) {
+    g_StillCapCB.BeginStill(stillType, GetTickCount(), width, height, kDeviceIndex);
+    g_bStillRequested = 1;
+    g_dwStillRequestTick = static_cast<long>(GetTickCount());
+    engine.SetStillState(static_cast<int>(StillState::Capturing));
+    engine.StopAndTearDownGraph();
+}
+
+// A Rutile still: the capture pin goes to the still's size and format and only into the still
+// grabber; one file of the still size is written and the main window is told (127); the switch
+// back puts the pin at the preview size again.
+TEST_F(EngineStills, RutileStillSwitchesToTheStillSizeAndBack) {
+    VirtualCameraSpec spec = CameraOfType(CameraRutile, L"Vcam rutile", {{"YUY2", 320, 240, 30}, {"UYVY", 160, 120, 30}});
+    spec.stillPin = false;
+    ComPtr<IMoniker> moniker = Register(spec);
+    // The Rutile preview builder comes with the per-camera builders: the preview is built as
+    // another camera's, then the camera type is the Rutile's.
+    engine->SetSelectedDeviceEnum(CameraTopaz);
+    engine->SetResolution(320, 240, MEDIASUBTYPE_YUY2);
+    ASSERT_NE(engine->InitDShow(moniker.Get()), 0);
+    ASSERT_EQ(engine->StartPreview(), 1);
+    engine->SetSelectedDeviceEnum(CameraRutile);
+
+    RequestSwitchedStill(*engine, StillFormat_UYVY, 160, 120);
+    ASSERT_EQ(engine->SetGraphforRutile(160, 120, 30, MEDIASUBTYPE_UYVY), 1);
+    const GraphShape shape = ReadGraph(Access::Graph(*engine));
+    EXPECT_TRUE(HasConnection(shape, L"Vcam rutile.Capture", L"SampleGrabber")) << shape.connections.size();
+    EXPECT_TRUE(HasConnection(shape, L"SampleGrabber", L"Null Filter"));
+    PinFormat pin = CapturePinFormat(*engine);
+    EXPECT_EQ(pin.width, 160);
+    EXPECT_EQ(pin.subtype, MEDIASUBTYPE_UYVY);
+    const std::vector<WPARAM> commands = PumpCommands(3000, [&] { return g_bStillRequested == 0; });
+    EXPECT_EQ(commands, std::vector<WPARAM>{127});
+    PumpMessages(200);  // later samples without a request are ignored
+    const std::vector<std::wstring> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(IsStillName(files[0], L".bmp")) << files[0];
+    EXPECT_EQ(ReadFile(folder + L"\\" + files[0]).size(), 54u + 160 * 120 * 3);
+    int width = 0, height = 0;
+    engine->GetCurrentResolution(&width, &height);
+    EXPECT_EQ(width, 320);  // the recorded preview format survived the still
+
+    engine->StopAndTearDownGraph();
+    engine->SetGraphforRutile(320, 240, 30, MEDIASUBTYPE_YUY2);  // rebuilds the preview once its builder exists
+    pin = CapturePinFormat(*engine);
+    EXPECT_EQ(pin.width, 320);
+    EXPECT_EQ(pin.height, 240);
+    EXPECT_EQ(pin.subtype, MEDIASUBTYPE_YUY2);
+}
+
+// The HDMI bridge previewing MJPG: the still graph after the 500-ms timer, the JPEG written as
+// the camera sent it, and after the still the MJPG preview is built again (capture pin to the
+// renderer), not a graph with nothing connected.
+TEST_F(EngineStills, HdmiBridgeMjpgPreviewComesBackAfterAStill) {
+    VirtualCameraSpec spec = CameraOfType(CameraMorvane, L"Vcam sx3", {{"MJPG", 64, 48, 30}, {"MJPG", 32, 24, 30}});
+    spec.stillPin = false;
+    const std::string fixture = std::string("Z:") + OSTREL_STANDIN_FIXTURES + "/grey_64x48.jpg";
+    spec.fixtures = {{"MJPG", std::wstring(fixture.begin(), fixture.end())}};
+    ComPtr<IMoniker> moniker = Register(spec);
+    engine->SetSelectedDeviceEnum(CameraMorvane);
+    engine->SetResolution(64, 48, MEDIASUBTYPE_MJPG);
+    ASSERT_NE(engine->InitDShow(moniker.Get()), 0);
+    ASSERT_EQ(engine->StartPreview(), 1);
+
+    RequestSwitchedStill(*engine, StillFormat_MJPG, 32, 24);
+    ASSERT_EQ(engine->SetGraphforSX3(32, 24, 30, MEDIASUBTYPE_MJPG), 1);
+    EXPECT_EQ(KillTimer(Windows().main, 202), TRUE);  // the main window's timer, as its handler does
+    ASSERT_EQ(engine->BuildGraphandStartForSX3AfterTimeInterval(), 1);
+    const std::vector<WPARAM> commands = PumpCommands(3000, [&] { return g_bStillRequested == 0; });
+    EXPECT_EQ(commands, std::vector<WPARAM>{kRestorePreviewAfterStill});
+    std::vector<std::wstring> files = FilesIn(folder);
+    ASSERT_GE(files.size(), 1u);
+    EXPECT_TRUE(IsStillName(files[0], L".jpg")) << files[0];
+    std::ifstream in(fixture.substr(2), std::ios::binary);
+    EXPECT_EQ(ReadFile(folder + L"\\" + files[0]), std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+
+    engine->StopAndTearDownGraph();
+    ASSERT_EQ(engine->SetGraphforSX3(64, 48, 30, MEDIASUBTYPE_MJPG), 1);
+    KillTimer(Windows().main, 202);
+    ASSERT_EQ(engine->BuildGraphandStartForSX3AfterTimeInterval(), 1);
+    const GraphShape shape = ReadGraph(Access::Graph(*engine));
+    EXPECT_TRUE(HasConnection(shape, L"Vcam sx3.Capture", L"SmartTee.Input"));
+    EXPECT_TRUE(HasConnection(shape, L"MJPEG Decompressor", L"Enhanced Video Renderer"));
+    PumpMessages(500);
+    EXPECT_GT(engine->GetAverageFrameRate(), 3);
+    EXPECT_EQ(CapturePinFormat(*engine).width, 64);
+}
+
+TEST_F(EngineStills, FormatKindsAndUnofferedSizes) {
+    ComPtr<IMoniker> moniker = Register(CameraOfType(CameraTopaz, L"Vcam kinds", {{"YUY2", 160, 120, 30}}));
+    ASSERT_EQ(InitAndStart(CameraTopaz, moniker.Get()), 1);
+    engine->SetCurrentMediatype(MEDIASUBTYPE_UYVY);
+    EXPECT_EQ(engine->GetVideoFormat(), VideoFormat_UYVY);
+    engine->SetCurrentMediatype(MEDIASUBTYPE_RGB32);  // outside the table: unchanged
+    EXPECT_EQ(engine->GetVideoFormat(), VideoFormat_UYVY);
+    engine->SetCurrentMediatype(MEDIASUBTYPE_MJPG);
+    EXPECT_EQ(engine->GetVideoFormat(), VideoFormat_MJPG);
+    // A size the pin does not offer is no error and changes nothing.
+    engine->StopAndTearDownGraph();
+    EXPECT_EQ(engine->SelectCaptureFormat(1920, 1080, 30, MEDIASUBTYPE_YUY2), 1);
+    EXPECT_EQ(CapturePinFormat(*engine).width, 160);
 }
 
 // The frame-storage camera's frame-request thread against hidctl's simulated camera: a preview

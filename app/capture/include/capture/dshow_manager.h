@@ -181,6 +181,19 @@ public:
     int GetMFTechnique() const { return m_eMFTechnique; }
     void SetMFTechnique(int technique) { m_eMFTechnique = technique; }
     void SetVideoRecordingEnabledState(int enabled) { m_bVideoRecordingEnabled = enabled; }
+    // The format kind of a subtype the capture pin's page chose (others leave it).
+    void SetCurrentMediatype(const GUID& subtype);
+
+    // --- still-resolution graphs (cameras whose stills come from the capture pin) -----------
+    // The capture pin's capability of that size and subtype (at that rate when nonzero), or with
+    // no size its current format again; 1, or 0 when the capability cannot be applied.
+    int SelectCaptureFormat(int width, int height, int framesPerSecond, const GUID& subtype);
+    // Rutile and Rhyolite: with a still pending the still graph, else the preview graph; started.
+    int SetGraphforRutile(int width, int height, int framesPerSecond, const GUID& subtype);
+    int BuildGraphForRutileStill(int width, int height, int ignored, const GUID& subtype);
+    // The HDMI bridge: the format now, the graph when timer 202 fires (500 ms later).
+    int SetGraphforSX3(int width, int height, int framesPerSecond, const GUID& subtype);
+    int BuildGraphandStartForSX3AfterTimeInterval();
 
     // --- stills, status bar, frame-request thread -------------------------------------------
     HRESULT GetVideoControlForStillCapture();
@@ -252,6 +265,8 @@ private:
     // The body of the plan: its pre-step, builder call and the failure rules.
     int RunPlannedBody(const capture::GraphPlan& plan);
     int AddRenderer(const capture::GraphPlan& plan);
+    // Registers the graph in the Running Object Table (a failure is only logged).
+    void RegisterInRot();
     // The IQualProp frame count of a renderer, 0 without one.
     int FramesDrawn(IBaseFilter* renderer);
 
