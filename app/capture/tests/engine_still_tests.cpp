@@ -19,6 +19,7 @@
 #include "capture/still_capture.h"
 #include "capture/ui_seam.h"
 #include "capture_core/still_writer.h"
+#include "devices/devices.h"
 #include "engine_test_support.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel_dshow/allocator.h"
@@ -275,6 +276,11 @@ TEST_F(EngineStills, StillTriggerWithoutStillPin) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0], L"Pyxa: Still Pin is not available");
     EXPECT_TRUE(FilesIn(folder).empty());
+    // The Rhyolite camera goes on without the box (and without a still grabber triggers nothing).
+    engine->SetSelectedDeviceEnum(CameraRhyolite);
+    EXPECT_EQ(engine->StillTrigger(), 0);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    engine->SetSelectedDeviceEnum(CameraTopaz);
 }
 
 // GrabFrame on the preview grabber: the record takes the grabber's connected type and the
@@ -340,6 +346,58 @@ TEST_F(EngineStills, CallbackFailures) {
     EXPECT_TRUE(IsStillName(files[0], L"")) << files[0];
     EXPECT_TRUE(ReadFile(folder + L"\\" + files[0]).empty());
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The cameras whose stills come from the preview stream write only a requested sample; the
+// Rhyolite camera skips five samples after the request and writes the sixth.
+TEST_F(EngineStills, PreviewStreamCamerasWriteOnlyARequestedSample) {
+    const std::vector<uint8_t> frame = PatternFrame("YUY2", 32, 24, 0);
+    for (int camera : {CameraRutile, CameraMorvane, CameraRhyolite}) {
+        engine->SetSelectedDeviceEnum(camera);
+        g_StillCapCB.BeginStill(StillFormat_YUY2, GetTickCount(), 32, 24, kDeviceIndex);
+        g_bStillRequested = 0;
+        EXPECT_EQ(GrabberCallback(Sample(frame).Get()), 0) << camera;
+        EXPECT_TRUE(FilesIn(folder).empty()) << camera;
+    }
+    g_bStillRequested = 1;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(GrabberCallback(Sample(frame).Get()), 1) << i;
+    EXPECT_TRUE(FilesIn(folder).empty());
+    EXPECT_EQ(GrabberCallback(Sample(frame).Get()), 0);
+    EXPECT_EQ(FilesIn(folder).size(), 1u);
+    EXPECT_EQ(g_bStillRequested, 0);
+    EXPECT_EQ(g_nRhyoliteSkip, 0);
+    engine->SetSelectedDeviceEnum(CameraTopaz);
+}
+
+// The Wulfenite camera's combined frame gives two files of one name: the colour picture and the
+// IR words.
+TEST_F(EngineStills, WulfeniteFrameWritesPictureAndIRFiles) {
+    engine->SetSelectedDeviceEnum(CameraWulfenite);
+    std::vector<uint8_t> frame;
+    frame.reserve(19180800);
+    for (int group = 0; group < 1080; ++group) {
+        frame.insert(frame.end(), 7680, 0x80);
+        frame.insert(frame.end(), 2400, 0x41);
+        frame.insert(frame.end(), 7680, 0x80);
+    }
+    g_StillCapCB.BeginStill(StillFormat_Y16, GetTickCount(), 4440, 2160, kDeviceIndex);
+    EXPECT_EQ(GrabberCallback(Sample(frame).Get()), 0);
+    const std::vector<std::wstring> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(IsStillName(files[0], L".bmp")) << files[0];
+    EXPECT_EQ(files[1], files[0].substr(0, files[0].size() - 4) + L".raw");
+    EXPECT_EQ(ReadFile(folder + L"\\" + files[0]).size(), 24883254u);
+    EXPECT_EQ(ReadFile(folder + L"\\" + files[1]).size(), 4147200u);
+    engine->SetSelectedDeviceEnum(CameraTopaz);
+}
+
+// Devices without "MI_" in their paths share no serial: the walk matches no interface to them.
+TEST_F(EngineStills, ImagingWalkMatchesNoDeviceWithoutInstanceTag) {
+    wcscpy(g_SelectddevicePath, L"\\\\?\\usb#vid_2560&pid_c1d0#5&1234&0&1#{65e8773d-8f56-11d0-a3b9-00a0c9223196}");
+    wcscpy(g_szImagingSerial, L"stale");
+    EXPECT_EQ(engine->EnumerateImageDevice(0, 0), 0);
+    EXPECT_STREQ(g_szImagingSerial, L"");
+    g_SelectddevicePath[0] = L'\0';
 }
 
 // A disk that stays full fails every sample of a request, and the request shows one box.
