@@ -76,26 +76,44 @@ int DShowManager::SelectCaptureFormat(int width, int height, int framesPerSecond
     });
 }
 
+HRESULT DShowManager::AddStillGrabberAndNullRenderer(int width, int height, const GUID& stillSubtype,
+                                                     const wchar_t** failedStep) {
+    auto fail = [&](const wchar_t* step, HRESULT hr) {
+        *failedStep = step;
+        return hr;
+    };
+    if (!m_pStillGrabberFilter || !m_pNullRenderer || !m_pCameraCapturePin) return fail(L"filters", E_POINTER);
+    HRESULT hr = m_pFg->AddFilter(m_pStillGrabberFilter.Get(), L"SampleGrabber");
+    if (FAILED(hr)) return fail(L"AddFilter SampleGrabber", hr);
+    hr = m_pStillGrabberFilter.As(&m_pStillGrabber);
+    if (FAILED(hr)) return fail(L"ICameraGrabber", hr);
+    wchar_t name[6] = {};
+    GetSubTypeName(stillSubtype, name);
+    SelectStillFormat(width, height, name);
+    hr = m_pStillGrabber->SetCallback(GrabberCallback, 1);
+    if (FAILED(hr)) return fail(L"SetCallback", hr);
+    hr = m_pFg->AddFilter(m_pNullRenderer.Get(), L"Null Filter");
+    if (FAILED(hr)) return fail(L"AddFilter Null Filter", hr);
+    return S_OK;
+}
+
+void DShowManager::ShowRebuiltPreview() {
+    m_bPreviewRunning = 1;
+    ResizeChildWindowToCurRes();
+    ResizePreview();
+}
+
 int DShowManager::BuildGraphForRutileStill(int width, int height, int, const GUID& subtype) {
     return Guarded(L"Exception BuildGraphForRutileStill...\r\n", 0, [&]() -> int {
         auto failed = [&](const wchar_t* step, HRESULT hr) {
             LOG(L"BuildGraphForRutileStill: %s failed 0x%x %d\r\n", step, static_cast<unsigned>(hr), GetLastError());
             return 0;
         };
-        if (!m_pStillGrabberFilter || !m_pNullRenderer || !m_pCameraCapturePin) return failed(L"filters", E_POINTER);
-        HRESULT hr = m_pFg->AddFilter(m_pStillGrabberFilter.Get(), L"SampleGrabber");
-        if (FAILED(hr)) return failed(L"AddFilter SampleGrabber", hr);
-        hr = m_pStillGrabberFilter.As(&m_pStillGrabber);
-        if (FAILED(hr)) return failed(L"ICameraGrabber", hr);
         // An H.264 still reaches the grabber decoded, as YUY2.
         const bool h264 = subtype == ToWindows(capture::subtype::H264);
-        wchar_t name[6] = {};
-        GetSubTypeName(h264 ? MEDIASUBTYPE_YUY2 : subtype, name);
-        SelectStillFormat(width, height, name);
-        hr = m_pStillGrabber->SetCallback(GrabberCallback, 1);
-        if (FAILED(hr)) return failed(L"SetCallback", hr);
-        hr = m_pFg->AddFilter(m_pNullRenderer.Get(), L"Null Filter");
-        if (FAILED(hr)) return failed(L"AddFilter Null Filter", hr);
+        const wchar_t* step = nullptr;
+        HRESULT hr = AddStillGrabberAndNullRenderer(width, height, h264 ? MEDIASUBTYPE_YUY2 : subtype, &step);
+        if (FAILED(hr)) return failed(step, hr);
 
         if (h264) {
             if (!m_pFFMPEGGrabberFilter || !m_pFFMPEGGrabberControl) return failed(L"FFMPEG Grabber", E_POINTER);
@@ -167,9 +185,7 @@ int DShowManager::SetGraphforRutile(int width, int height, int framesPerSecond, 
             }
             m_bGraphBuilt = 1;
             RegisterInRot();
-            m_bPreviewRunning = 1;
-            ResizeChildWindowToCurRes();
-            ResizePreview();
+            ShowRebuiltPreview();
         }
         if (!StartPreview()) {
             LOG(L"SetGraphforRutile:: StartPreview failed...\r\n");
@@ -222,18 +238,10 @@ int DShowManager::BuildGraphandStartForSX3AfterTimeInterval() {
         };
         if (g_bStillRequested) {
             KillTimer(m_hwndVideo, kFrameRateTimerId);
-            if (!m_pStillGrabberFilter || !m_pNullRenderer || !m_pCameraCapturePin) return failed(L"filters", E_POINTER);
-            HRESULT hr = m_pFg->AddFilter(m_pStillGrabberFilter.Get(), L"SampleGrabber");
-            if (FAILED(hr)) return failed(L"AddFilter SampleGrabber", hr);
-            hr = m_pStillGrabberFilter.As(&m_pStillGrabber);
-            if (FAILED(hr)) return failed(L"ICameraGrabber", hr);
-            wchar_t name[6] = {};
-            GetSubTypeName(m_SX3StillFormat.subtype, name);
-            SelectStillFormat(m_SX3StillFormat.width, m_SX3StillFormat.height, name);
-            hr = m_pStillGrabber->SetCallback(GrabberCallback, 1);
-            if (FAILED(hr)) return failed(L"SetCallback", hr);
-            hr = m_pFg->AddFilter(m_pNullRenderer.Get(), L"Null Filter");
-            if (FAILED(hr)) return failed(L"AddFilter Null Filter", hr);
+            const wchar_t* step = nullptr;
+            HRESULT hr = AddStillGrabberAndNullRenderer(m_SX3StillFormat.width, m_SX3StillFormat.height,
+                                                        m_SX3StillFormat.subtype, &step);
+            if (FAILED(hr)) return failed(step, hr);
             hr = m_pBuilder->RenderStream(nullptr, &MEDIATYPE_Video, m_pCameraCapturePin.Get(), m_pStillGrabberFilter.Get(),
                                           m_pNullRenderer.Get());
             if (FAILED(hr)) return failed(L"RenderStream capture -> SampleGrabber", hr);
@@ -247,9 +255,7 @@ int DShowManager::BuildGraphandStartForSX3AfterTimeInterval() {
             m_bGraphBuilt = 1;
             SetupVideoWindow();
             RegisterInRot();
-            m_bPreviewRunning = 1;
-            ResizeChildWindowToCurRes();
-            ResizePreview();
+            ShowRebuiltPreview();
         } else {
             // The planar builder connects only NV12 and I420: every other preview format is built
             // the way the camera's preview is built at selection.
@@ -257,9 +263,7 @@ int DShowManager::BuildGraphandStartForSX3AfterTimeInterval() {
                 LOG(L"BuildGraphandStartForSX3AfterTimeInterval:: BuildPreviewGraph failed...\r\n");
                 return 0;
             }
-            m_bPreviewRunning = 1;
-            ResizeChildWindowToCurRes();
-            ResizePreview();
+            ShowRebuiltPreview();
         }
         if (!StartPreview()) {
             LOG(L"BuildGraphandStartForSX3AfterTimeInterval:: StartPreview failed...\r\n");

@@ -267,6 +267,11 @@ private:
     int AddRenderer(const capture::GraphPlan& plan);
     // Registers the graph in the Running Object Table (a failure is only logged).
     void RegisterInRot();
+    // The still-resolution graphs' first steps: the still grabber (its still format named after
+    // the subtype, the still callback) and the null renderer added; the failing step is named.
+    HRESULT AddStillGrabberAndNullRenderer(int width, int height, const GUID& stillSubtype, const wchar_t** failedStep);
+    // A rebuilt preview graph is marked running and fitted to the window.
+    void ShowRebuiltPreview();
     // The IQualProp frame count of a renderer, 0 without one.
     int FramesDrawn(IBaseFilter* renderer);
 
