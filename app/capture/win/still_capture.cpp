@@ -66,20 +66,24 @@ bool StillFromPreviewStream(int camera) {
     return camera == CameraRutile || camera == CameraMorvane || camera == CameraRhyolite;
 }
 
-// The file's path without its extension: the still folder, or the Desktop when none was chosen.
-std::wstring BasePath(const SYSTEMTIME& now) {
+// Where a still's files go: the still folder, or the Desktop when none was chosen, and the name
+// from the sample's time and the device index.
+struct StillLocation {
+    std::wstring folder;
+    std::wstring name;
+};
+StillLocation LocationOf(const SYSTEMTIME& now) {
     StillTime time;
     time.year = now.wYear, time.month = now.wMonth, time.day = now.wDay;
     time.hour = now.wHour, time.minute = now.wMinute, time.second = now.wSecond, time.milliseconds = now.wMilliseconds;
-    const std::wstring name = StillFileName(time, g_StillCapCB.DeviceIndex());
-    std::wstring folder = g_StillCapCB.StillFolder();
-    if (folder.empty()) {
+    StillLocation location{g_StillCapCB.StillFolder(), StillFileName(time, g_StillCapCB.DeviceIndex())};
+    if (location.folder.empty()) {
         wchar_t desktop[MAX_PATH] = {};
         SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop);
         LOG(L"Get the current desktop path %s \r\n", desktop);
-        folder = desktop;
+        location.folder = desktop;
     }
-    return folder + L"\\" + name;
+    return location;
 }
 
 StillNaming NamingOfRecord() {
@@ -93,10 +97,10 @@ StillNaming NamingOfRecord() {
     return naming;
 }
 
-// Creates a file of the base path with the extension; INVALID_HANDLE_VALUE when it cannot be.
-HANDLE CreateStillFile(const std::wstring& base, const std::wstring& extension) {
-    const std::wstring path = base + extension;
-    if (path.size() >= MAX_PATH) return INVALID_HANDLE_VALUE;
+// Creates the still's file with the extension; INVALID_HANDLE_VALUE when it cannot be.
+HANDLE CreateStillFile(const StillLocation& location, const std::wstring& extension) {
+    std::wstring path;
+    if (!JoinStillPath(location.folder, location.name, extension, &path)) return INVALID_HANDLE_VALUE;
     LOG(L"FilePath = %s \r\n", path.c_str());
     return Files().Create(path.c_str());
 }
@@ -140,7 +144,7 @@ void EndGrabberCallback() {
 
 // Writes the still grabber's files; the first file was created by the caller. 1 on a failed write
 // (reported), E_FAIL when the second file cannot be created, 0 when all were written.
-int WriteGrabberFiles(HANDLE first, const std::wstring& base, const StillImage& image) {
+int WriteGrabberFiles(HANDLE first, const StillLocation& location, const StillImage& image) {
     if (!WriteBytes(first, image.files[0].bytes)) {
         Files().Close(first);
         ReportFailedStill();
@@ -148,7 +152,7 @@ int WriteGrabberFiles(HANDLE first, const std::wstring& base, const StillImage& 
     }
     Files().Close(first);
     for (size_t i = 1; i < image.files.size(); ++i) {
-        HANDLE next = CreateStillFile(base, image.files[i].extension);
+        HANDLE next = CreateStillFile(location, image.files[i].extension);
         if (next == INVALID_HANDLE_VALUE) return E_FAIL;
         const bool written = WriteBytes(next, image.files[i].bytes);
         Files().Close(next);
@@ -262,9 +266,9 @@ int GrabberCallback(IMediaSample* sample) {
             case StillOutcome::EmptyFile:
             case StillOutcome::Unsupported:
             case StillOutcome::Written: {
-                const std::wstring base = BasePath(now);
+                const StillLocation location = LocationOf(now);
                 const std::wstring extension = image.files.empty() ? GrabberExtension(NamingOfRecord()) : image.files[0].extension;
-                HANDLE file = CreateStillFile(base, extension);
+                HANDLE file = CreateStillFile(location, extension);
                 if (file == INVALID_HANDLE_VALUE) {
                     InterlockedExchange(&g_bStillFailed, 1);
                     return E_FAIL;
@@ -279,7 +283,7 @@ int GrabberCallback(IMediaSample* sample) {
                     }
                     break;
                 }
-                result = WriteGrabberFiles(file, base, image);
+                result = WriteGrabberFiles(file, location, image);
                 if (result == E_FAIL) {
                     InterlockedExchange(&g_bStillFailed, 1);
                     return E_FAIL;
@@ -324,7 +328,7 @@ int BufferCB(IMediaSample* sample) {
             LogNoPicture(image, length);
             return 1;
         }
-        HANDLE file = CreateStillFile(BasePath(now), image.files[0].extension);
+        HANDLE file = CreateStillFile(LocationOf(now), image.files[0].extension);
         if (file == INVALID_HANDLE_VALUE) return E_FAIL;
         if (naming.stillType == StillFormat_MJPG) OutputDebugStringW(L"WriteFile...\r\n");
         const bool written = WriteBytes(file, image.files[0].bytes);
