@@ -29,6 +29,7 @@ struct DShowManagerTestAccess {
     static int FrameRate(DShowManager& e) { return static_cast<int>(e.m_nFrameRate); }
     static bool HoldsAnything(DShowManager& e) { return e.HoldsGraph(); }
     static void SetCamera(DShowManager& e, int camera) { e.m_eSelectedCamera = camera; }
+    static void SetGraphRunning(DShowManager& e, bool running) { e.m_bGraphRunning = running ? 1 : 0; }
 };
 
 namespace enginetest {

@@ -71,12 +71,12 @@ public:
 
 std::atomic<OsInformation*> g_pOsInformation{nullptr};
 
-OsInformation& Current() {
+}  // namespace
+
+OsInformation& CurrentOsInformation() {
     OsInformation* info = g_pOsInformation.load();
     return info ? *info : SystemOsInformation();
 }
-
-}  // namespace
 
 OsInformation& SystemOsInformation() {
     static SystemOs os;
@@ -89,13 +89,13 @@ OsInformation* SetOsInformation(OsInformation* info) { return g_pOsInformation.e
 
 bool IsWindows7OS() {
     DWORD major = 0, minor = 0;
-    return capture::Current().Version(&major, &minor) && major == 6 && minor == 1;
+    return capture::CurrentOsInformation().Version(&major, &minor) && major == 6 && minor == 1;
 }
 
 bool IsWindows81OS() {
     return capture::Guarded(L"IsWindows81OS Exception \r\n", false, []() {
         std::vector<std::wstring> names;
-        if (!capture::Current().OperatingSystemNames(&names)) return false;
+        if (!capture::CurrentOsInformation().OperatingSystemNames(&names)) return false;
         for (const std::wstring& name : names) {
             LOG(L" OS Name : %s\r\n %s\r\n", name.c_str(), name.substr(0, 24).c_str());
             std::wstring lower = name;

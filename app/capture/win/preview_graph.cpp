@@ -153,13 +153,17 @@ HRESULT DShowManager::BuildPreviewGraph() {
             LOG0(L"BuildPreviewGraph::Query Video Proc Amp failed 0x%x %d\r\n", hr, GetLastError());
             return hr;
         }
-        LOG(L"Adding Graph to Running Object Table\n");
-        if (FAILED(AddGraphToRot(m_pFg.Get()))) {
-            LOG(L"Failed to register filter graph with ROT!");
-            SetRotCookie(0);
-        }
+        RegisterInRot();
         return 1;
     });
+}
+
+void DShowManager::RegisterInRot() {
+    LOG(L"Adding Graph to Running Object Table\n");
+    if (FAILED(AddGraphToRot(m_pFg.Get()))) {
+        LOG(L"Failed to register filter graph with ROT!");
+        SetRotCookie(0);
+    }
 }
 
 void DShowManager::RebuildGraphWithCurrentFormat() {

@@ -1,6 +1,6 @@
 // Around the running preview: the once-a-second status bar (format, resolution, measured frame
-// rate, still state), the still-finish handler, the still folder and file-type text, the video
-// control of the still pin, and the frame-storage camera's frame-request thread.
+// rate, still state), the still-finish handler, the still folder and file-type text, and the video
+// control of the still pin.
 #include <windows.h>
 #include <commctrl.h>
 #include <dshow.h>
@@ -167,31 +167,6 @@ HRESULT DShowManager::GetVideoControlForStillCapture() {
         if (FAILED(hr)) LOG(L"Error IID_IAMVideoControl....\r\n");
         return hr;
     });
-}
-
-void DShowManager::destroyFrameRequestThread() {
-    GuardedDetail(L"destroyFrameRequestThread exception\r\n", 0, [&]() -> int {
-        if (m_eSelectedCamera != CameraMagnetite) return 0;
-        InterlockedExchange(&m_bFrameRequestRun, 0);
-        if (!m_hFrameRequestThread) return 0;
-        // It ends after its current wait for a frame-ready report (at most five seconds).
-        WaitForSingleObject(m_hFrameRequestThread, INFINITE);
-        DWORD exitCode = STILL_ACTIVE;
-        if (GetExitCodeThread(m_hFrameRequestThread, &exitCode) && exitCode == 0) {
-            LOG0(L"destroyFrameRequestThread ThExitCode = %d \n", exitCode);
-        }
-        CloseHandle(m_hFrameRequestThread);
-        m_hFrameRequestThread = nullptr;
-        return 0;
-    });
-}
-
-// The serial text of the selected camera comes with the still capture's device walk; until then
-// every camera answers "00", the text of a device instance without a USB serial.
-int DShowManager::EnumerateImageDevice(int, int) {
-    m_nImagingInterfaceIndex = 0;
-    wcscpy(g_szImagingSerial, L"00");
-    return 1;
 }
 
 void TriggeredOnStillCapture(uint32_t* elapsedMilliseconds) {

@@ -83,6 +83,10 @@ struct DShowManagerTestAccess;  // test-only view of the private state (tests de
 // "Inval" and 0 for a subtype outside the table.
 int GetSubTypeName(const GUID& subtype, wchar_t name[6]);
 
+// Starts the frame-storage camera's frame-request thread on the engine (stopping a running one
+// first): it waits for the camera's frame-ready reports and asks for a preview frame after each.
+void CreateFrameRequestThread();
+
 class DShowManager {
 public:
     static DShowManager* GetInstance();
@@ -177,9 +181,26 @@ public:
     int GetMFTechnique() const { return m_eMFTechnique; }
     void SetMFTechnique(int technique) { m_eMFTechnique = technique; }
     void SetVideoRecordingEnabledState(int enabled) { m_bVideoRecordingEnabled = enabled; }
+    // The format kind of a subtype the capture pin's page chose (others leave it).
+    void SetCurrentMediatype(const GUID& subtype);
+
+    // --- still-resolution graphs (cameras whose stills come from the capture pin) -----------
+    // The capture pin's capability of that size and subtype (at that rate when nonzero), or with
+    // no size its current format again; 1, or 0 when the capability cannot be applied.
+    int SelectCaptureFormat(int width, int height, int framesPerSecond, const GUID& subtype);
+    // Rutile and Rhyolite: with a still pending the still graph, else the preview graph; started.
+    int SetGraphforRutile(int width, int height, int framesPerSecond, const GUID& subtype);
+    int BuildGraphForRutileStill(int width, int height, int ignored, const GUID& subtype);
+    // The HDMI bridge: the format now, the graph when timer 202 fires (500 ms later).
+    int SetGraphforSX3(int width, int height, int framesPerSecond, const GUID& subtype);
+    int BuildGraphandStartForSX3AfterTimeInterval();
 
     // --- stills, status bar, frame-request thread -------------------------------------------
     HRESULT GetVideoControlForStillCapture();
+    // Triggers the still pin (the HRESULT of SetMode; 0 when nothing was triggered).
+    HRESULT StillTrigger();
+    // Asks the preview grabber for its next frame; 1/0.
+    int GrabFrame();
     int GetStillState() const { return static_cast<int>(m_nStillState); }
     void SetStillState(int state) { m_nStillState = static_cast<StillState>(state); }
     int GetStillDuration() const { return m_nStillDurationMs; }
@@ -191,6 +212,8 @@ public:
     int GetAverageFrameRate();
     int GetAverageFrameRateIR();
     void destroyFrameRequestThread();
+    // The frame-request thread is started by CreateFrameRequestThread (below).
+    bool FrameRequestThreadRunning() const { return m_hFrameRequestThread != nullptr; }
     int EnumerateImageDevice(int ignored1 = 0, int ignored2 = 0);
 
     // --- Bayer settings ---------------------------------------------------------------------
@@ -225,6 +248,8 @@ public:
 private:
     friend struct DShowManagerTestAccess;
     friend class GraphPlanRunner;  // executes the builders' chains on these fields
+    friend void CreateFrameRequestThread();
+    static DWORD WINAPI FrameRequestThread(void* instance);
     DShowManager();
 
     // State that decides what DeInitDShow must release (a built or paused graph too).
@@ -240,6 +265,13 @@ private:
     // The body of the plan: its pre-step, builder call and the failure rules.
     int RunPlannedBody(const capture::GraphPlan& plan);
     int AddRenderer(const capture::GraphPlan& plan);
+    // Registers the graph in the Running Object Table (a failure is only logged).
+    void RegisterInRot();
+    // The still-resolution graphs' first steps: the still grabber (its still format named after
+    // the subtype, the still callback) and the null renderer added; the failing step is named.
+    HRESULT AddStillGrabberAndNullRenderer(int width, int height, const GUID& stillSubtype, const wchar_t** failedStep);
+    // A rebuilt preview graph is marked running and fitted to the window.
+    void ShowRebuiltPreview();
     // The IQualProp frame count of a renderer, 0 without one.
     int FramesDrawn(IBaseFilter* renderer);
 

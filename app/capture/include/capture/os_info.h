@@ -24,6 +24,8 @@ public:
 OsInformation& SystemOsInformation();
 // Replaces the answers (null restores the system's); returns the previous seam.
 OsInformation* SetOsInformation(OsInformation* info);
+// The answers in force.
+OsInformation& CurrentOsInformation();
 
 }  // namespace capture
 

@@ -23,6 +23,8 @@ public:
     void SetFileTypeText(const wchar_t* text);
     // Calls the finish callback with the time from request to finished file, when both exist.
     void TriggerStillCaptureFinish();
+    // A still file is complete: records the end tick, runs the finish and logs the duration.
+    void FinishStill();
 
     int StillType() const { return m_eStillType; }
     int CameraType() const { return m_nCameraType; }
@@ -48,12 +50,40 @@ private:
 
 extern StillCapCB g_StillCapCB;
 
-// The still grabber's and the preview grabber's callbacks (ICameraGrabber::SetCallback, mode 1).
-// They count the samples they see; the still writers come with the still capture.
+// Shared with the still trigger and grab commands (plain 32-bit values, no lock).
+extern volatile long g_dwStillRequestTick;  // tick of the last grab request of the Rutile, Morvane, Rhyolite cameras
+extern volatile long g_nRhyoliteSkip;       // Rhyolite still samples skipped since its request
+extern volatile long g_bStillFailed;        // the current still sample failed
+
+// The still grabber's and the preview grabber's callbacks (ICameraGrabber::SetCallback, mode 1),
+// on the streaming threads: each turns an accepted sample into its still file(s). Both also count
+// the samples they see.
 int GrabberCallback(IMediaSample* sample);
 int BufferCB(IMediaSample* sample);
 long StillSamplesSeen();
 long PreviewSamplesSeen();
+
+namespace capture {
+class RgbIrSplitter;
+
+// Where the still files go: by default CreateFileW (write access, write sharing, create-always),
+// WriteFile and CloseHandle; tests install one that fails a write as a full disk would.
+class StillFileSystem {
+public:
+    virtual ~StillFileSystem() = default;
+    virtual HANDLE Create(const wchar_t* path) = 0;
+    virtual bool Write(HANDLE file, const void* data, DWORD size) = 0;
+    virtual void Close(HANDLE file) = 0;
+};
+StillFileSystem& SystemStillFileSystem();
+// Replaces the file system (null restores the system's); returns the previous one.
+StillFileSystem* SetStillFileSystem(StillFileSystem* files);
+// The outside RGB-IR library the "RGB data"/"IR data" stills go through; without one those
+// stills end in an empty file. Returns the previous one.
+RgbIrSplitter* SetRgbIrSplitter(RgbIrSplitter* splitter);
+// A new still or grab request: its failure, if any, is shown once.
+void BeginStillRequest();
+}  // namespace capture
 
 // The still-finish handler: records the duration and state and, for a pending request, posts the
 // restore command to the preview window.

@@ -1,0 +1,86 @@
+// Starting a still: the still pin's trigger and the preview grabber's next-frame grab. Both fill
+// the still record with the type of the connected subtype, mark the still as capturing and leave
+// the rest to the grabber callbacks.
+#include <windows.h>
+#include <commctrl.h>
+#include <dshow.h>
+
+#include "camgrabds/camera_grabber.h"
+#include "capture/device_list.h"
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/still_capture.h"
+#include "capture/ui_seam.h"
+#include "capture_core/formats.h"
+#include "engine_internal.h"
+#include "ostrel/camera_enum.h"
+
+using namespace capture;
+
+namespace {
+
+// The grabber's connected type into `into`; false when it has none.
+bool ConnectedType(ICameraGrabber* grabber, ostrel::dshow::MediaType* into, HRESULT* result) {
+    AM_MEDIA_TYPE mt = {};
+    *result = grabber->GetConnectedMediaType(&mt);
+    if (FAILED(*result)) return false;
+    into->Set(mt);
+    ostrel::dshow::FreeMediaTypeContents(mt);
+    return true;
+}
+
+}  // namespace
+
+HRESULT DShowManager::StillTrigger() {
+    return Guarded(L"Exception StillTrigger\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
+        LOG(L"GetDeviceIndex\r\n");
+        const int deviceIndex = CurrentDeviceList().GetDeviceIndex();
+        if (!m_bStillPinAvailable && m_eSelectedCamera != CameraRhyolite) {
+            CurrentUserInterface().ShowMessageBox(nullptr, L"Still Pin is not available", L"Pyxa", MB_OK);
+            return 0;
+        }
+        if (!m_pVideoControl || !m_pStillGrabber) return 0;
+        HRESULT hr = S_OK;
+        if (ConnectedType(m_pStillGrabber.Get(), &m_mtStill, &hr)) {
+            const int stillType = StillTypeForTrigger(ToPortable(m_mtStill.subtype));
+            if (stillType >= 0) {
+                g_StillCapCB.BeginStill(stillType, GetTickCount(), static_cast<UINT>(m_nStillWidth),
+                                        static_cast<UINT>(m_nStillHeight), deviceIndex);
+            }
+        }
+        m_nStillState = StillState::Capturing;
+        hr = m_pVideoControl->SetMode(m_pCameraStillPin.Get(), VideoControlFlag_Trigger);
+        if (FAILED(hr)) LOG(L"Error StillTrigger....\r\n");
+        return hr;
+    });
+}
+
+int DShowManager::GrabFrame() {
+    return Guarded(L"Exception GrabFrame\r\n", 0, [&]() -> int {
+        LOG(L"GetDeviceIndex\r\n");
+        const int deviceIndex = CurrentDeviceList().GetDeviceIndex();
+        if (m_pSGVideo) {
+            if (m_hwndStatusBar) SendMessageW(m_hwndStatusBar, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(L""));
+            HRESULT hr = S_OK;
+            if (!ConnectedType(m_pSGVideo.Get(), &m_mtPreview, &hr)) {
+                LOG(L"GrabFrame :: m_pSGVideo->GetConnectedMediaType is failed hr = %d GetLastError() = %d \r\n", hr,
+                    GetLastError());
+                return 0;
+            }
+            const int stillType = StillTypeForGrab(ToPortable(m_mtPreview.subtype));
+            if (stillType >= 0) {
+                g_StillCapCB.BeginStill(stillType, GetTickCount(), static_cast<UINT>(m_nWidth),
+                                        static_cast<UINT>(m_nHeight), deviceIndex);
+            }
+        } else if (m_eSelectedCamera == CameraRutile) {
+            g_dwStillRequestTick = static_cast<long>(GetTickCount());
+        } else {
+            LOG(L"GrabFrame :: m_pSGVideo is NULL\r\n");
+            return 0;
+        }
+        BeginStillRequest();
+        InterlockedExchange(&g_bStillRequested, 1);
+        m_nStillState = StillState::Capturing;
+        return 1;
+    });
+}
