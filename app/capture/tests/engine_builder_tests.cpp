@@ -1,0 +1,286 @@
+// The per-camera builders under wine64: the virtual camera poses as each camera type with its
+// format, BuildPreviewGraph runs the builder the dispatch chose, and the graph read back (its
+// filters by display name and its connections) must be the builder's row. Rows whose filters are
+// all ours or stand-ins also run, and frames reach the renderer(s).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "engine_test_support.h"
+#include "ostrel/camera_enum.h"
+#include "ostrel_testing/debug_output_capture.h"
+#include "ostrel_testing/virtual_camera.h"
+
+using namespace enginetest;
+using ostrel::ComPtr;
+using ostrel::testing::VirtualCameraSpec;
+using Access = DShowManagerTestAccess;
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+// The IR data window the RGB-IR cameras' second renderer draws into.
+HWND IRWindow() {
+    static HWND window = [] {
+        HWND w = CreateWindowW(L"OstrelEngineTestWindow", L"IR data Window", WS_OVERLAPPEDWINDOW, 820, 0, 640, 360,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(w, SW_SHOW);
+        return w;
+    }();
+    return window;
+}
+
+// A connection as the rows write it: "from -> to" by filter name, with the pin kept where it
+// matters (the camera's capture and still pins, the Smart Tee's capture and preview pins).
+std::wstring Short(const std::wstring& connection, const std::wstring& cameraName) {
+    auto end = [&](std::wstring side) {
+        if (side.rfind(cameraName, 0) == 0) side = L"cam" + side.substr(cameraName.size());
+        const size_t dot = side.rfind(L'.');
+        const bool keepPin = side.rfind(L"cam.", 0) == 0 || side.rfind(L"SmartTee", 0) == 0;
+        return keepPin || dot == std::wstring::npos ? side : side.substr(0, dot);
+    };
+    const size_t arrow = connection.find(L" -> ");
+    return end(connection.substr(0, arrow)) + L" -> " + end(connection.substr(arrow + 4));
+}
+
+Names Sorted(Names v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+struct Row {
+    const char* what;
+    int camera;
+    ostrel::testing::VirtualCameraFormat format;
+    std::function<void(DShowManager&)> setUp;  // flags the row needs before the build
+    Names filters;                             // "cam" is the camera
+    Names connections;
+    bool run;  // every filter is ours or a stand-in: run it and see frames
+};
+
+const Names kStill = {L"cam.Still -> SampleGrab", L"SampleGrab -> Null Filter"};
+const Names kOwnStill = {L"cam.Still -> SampleGrabber", L"SampleGrabber -> Null Filter"};
+
+Names Plus(Names a, const Names& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.what; }
+
+void Nothing(DShowManager&) {}
+std::function<void(DShowManager&)> GarnetMode(BYTE mode) {
+    return [mode](DShowManager& e) { e.SetIRRGBMode(mode); };
+}
+
+std::wstring Fixture(const char* folder, const char* file) {
+    const std::string path = std::string("Z:") + folder + "/" + file;
+    return std::wstring(path.begin(), path.end());
+}
+
+class EngineBuilders : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override {
+        RegisterFilters();
+        engine = DShowManager::GetInstance();
+        engine->SetVideoWindowHandle(Windows().main);
+        engine->SetStatusBar(Windows().statusBar);
+        engine->SetIRWindow(IRWindow());
+        g_bFitToWindow = 0;
+        g_bIRDataWindow = 0;
+    }
+    void TearDown() override {
+        engine->DeInitDShow();
+        engine->ResetCurrentFormat();
+        engine->SetIRRGBMode(0);
+        engine->SetHighResolution(0);
+        if (registered) ostrel::testing::UnregisterVirtualCamera(spec);
+        PumpMessages(20);
+    }
+
+    DShowManager* engine = nullptr;
+    VirtualCameraSpec spec;
+    bool registered = false;
+    ostrel_testing::DebugOutputCapture output;
+};
+
+// The engine's trace, for a build that failed.
+std::string Trace(ostrel_testing::DebugOutputCapture& output) {
+    std::string text;
+    for (const std::wstring& line : output.Lines()) text += std::string(line.begin(), line.end());
+    return text;
+}
+
+TEST_P(EngineBuilders, GraphIsTheBuildersRow) {
+    const Row& row = GetParam();
+    spec = CameraOfType(row.camera, L"Vcam builder " + std::wstring(row.what, row.what + strlen(row.what)), {row.format});
+    if (row.format.fourcc == "MJPG") spec.fixtures = {{"MJPG", Fixture(OSTREL_STANDIN_FIXTURES, "grey_64x48.jpg")}};
+    if (row.format.fourcc == "H264") spec.fixtures = {{"H264", Fixture(OSTREL_AVGRABDS_FIXTURES, "h264.h264")}};
+    ASSERT_EQ(ostrel::testing::RegisterVirtualCamera(spec), S_OK);
+    registered = true;
+    ComPtr<IMoniker> moniker = MonikerOf(spec.friendlyName);
+    ASSERT_TRUE(moniker);
+
+    engine->SetSelectedDeviceEnum(row.camera);
+    engine->SetResolution(0, 0, GUID_NULL);
+    engine->SetFrameRate(0);
+    row.setUp(*engine);
+    ASSERT_NE(engine->InitDShow(moniker.Get()), 0) << Trace(output);
+
+    const GraphShape shape = ReadGraph(Access::Graph(*engine));
+    Names filters;
+    for (const std::wstring& f : shape.filters) filters.push_back(f == spec.friendlyName ? L"cam" : f);
+    Names connections;
+    for (const std::wstring& c : shape.connections) connections.push_back(Short(c, spec.friendlyName));
+    EXPECT_EQ(Sorted(filters), Sorted(row.filters));
+    EXPECT_EQ(Sorted(connections), Sorted(row.connections));
+
+    if (!row.run) return;
+    ASSERT_EQ(engine->StartPreview(), 1);
+    PumpMessages(800);
+    EXPECT_GT(engine->GetAverageFrameRate() + engine->GetAverageFrameRateIR(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, EngineBuilders,
+    ::testing::Values(
+        Row{"Nephrite, IR window off", CameraNephrite, {"Y16", 160, 120, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"mosaic10ds"},
+            Plus({L"cam.Capture -> mosaic10ds", L"mosaic10ds -> Enhanced Video Renderer"}, kStill), true},
+        Row{"Quartzite UYVY", CameraQuartzite, {"UYVY", 160, 120, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"Zelkor Deinterlace Filter"},
+            Plus({L"cam.Capture -> SmartTee.Input", L"SmartTee.Preview -> Zelkor Deinterlace Filter",
+                  L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
+                 kStill),
+            true},
+        Row{"Magnetite UYVY", CameraMagnetite, {"UYVY", 160, 120, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrabber", L"Null Filter",
+             L"Zelkor Deinterlace Filter"},
+            Plus({L"cam.Capture -> SmartTee.Input", L"SmartTee.Preview -> Zelkor Deinterlace Filter",
+                  L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
+                 kOwnStill),
+            false},
+        // Not run: Wine's Smart Tee fed by a transform filter holds its filter lock while it waits
+        // for a preview buffer, so the graph never delivers and cannot be stopped.
+        Row{"Rhodonite Y12", CameraRhodonite, {"Y12", 160, 120, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"mono12ds",
+             L"Zelkor Deinterlace Filter"},
+            Plus({L"cam.Capture -> mono12ds", L"mono12ds -> SmartTee.Input", L"SmartTee.Preview -> Zelkor Deinterlace Filter",
+                  L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
+                 kStill),
+            false},
+        Row{"RAW10 camera Y16", CameraDolomite, {"Y16", 160, 120, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SmartTee 0001", L"SampleGrab", L"Null Filter",
+             L"Y16 RAW 10 Transform Filter", L"Zelkor Deinterlace Filter"},
+            Plus({L"cam.Capture -> Y16 RAW 10 Transform Filter", L"Y16 RAW 10 Transform Filter -> SmartTee 0001.Input",
+                  L"SmartTee 0001.Preview -> Zelkor Deinterlace Filter",
+                  L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
+                 kStill),
+            false},
+        Row{"RAW10 camera Y8", CameraRealgar, {"Y8", 160, 120, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"mono8ds",
+             L"Zelkor Deinterlace Filter"},
+            Plus({L"cam.Capture -> mono8ds", L"mono8ds -> SmartTee.Input", L"SmartTee.Preview -> Zelkor Deinterlace Filter",
+                  L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
+                 kStill),
+            false},
+        Row{"RAW10 camera 45 Y8", CameraFluorite, {"Y8", 160, 120, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SampleGrab", L"Null Filter", L"mono8ds"},
+            Plus({L"cam.Capture -> mono8ds", L"mono8ds -> Enhanced Video Renderer"}, kStill), true},
+        Row{"Garnet mode 1", CameraGarnet, {"UYVY", 160, 120, 30}, GarnetMode(1),
+            {L"cam", L"Enhanced Video Renderer", L"Enhanced Video Renderer for RGB", L"Infinite Tee Filter",
+             L"IRandRGBTransformFilter", L"Deinterlace Filter for IR", L"IRandRGB Transform Filters",
+             L"Deinterlace Filter for RGB", L"SampleGrabber", L"Null Filter"},
+            Plus({L"cam.Capture -> Infinite Tee Filter", L"Infinite Tee Filter -> IRandRGBTransformFilter",
+                  L"IRandRGBTransformFilter -> Deinterlace Filter for IR",
+                  L"Deinterlace Filter for IR -> Enhanced Video Renderer for RGB",
+                  L"Infinite Tee Filter -> IRandRGB Transform Filters",
+                  L"IRandRGB Transform Filters -> Deinterlace Filter for RGB",
+                  L"Deinterlace Filter for RGB -> Enhanced Video Renderer"},
+                 kOwnStill),
+            true},
+        Row{"Garnet mode 2", CameraGarnet, {"UYVY", 160, 120, 30}, GarnetMode(2),
+            {L"cam", L"Enhanced Video Renderer", L"Infinite Tee Filter", L"IRandRGB Transform Filters",
+             L"Deinterlace Filter for RGB", L"SampleGrabber", L"Null Filter"},
+            Plus({L"cam.Capture -> Infinite Tee Filter", L"Infinite Tee Filter -> IRandRGB Transform Filters",
+                  L"IRandRGB Transform Filters -> Deinterlace Filter for RGB",
+                  L"Deinterlace Filter for RGB -> Enhanced Video Renderer"},
+                 kOwnStill),
+            true},
+        Row{"Garnet mode 3", CameraGarnet, {"UYVY", 160, 120, 30}, GarnetMode(3),
+            {L"cam", L"Enhanced Video Renderer", L"Infinite Tee Filter", L"IRandRGBTransformFilter",
+             L"Deinterlace Filter for IR", L"SampleGrabber", L"Null Filter"},
+            Plus({L"cam.Capture -> Infinite Tee Filter", L"Infinite Tee Filter -> IRandRGBTransformFilter",
+                  L"IRandRGBTransformFilter -> Deinterlace Filter for IR",
+                  L"Deinterlace Filter for IR -> Enhanced Video Renderer"},
+                 kOwnStill),
+            false},
+        // (Built, not run: a 4440 x 2160 frame of 16-bit words is more than the test prefix's
+        // renderers show in a test's time.)
+        Row{"Wulfenite combined frame", CameraWulfenite, {"Y16", 4440, 2160, 5}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"Enhanced Video Renderer for IR", L"SmartTee", L"SampleGrab",
+             L"Null Filter", L"Infinite Tee Filter", L"RGB TransformFilter", L"IR Transform Filters",
+             L"Deinterlace Filter for IR"},
+            Plus({L"cam.Capture -> Infinite Tee Filter", L"Infinite Tee Filter -> RGB TransformFilter",
+                  L"RGB TransformFilter -> Enhanced Video Renderer", L"Infinite Tee Filter -> IR Transform Filters",
+                  L"IR Transform Filters -> Deinterlace Filter for IR",
+                  L"Deinterlace Filter for IR -> Enhanced Video Renderer for IR"},
+                 kStill),
+            false},
+        // The dispatch added the still grabber already: the builder does not add it again.
+        Row{"Wulfenite RAW10", CameraWulfenite, {"Y16", 1920, 675, 15}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"Infinite Tee Filter",
+             L"RGB TransformFilter", L"Deinterlace Filter for IR"},
+            Plus({L"cam.Capture -> Infinite Tee Filter", L"Infinite Tee Filter -> RGB TransformFilter",
+                  L"RGB TransformFilter -> Deinterlace Filter for IR",
+                  L"Deinterlace Filter for IR -> Enhanced Video Renderer"},
+                 kStill),
+            true},
+        // (Not run: Wine's default renderer beside the enhanced one faults when it runs unconnected.)
+        Row{"Dovran MJPG with Smart Tee", CameraDovran, {"MJPG", 64, 48, 30}, Nothing,
+            {L"cam", L"Video default Renderer", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter",
+             L"SampleGrab Video", L"MJPEG Decompressor Filter"},
+            Plus({L"cam.Capture -> SampleGrab Video", L"SampleGrab Video -> SmartTee.Input",
+                  L"SmartTee.Preview -> MJPEG Decompressor Filter",
+                  L"MJPEG Decompressor Filter -> Enhanced Video Renderer"},
+                 kStill),
+            false},
+        Row{"Dovran MJPG without Smart Tee", CameraDovran, {"MJPG", 64, 48, 30},
+            [](DShowManager& e) { e.SetHighResolution(1); },  // Wine reports Windows 7
+            {L"cam", L"Video default Renderer", L"Enhanced Video Renderer", L"SampleGrab", L"Null Filter",
+             L"SampleGrab Video", L"FFDSHOW Decoder Filter"},
+            Plus({L"cam.Capture -> SampleGrab Video", L"SampleGrab Video -> FFDSHOW Decoder Filter",
+                  L"FFDSHOW Decoder Filter -> Enhanced Video Renderer"},
+                 kStill),
+            false},
+        Row{"H264 on the default builder", CameraTopaz, {"H264", 48, 32, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SampleGrab", L"Null Filter", L"FFMPEG Grabber Filter"},
+            {L"cam.Capture -> FFMPEG Grabber Filter", L"FFMPEG Grabber Filter -> Enhanced Video Renderer"}, true},
+        Row{"Rutile UYVY", CameraRutile, {"UYVY", 160, 120, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"Zelkor Deinterlace Filter"},
+            {L"cam.Capture -> SmartTee.Input", L"SmartTee.Preview -> Zelkor Deinterlace Filter",
+             L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
+            true},
+        Row{"Rutile H264", CameraRutile, {"H264", 48, 32, 30}, Nothing,
+            {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"FFMPEG Grabber Filter"},
+            {L"cam.Capture -> SmartTee.Input", L"SmartTee.Capture -> FFMPEG Grabber Filter",
+             L"FFMPEG Grabber Filter -> Enhanced Video Renderer"},
+            true}),
+    [](const ::testing::TestParamInfo<Row>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+}  // namespace
