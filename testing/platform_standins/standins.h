@@ -1,6 +1,6 @@
 // Test-only stand-ins for platform filters Wine 8 lacks (or cannot run), registered under the
-// system CLSIDs in a test prefix: Infinite Pin Tee, Color Space Converter, MJPEG Decompressor and
-// the enhanced video renderer; and pass-through stand-ins for the outside filters the per-camera
+// system CLSIDs in a test prefix: Infinite Pin Tee, Color Space Converter, MJPEG Decompressor, the
+// enhanced video renderer and the Video Mixing Renderer; and pass-through stand-ins for the outside filters the per-camera
 // graphs use (IR-separation filter, Garnet colour filter, mono12ds, the 16-bit grey RAW10
 // filter, the general decoder), under their class IDs.
 #pragma once
@@ -17,6 +17,7 @@ ostrel::dshow::CUnknown* CreateInfTee(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateColourConverter(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateMjpegDecompressor(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateVideoRenderer(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateMixingRenderer(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateGeneralDecoder(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateIRSeparationFilter(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateGarnetColourFilter(IUnknown* outer, HRESULT* hr);

@@ -45,6 +45,10 @@ const FilterSetup kGray12 = {&ostrel_sdk::CLSID_Gray12Filter, L"mono12ds", MERIT
 const FilterSetup kGray16Raw10 = {&ostrel_sdk::CLSID_Gray16Raw10Filter, L"Y16 RAW 10 Transform Filter",
                                   MERIT_DO_NOT_USE, kY16ToYuy2Pins, 2};
 
+const REGPINTYPES kMixingIn[] = {{&MEDIATYPE_Video, &MEDIASUBTYPE_NULL}};
+const PinSetup kMixingPins[] = {{L"VMR Input0", true, false, false, false, kMixingIn, 1}};
+const FilterSetup kMixing = {&CLSID_VideoMixingRenderer, L"Video Mixing Renderer", MERIT_DO_NOT_USE, kMixingPins, 1};
+
 const FilterSetup kTee = {&CLSID_InfTee, L"Infinite Pin Tee Filter", MERIT_DO_NOT_USE, kTeePins, 2};
 const FilterSetup kColour = {&CLSID_Colour, L"Color Space Converter", MERIT_UNLIKELY, kColourPins, 2};
 const FilterSetup kMjpeg = {&CLSID_MjpegDec, L"MJPEG Decompressor", MERIT_NORMAL, kMjpegPins, 2};
@@ -59,6 +63,7 @@ const FactoryTemplate g_Templates[] = {
     {L"MJPEG Decompressor", &CLSID_MjpegDec, standins::CreateMjpegDecompressor, nullptr, &kMjpeg},
     {L"Enhanced Video Renderer", &ostrel_sdk::CLSID_EnhancedVideoRenderer, standins::CreateVideoRenderer, nullptr,
      &kRenderer},
+    {L"Video Mixing Renderer", &CLSID_VideoMixingRenderer, standins::CreateMixingRenderer, nullptr, &kMixing},
     {L"FFDSHOW Decoder Filter", &ostrel_sdk::CLSID_FFDShowDecoder, standins::CreateGeneralDecoder, nullptr, &kDecoder},
     {L"Bayer10Bit IR-SeparationFilter", &ostrel_sdk::CLSID_IRSeparationFilter, standins::CreateIRSeparationFilter,
      nullptr, &kIRSeparation},

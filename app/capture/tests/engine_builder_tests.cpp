@@ -158,6 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Nephrite, IR window off", CameraNephrite, {"Y16", 160, 120, 30}, Nothing,
             {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"mosaic10ds"},
             Plus({L"cam.Capture -> mosaic10ds", L"mosaic10ds -> Enhanced Video Renderer"}, kStill), true},
+        Row{"Nephrite, IR window on", CameraNephrite, {"Y16", 160, 120, 30}, [](DShowManager&) { g_bIRDataWindow = 1; },
+            {L"cam", L"Enhanced Video Renderer", L"Video Mixing Renderer", L"Enhanced Video Renderer 2", L"SmartTee",
+             L"SampleGrab", L"Null Filter", L"Infinite Tee Filter", L"mosaic10ds", L"Bayer10Bit IR-SeparationFilter"},
+            Plus({L"cam.Capture -> Infinite Tee Filter", L"Infinite Tee Filter -> mosaic10ds",
+                  L"mosaic10ds -> Video Mixing Renderer", L"Infinite Tee Filter -> Bayer10Bit IR-SeparationFilter",
+                  L"Bayer10Bit IR-SeparationFilter -> Enhanced Video Renderer 2"},
+                 kStill),
+            true},
         Row{"Quartzite UYVY", CameraQuartzite, {"UYVY", 160, 120, 30}, Nothing,
             {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"Zelkor Deinterlace Filter"},
             Plus({L"cam.Capture -> SmartTee.Input", L"SmartTee.Preview -> Zelkor Deinterlace Filter",
@@ -276,7 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
             {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"FFMPEG Grabber Filter"},
             {L"cam.Capture -> SmartTee.Input", L"SmartTee.Capture -> FFMPEG Grabber Filter",
              L"FFMPEG Grabber Filter -> Enhanced Video Renderer"},
-            true}),
+            true},
+        Row{"NV12", CameraTopaz, {"NV12", 160, 120, 30}, Nothing, {L"cam", L"Video Mixing Renderer"},
+            {L"cam.Capture -> Video Mixing Renderer"}, true},
+        Row{"I420", CameraAgate, {"I420", 160, 120, 30}, Nothing, {L"cam", L"Video Mixing Renderer"},
+            {L"cam.Capture -> Video Mixing Renderer"}, true}),
     [](const ::testing::TestParamInfo<Row>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -81,10 +81,22 @@ public:
         return m_engine.m_pBuilder->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, index, pin->Put());
     }
     int32_t Render(Node source, Node intermediate, Node sink, bool videoType) override {
-        IUnknown* from = IsPin(source) ? static_cast<IUnknown*>(PinOrNull(source)) : Filter(source);
         IBaseFilter* through = intermediate == Node::None ? nullptr : Filter(intermediate);
         IBaseFilter* to = Filter(sink);
-        if (!from || !to || (intermediate != Node::None && !through) || !m_engine.m_pBuilder) return E_POINTER;
+        if (!to || (intermediate != Node::None && !through) || !m_engine.m_pBuilder) return E_POINTER;
+        // A filter as the source means its next free output (an Infinite Tee's second branch):
+        // the pin is found here, as not every capture graph builder skips connected pins.
+        ComPtr<IPin> freeOutput;
+        IUnknown* from = PinOrNull(source);
+        if (!IsPin(source)) {
+            IBaseFilter* filter = Filter(source);
+            if (!filter) return E_POINTER;
+            const HRESULT hr =
+                m_engine.m_pBuilder->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, freeOutput.Put());
+            if (FAILED(hr)) return hr;
+            from = freeOutput.Get();
+        }
+        if (!from) return E_POINTER;
         return m_engine.m_pBuilder->RenderStream(nullptr, videoType ? &MEDIATYPE_Video : nullptr, from, through, to);
     }
     int32_t ReplaceRenderer() override { return m_engine.AddAlternativeVideoRenderer() ? S_OK : E_FAIL; }
@@ -170,6 +182,7 @@ private:
         }
     }
     IPin* PinOrNull(Node node) {
+        if (!IsPin(node)) return nullptr;
         if (node == Node::ArgumentPin) return m_argumentPin;
         ComPtr<IPin>* pin = Pin(node);
         return pin ? pin->Get() : nullptr;
