@@ -15,7 +15,13 @@
 #include <vector>
 
 #include "capture/dshow_manager.h"
+#include "bayer_core/bayer_codes.h"
+#include "bayer_filters/bayer_filters.h"
+#include "capture/colour_correction.h"
 #include "capture/engine_globals.h"
+#include "capture/engine_hooks.h"
+#include "capture/ui_seam.h"
+#include "devices/devices.h"
 #include "engine_test_support.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel_testing/debug_output_capture.h"
@@ -294,5 +300,122 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+// The Bayer settings and the property frames on a live graph.
+class EngineBayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterFilters();
+        engine = DShowManager::GetInstance();
+        engine->SetVideoWindowHandle(Windows().main);
+        engine->SetStatusBar(Windows().statusBar);
+        g_bIRDataWindow = 0;
+        capture::SetUserInterface(&ui);
+    }
+    void TearDown() override {
+        capture::SetUserInterface(nullptr);
+        engine->DeInitDShow();
+        engine->ResetCurrentFormat();
+        for (const VirtualCameraSpec& s : specs) ostrel::testing::UnregisterVirtualCamera(s);
+        PumpMessages(20);
+    }
+    ComPtr<IMoniker> Camera(int camera, const std::wstring& name, const char* fourcc) {
+        VirtualCameraSpec s = CameraOfType(camera, name, {{fourcc, 160, 120, 30}});
+        EXPECT_EQ(ostrel::testing::RegisterVirtualCamera(s), S_OK);
+        specs.push_back(s);
+        return MonikerOf(name);
+    }
+    int Init(int camera, IMoniker* moniker) {
+        engine->SetSelectedDeviceEnum(camera);
+        engine->SetResolution(0, 0, GUID_NULL);
+        engine->SetFrameRate(0);
+        return engine->InitDShow(moniker);
+    }
+    long FilterValue(const wchar_t* filterName, long code) {
+        ComPtr<IBaseFilter> filter;
+        Access::Graph(*engine)->FindFilterByName(filterName, filter.Put());
+        ComPtr<IBayerProcess> process;
+        if (!filter || FAILED(filter->QueryInterface(ostrel::bayer::IID_IBayerProcess, process.PutVoid()))) return -1;
+        long value = -1, flag = 0;
+        process->Get(code, &value, &flag);
+        return value;
+    }
+
+    struct FramesShown final : capture::UserInterface {
+        int frames = 0;
+        ULONG pages = 0;
+        std::wstring caption;
+        int ShowMessageBox(HWND, const wchar_t*, const wchar_t*, UINT) override { return IDOK; }
+        HRESULT ShowPropertyFrame(HWND, UINT, UINT, const wchar_t* c, ULONG, IUnknown**, ULONG count, const CLSID*,
+                                  LCID) override {
+            ++frames;
+            pages = count;
+            caption = c ? c : L"";
+            return S_OK;
+        }
+    } ui;
+    DShowManager* engine = nullptr;
+    std::vector<VirtualCameraSpec> specs;
+};
+
+// The 10-bit page's values reach mosaic10ds through its ordinal export at the next build, and
+// the filter of that graph starts with them; an Apply with colour correction off ends still
+// correction with the default matrix loaded.
+TEST_F(EngineBayer, TenBitValuesReachTheNextGraphsFilter) {
+    ComPtr<IMoniker> moniker = Camera(CameraNephrite, L"Vcam ten-bit Bayer", "Y16");
+    float matrix[9] = {2, 0, 0, 0, 1, 0, 0, 0, 1};
+    NotifyBayer10BitPropPageCB(1, 1, 0, 0, 0, 0, 9, 4, 3, matrix);  // the page's Apply
+    EXPECT_EQ(IsStillColorCorrectionOn(), 1);
+    ASSERT_NE(Init(CameraNephrite, moniker.Get()), 0);
+    EXPECT_EQ(FilterValue(L"mosaic10ds", ostrel::bayer::BayerProperty_Gamma), 9);
+    EXPECT_EQ(FilterValue(L"mosaic10ds", ostrel::bayer::BayerProperty_Contrast), 4);
+
+    uint8_t pixel[3] = {100, 100, 100};
+    EXPECT_EQ(ApplyColorCorrection(pixel, 1, 1), 1);
+    EXPECT_EQ(pixel[2], 200);  // row 0 sums to 2
+    SetLastError(0);
+    EXPECT_EQ(ApplyColorCorrection(nullptr, 1, 1), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(0x301));
+
+    NotifyBayer10BitPropPageCB(0, 0, 0, 0, 0, 0, 5, 4, 3, matrix);
+    EXPECT_EQ(IsStillColorCorrectionOn(), 0);
+    uint8_t grey[3] = {100, 100, 100};
+    ApplyColorCorrection(grey, 1, 1);
+    EXPECT_EQ(grey[2], 148);  // the default matrix
+    engine->FreeColorCorrectionBuffers();
+}
+
+TEST_F(EngineBayer, PropertyFramesOnlyWhereThePartsAllowThem) {
+    ComPtr<IMoniker> plain = Camera(CameraTopaz, L"Vcam frames plain", "YUY2");
+    ASSERT_NE(Init(CameraTopaz, plain.Get()), 0);
+    // The capture pin's page: the graph is stopped and torn down first; the virtual camera's pin
+    // offers no pages, so no frame is shown and the graph waits for its rebuild.
+    ASSERT_EQ(engine->StartPreview(), 1);
+    engine->ShowCapPinPropPage();
+    EXPECT_EQ(ui.frames, 0);
+    EXPECT_FALSE(Access::Running(*engine));
+    int width = 0, height = 0;
+    engine->GetCurrentResolution(&width, &height);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
+    EXPECT_EQ(engine->SetBuildGraphPreview(0), 1);
+    EXPECT_TRUE(Access::Running(*engine));
+    engine->ShowVidoRenderPage();      // the renderer stand-in offers no pages
+    engine->ShowBayerFilterPropPage();  // not a Bayer camera
+    EXPECT_EQ(ui.frames, 0);
+
+    const CameraEnum selected = g_eSelectedCamera;
+    for (CameraEnum camera : {CameraTopaz, CameraAzuriteCH, CameraNephrite, CameraNone}) {
+        g_eSelectedCamera = camera;
+        EXPECT_EQ(IsBayerCameraSelected(), camera == CameraAzuriteCH || camera == CameraNephrite ? 1 : 0);
+    }
+    g_eSelectedCamera = selected;
+
+    ComPtr<IMoniker> bayer = Camera(CameraAzuriteCH, L"Vcam frames Bayer", "BY8");
+    ASSERT_NE(Init(CameraAzuriteCH, bayer.Get()), 0);
+    engine->ShowBayerFilterPropPage();
+    EXPECT_EQ(ui.frames, 1);
+    EXPECT_GT(ui.pages, 0u);
+}
 
 }  // namespace

@@ -197,6 +197,11 @@ public:
     void ApplyBayerPropPageValues();
     void RegisterBayerPropPageNotify(int ignored = 0);
     void FreeColorCorrectionBuffers();
+    // Property frames (modal, through the user-interface seam) and the rebuild after a change.
+    void ShowCapPinPropPage();
+    void ShowBayerFilterPropPage();
+    void ShowVidoRenderPage();
+    int SetBuildGraphPreview(int stopFirst);
 
     // --- values the shell and the preview module keep here ----------------------------------
     void SetSourceReader(SourceReaderClass* reader) { m_pSourceReader = reader; }
