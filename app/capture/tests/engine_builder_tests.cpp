@@ -20,6 +20,7 @@
 #include "capture/colour_correction.h"
 #include "capture/engine_globals.h"
 #include "capture/engine_hooks.h"
+#include "capture/ui_preview.h"
 #include "capture/ui_seam.h"
 #include "devices/devices.h"
 #include "engine_test_support.h"
@@ -416,6 +417,103 @@ TEST_F(EngineBayer, PropertyFramesOnlyWhereThePartsAllowThem) {
     engine->ShowBayerFilterPropPage();
     EXPECT_EQ(ui.frames, 1);
     EXPECT_GT(ui.pages, 0u);
+}
+
+// The source-reader callbacks talk to the main window only by posting commands.
+std::vector<WPARAM> PostedCommands(HWND window) {
+    std::vector<WPARAM> commands;
+    MSG msg;
+    while (PeekMessageW(&msg, window, WM_COMMAND, WM_COMMAND, PM_REMOVE)) commands.push_back(msg.wParam);
+    return commands;
+}
+
+TEST(SourceReaderStill, CallbacksPostTheirCommands) {
+    HWND main = Windows().main;
+    UIPreview::SetSourceReaderWindows(main, Windows().statusBar);
+    PostedCommands(main);
+    NotifySourceReaderTriggerStatusCB(static_cast<SourceReaderStatus>(-1));
+    NotifySourceReaderTriggerStatusCB(static_cast<SourceReaderStatus>(0));
+    NotifySourceReaderTriggerStatusCB(static_cast<SourceReaderStatus>(1));
+    NotifySourceReaderTriggerStatusCB(static_cast<SourceReaderStatus>(2));  // no switch pending: no 134
+    EXPECT_EQ(PostedCommands(main), (std::vector<WPARAM>{135, 135, 136}));
+    StorvikStreamModeCB(3);
+    EXPECT_EQ(g_eMagnetiteStreamMode, 3);
+}
+
+// A still of the source-reader preview: the still is busy until the delivered frame is written;
+// the bitmap's headers describe the frame as delivered (rows of the buffer's pitch), read back
+// with the system's own bitmap loader.
+TEST(SourceReaderStill, StillBitmapMatchesTheDeliveredFrame) {
+    ostrel_testing::DebugOutputCapture output;
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    wcscat(folder, L"ostrel-still");
+    CreateDirectoryW(folder, nullptr);
+    UIPreview::SetSourceReaderWindows(Windows().main, Windows().statusBar);
+    UIPreview::SetSourceReaderStillFolder(folder);
+    UIPreview::SetSourceReaderStill(60, 10, L"H264");
+    ASSERT_EQ(UIPreview::GetStillMFSourceReader(), 1);  // no reader: taken at the current size
+    EXPECT_EQ(UIPreview::IsSourceReaderStillBusy(), 1);
+    EXPECT_EQ(UIPreview::GetStillMFSourceReader(), 1);  // busy: nothing more
+
+    // Rows of 256 bytes, each pixel 0x00RRGGBB with R = row, G = column.
+    std::vector<uint32_t> frame(64 * 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 64; ++x) frame[y * 64 + x] = (static_cast<uint32_t>(y * 20) << 16) | (x * 4) << 8;
+    NotifySourceReaderStillCB(frame.data(), static_cast<int32_t>(frame.size() * 4));
+    EXPECT_EQ(UIPreview::IsSourceReaderStillBusy(), 0);
+
+    wchar_t pattern[MAX_PATH];
+    _snwprintf(pattern, MAX_PATH, L"%s\\*.bmp", folder);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << Trace(output);
+    FindClose(search);
+    wchar_t path[MAX_PATH];
+    _snwprintf(path, MAX_PATH, L"%s\\%s", folder, found.cFileName);
+    EXPECT_EQ(found.nFileSizeLow, 54u + 60u * 10u * 4u);
+    // Read back through Windows' own header structures, not the writer's code.
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t> bytes(found.nFileSizeLow);
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(read, bytes.size());
+    BITMAPFILEHEADER fileHeader;
+    BITMAPINFOHEADER infoHeader;
+    static_assert(sizeof(fileHeader) == 14 && sizeof(infoHeader) == 40, "the file's header layout");
+    std::memcpy(&fileHeader, bytes.data(), sizeof(fileHeader));
+    std::memcpy(&infoHeader, bytes.data() + sizeof(fileHeader), sizeof(infoHeader));
+    EXPECT_EQ(fileHeader.bfType, 0x4D42);
+    EXPECT_EQ(fileHeader.bfSize, bytes.size());
+    EXPECT_EQ(fileHeader.bfOffBits, 54u);
+    EXPECT_EQ(infoHeader.biWidth, 60);
+    EXPECT_EQ(infoHeader.biHeight, -10);
+    EXPECT_EQ(infoHeader.biBitCount, 32);
+    EXPECT_EQ(infoHeader.biSizeImage, 60u * 10u * 4u);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(bytes.data() + fileHeader.bfOffBits);
+    for (int y : {0, 3, 9})
+        for (int x : {0, 5, 59}) EXPECT_EQ(pixels[y * 60 + x], frame[y * 64 + x]) << x << "," << y;
+    DeleteFileW(path);
+
+    // A frame too small for the picture is not written; the user is told through the seam.
+    struct Boxes final : capture::UserInterface {
+        std::wstring text;
+        int ShowMessageBox(HWND, const wchar_t* t, const wchar_t*, UINT) override {
+            text = t;
+            return IDOK;
+        }
+        HRESULT ShowPropertyFrame(HWND, UINT, UINT, const wchar_t*, ULONG, IUnknown**, ULONG, const CLSID*, LCID) override {
+            return S_OK;
+        }
+    } boxes;
+    capture::SetUserInterface(&boxes);
+    NotifySourceReaderStillCB(frame.data(), 100);
+    capture::SetUserInterface(nullptr);
+    EXPECT_EQ(boxes.text, L"Sorry image cannot be captured");
+    EXPECT_EQ(FindFirstFileW(pattern, &found), INVALID_HANDLE_VALUE);
+    RemoveDirectoryW(folder);
 }
 
 }  // namespace
