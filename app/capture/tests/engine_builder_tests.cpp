@@ -86,6 +86,13 @@ Names Plus(Names a, const Names& b) {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.what; }
 
+// A grey filter before the Smart Tee (`tee`), the deinterlacer after it, and the still branch.
+Names GreyThroughSmartTee(const std::wstring& grey, const std::wstring& tee) {
+    return Plus({L"cam.Capture -> " + grey, grey + L" -> " + tee + L".Input", tee + L".Preview -> Zelkor Deinterlace Filter",
+                 L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
+                kStill);
+}
+
 void Nothing(DShowManager&) {}
 std::function<void(DShowManager&)> GarnetMode(BYTE mode) {
     return [mode](DShowManager& e) { e.SetIRRGBMode(mode); };
@@ -191,24 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Rhodonite Y12", CameraRhodonite, {"Y12", 160, 120, 30}, Nothing,
             {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"mono12ds",
              L"Zelkor Deinterlace Filter"},
-            Plus({L"cam.Capture -> mono12ds", L"mono12ds -> SmartTee.Input", L"SmartTee.Preview -> Zelkor Deinterlace Filter",
-                  L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
-                 kStill),
+            GreyThroughSmartTee(L"mono12ds", L"SmartTee"),
             false},
         Row{"RAW10 camera Y16", CameraDolomite, {"Y16", 160, 120, 30}, Nothing,
             {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SmartTee 0001", L"SampleGrab", L"Null Filter",
              L"Y16 RAW 10 Transform Filter", L"Zelkor Deinterlace Filter"},
-            Plus({L"cam.Capture -> Y16 RAW 10 Transform Filter", L"Y16 RAW 10 Transform Filter -> SmartTee 0001.Input",
-                  L"SmartTee 0001.Preview -> Zelkor Deinterlace Filter",
-                  L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
-                 kStill),
+            GreyThroughSmartTee(L"Y16 RAW 10 Transform Filter", L"SmartTee 0001"),
             false},
         Row{"RAW10 camera Y8", CameraRealgar, {"Y8", 160, 120, 30}, Nothing,
             {L"cam", L"Enhanced Video Renderer", L"SmartTee", L"SampleGrab", L"Null Filter", L"mono8ds",
              L"Zelkor Deinterlace Filter"},
-            Plus({L"cam.Capture -> mono8ds", L"mono8ds -> SmartTee.Input", L"SmartTee.Preview -> Zelkor Deinterlace Filter",
-                  L"Zelkor Deinterlace Filter -> Enhanced Video Renderer"},
-                 kStill),
+            GreyThroughSmartTee(L"mono8ds", L"SmartTee"),
             false},
         Row{"RAW10 camera 45 Y8", CameraFluorite, {"Y8", 160, 120, 30}, Nothing,
             {L"cam", L"Enhanced Video Renderer", L"SampleGrab", L"Null Filter", L"mono8ds"},

@@ -48,22 +48,10 @@ public:
             case EngineStep::EVRForRGB: return e.AddEVRForRGB() ? S_OK : E_FAIL;
             case EngineStep::EVRForIR: return e.AddEVRForIR() ? S_OK : E_FAIL;
             case EngineStep::WulfeniteRGBResolution:
-                e.m_pRGBModeControl = nullptr;
-                if (!e.m_pWulfeniteRGBFilter ||
-                    FAILED(e.m_pWulfeniteRGBFilter->QueryInterface(ostrel::aux::IID_RGBModeControlWulfenite,
-                                                                   e.m_pRGBModeControl.PutVoid()))) {
-                    return E_NOINTERFACE;
-                }
                 LOG(L"Current Resolution width and height %d %d\r\n", e.m_nWidth, e.m_nHeight);
-                return e.m_pRGBModeControl->SetCurrentResolution(e.m_nWidth, e.m_nHeight);
+                return SetResolutionOn(e.m_pWulfeniteRGBFilter, ostrel::aux::IID_RGBModeControlWulfenite, &e.m_pRGBModeControl);
             case EngineStep::WulfeniteIRResolution:
-                e.m_pIRModeControl = nullptr;
-                if (!e.m_pWulfeniteIRFilter ||
-                    FAILED(e.m_pWulfeniteIRFilter->QueryInterface(ostrel::aux::IID_IRModeControlWulfenite,
-                                                                  e.m_pIRModeControl.PutVoid()))) {
-                    return E_NOINTERFACE;
-                }
-                return e.m_pIRModeControl->SetCurrentResolution(e.m_nWidth, e.m_nHeight);
+                return SetResolutionOn(e.m_pWulfeniteIRFilter, ostrel::aux::IID_IRModeControlWulfenite, &e.m_pIRModeControl);
             case EngineStep::ClearH264Subtype: e.m_bH264Subtype = 0; return S_OK;
             case EngineStep::SetH264Subtype: e.m_bH264Subtype = 1; return S_OK;
         }
@@ -117,6 +105,14 @@ public:
     static constexpr WPARAM kGraphAlertCommand = 159;  // ID_DISPLAYGRAPHALERTMSG
 
 private:
+    // Queries a Wulfenite filter's resolution interface into the engine's field and hands it
+    // the capture size.
+    template <class Control>
+    int32_t SetResolutionOn(const ComPtr<IBaseFilter>& filter, const IID& iid, ComPtr<Control>* control) {
+        *control = nullptr;
+        if (!filter || FAILED(filter->QueryInterface(iid, control->PutVoid()))) return E_NOINTERFACE;
+        return (*control)->SetCurrentResolution(m_engine.m_nWidth, m_engine.m_nHeight);
+    }
     static const CLSID* ClassOf(FilterClass filterClass) {
         switch (filterClass) {
             case FilterClass::SmartTee: return &CLSID_SmartTee;

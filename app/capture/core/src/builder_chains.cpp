@@ -134,15 +134,23 @@ const Step kSodalite[] = {
     Simple(Op::ReleasePin, N::SmartTeePin, L"release SmartTee preview pin", OnFailure::Continue),
 };
 
-// H.264 on the default builder: no Smart Tee, avgrabds decodes; no still branch.
-const Step kSodaliteH264[] = {
-    Simple(Op::Remove, N::SmartTee, L"RemoveFilter SmartTee", OnFailure::Continue),
+// avgrabds joins an H.264 graph: its decoder threads first, then the filter and its output pin.
+const Step kAvgrabdsIn[] = {
     Simple(Op::StartRenderingThread, N::FFMPEGGrabber, L"CreateRenderingThread", OnFailure::Continue),
-    AddStep(N::FFMPEGGrabber, L"FFMPEG Grabber Filter", Alert::Yes, L"AddFilter"),
+    AddStep(N::FFMPEGGrabber, L"FFMPEG Grabber Filter", Alert::Yes, L"AddFilter FFMPEG Grabber Filter"),
     FindPinStep(N::FFMPEGGrabber, 0, N::TransformOutputPin, L"FindPin FFMPEG Grabber output", Alert::Yes),
-    RenderStep(N::CapturePin, N::None, N::FFMPEGGrabber, false, L"RenderStream capture pin -> FFMPEG Grabber"),
+};
+const Step kAvgrabdsToRenderer[] = {
     RenderStep(N::TransformOutputPin, N::None, N::Renderer, true, L"RenderStream FFMPEG Grabber -> renderer",
                OnFailure::Fail, Alert::Yes),
+};
+
+// H.264 on the default builder: no Smart Tee, avgrabds decodes; no still branch.
+const Step kSodaliteH264Head[] = {
+    Simple(Op::Remove, N::SmartTee, L"RemoveFilter SmartTee", OnFailure::Continue),
+};
+const Step kSodaliteH264Capture[] = {
+    RenderStep(N::CapturePin, N::None, N::FFMPEGGrabber, false, L"RenderStream capture pin -> FFMPEG Grabber"),
 };
 
 // --- the Nephrite camera: mosaic10ds, and with the IR window the IR-separation filter beside it ---
@@ -341,14 +349,11 @@ const Step kRutileHead[] = {
     EngineCall(EngineStep::ClearH264Subtype, L"clear H264 subtype", OnFailure::Continue),
     FindPinStep(N::SmartTee, 1, N::SmartTeePin, L"FindPin SmartTee preview"),
 };
-const Step kRutileH264[] = {
+const Step kRutileH264Head[] = {
     EngineCall(EngineStep::SetH264Subtype, L"set H264 subtype", OnFailure::Continue),
-    Simple(Op::StartRenderingThread, N::FFMPEGGrabber, L"CreateRenderingThread", OnFailure::Continue),
-    AddStep(N::FFMPEGGrabber, L"FFMPEG Grabber Filter", Alert::Yes, L"AddFilter FFMPEG Grabber Filter"),
-    FindPinStep(N::FFMPEGGrabber, 0, N::TransformOutputPin, L"FindPin FFMPEG Grabber output", Alert::Yes),
+};
+const Step kRutileH264Capture[] = {
     RenderStep(N::CapturePin, N::SmartTee, N::FFMPEGGrabber, false, L"RenderStream capture pin -> SmartTee -> FFMPEG Grabber"),
-    RenderStep(N::TransformOutputPin, N::None, N::Renderer, true, L"RenderStream FFMPEG Grabber -> renderer",
-               OnFailure::Fail, Alert::Yes),
 };
 const Step kRutileUyvy[] = {
     AddStep(N::Deinterlacer, L"Zelkor Deinterlace Filter", Alert::No, L"AddFilter Zelkor Deinterlace Filter"),
@@ -409,7 +414,9 @@ Chain Select(Builder builder, const BuilderArgs& a) {
         case Builder::SorethCamera:
             return MakeChain(builder, nullptr, {a.flag ? Of(kSorethWithSmartTee) : Of(kSorethWithoutSmartTee)});
         case Builder::SodaliteUSB:
-            return MakeChain(builder, nullptr, {f == VideoFormat_H264 ? Of(kSodaliteH264) : Of(kSodalite)});
+            if (f != VideoFormat_H264) return MakeChain(builder, nullptr, {Of(kSodalite)});
+            return MakeChain(builder, nullptr,
+                             {Of(kSodaliteH264Head), Of(kAvgrabdsIn), Of(kSodaliteH264Capture), Of(kAvgrabdsToRenderer)});
         case Builder::NephriteY16:
             if (a.camera != CameraNephrite) return Nothing(builder);
             return MakeChain(builder, nullptr, {a.irWindow ? Of(kNephriteIRWindow) : Of(kNephrite)});
@@ -460,8 +467,11 @@ Chain Select(Builder builder, const BuilderArgs& a) {
         case Builder::Wulfenite: return MakeChain(builder, nullptr, {Of(kWulfeniteColour), Of(kWulfeniteCombined)});
         case Builder::Wulfenite_RAW10: return MakeChain(builder, nullptr, {Of(kWulfeniteColour), Of(kWulfeniteRaw10)});
         case Builder::RutileUSB: {
+            if (f == VideoFormat_H264) {
+                return MakeChain(builder, nullptr, {Of(kRutileHead), Of(kRutileH264Head), Of(kAvgrabdsIn),
+                                                    Of(kRutileH264Capture), Of(kAvgrabdsToRenderer)});
+            }
             Section body;
-            if (f == VideoFormat_H264) body = Of(kRutileH264);
             if (f == VideoFormat_UYVY) body = Of(kRutileUyvy);
             if (f == VideoFormat_MJPG) body = Of(kRutileMjpg);
             return MakeChain(builder, nullptr, {Of(kRutileHead), body});
