@@ -1,4 +1,5 @@
-// Stand-in for the system's MJPEG Decompressor: MJPG frames decoded with libavcodec into YUY2.
+// Stand-in for the system's MJPEG Decompressor: MJPG frames decoded with libavcodec into YUY2. The
+// same decoder stands in for the outside general decoder filter under its own class ID.
 #include "standins.h"
 
 #include <vfwmsgs.h>
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "ostrel_dshow/transform_filter.h"
+#include "ostrel_sdk/outside_filters.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,7 +23,7 @@ namespace {
 
 class CMjpegDecompressor final : public CTransformFilter {
 public:
-    explicit CMjpegDecompressor(IUnknown* outer) : CTransformFilter(L"MJPEG Decompressor", outer, CLSID_MjpegDec) {}
+    CMjpegDecompressor(const wchar_t* name, IUnknown* outer, REFCLSID clsid) : CTransformFilter(name, outer, clsid) {}
     ~CMjpegDecompressor() override { StopStreaming(); }
 
     HRESULT CheckInputType(const MediaType* mt) override {
@@ -122,6 +124,11 @@ private:
 
 }  // namespace
 
-CUnknown* CreateMjpegDecompressor(IUnknown* outer, HRESULT*) { return new (std::nothrow) CMjpegDecompressor(outer); }
+CUnknown* CreateMjpegDecompressor(IUnknown* outer, HRESULT*) {
+    return new (std::nothrow) CMjpegDecompressor(L"MJPEG Decompressor", outer, CLSID_MjpegDec);
+}
+CUnknown* CreateGeneralDecoder(IUnknown* outer, HRESULT*) {
+    return new (std::nothrow) CMjpegDecompressor(L"FFDSHOW Decoder Filter", outer, ostrel_sdk::CLSID_FFDShowDecoder);
+}
 
 }  // namespace standins

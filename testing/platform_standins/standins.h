@@ -1,6 +1,8 @@
 // Test-only stand-ins for platform filters Wine 8 lacks (or cannot run), registered under the
-// system CLSIDs in a test prefix: Infinite Pin Tee, Color Space Converter, MJPEG Decompressor and
-// the enhanced video renderer.
+// system CLSIDs in a test prefix: Infinite Pin Tee, Color Space Converter, MJPEG Decompressor, the
+// enhanced video renderer and the Video Mixing Renderer; and pass-through stand-ins for the outside filters the per-camera
+// graphs use (IR-separation filter, Garnet colour filter, mono12ds, the 16-bit grey RAW10
+// filter, the general decoder), under their class IDs.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +17,12 @@ ostrel::dshow::CUnknown* CreateInfTee(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateColourConverter(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateMjpegDecompressor(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateVideoRenderer(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateMixingRenderer(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateGeneralDecoder(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateIRSeparationFilter(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateGarnetColourFilter(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateGray12Filter(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateGray16Raw10Filter(IUnknown* outer, HRESULT* hr);
 
 // The packed 4:2:2 layouts: byte offsets of Y0, U, Y1, V in each 4-byte pair.
 struct Packed422 {

@@ -47,7 +47,9 @@ const FormatKind kKinds[] = {
     {L"RGB24", "RGB24", MEDIASUBTYPE_RGB24, 24, BI_RGB, false},
     {L"NV12", "NV12", MEDIASUBTYPE_NV12, 12, MakeFourcc('N', 'V', '1', '2'), false},
     {L"I420", "I420", FourccSubtype(MakeFourcc('I', '4', '2', '0')), 12, MakeFourcc('I', '4', '2', '0'), false},
-    {L"H264", "H264", FourccSubtype(MakeFourcc('H', '2', '6', '4')), 24, MakeFourcc('H', '2', '6', '4'), true},
+    // A compressed stream's buffers are smaller than a decoded YUY2 picture (12 bits a pixel, as
+    // cameras announce it), which a decoder that refuses smaller output buffers relies on.
+    {L"H264", "H264", FourccSubtype(MakeFourcc('H', '2', '6', '4')), 12, MakeFourcc('H', '2', '6', '4'), true},
 };
 
 struct CameraFormat {
@@ -59,7 +61,7 @@ REFERENCE_TIME FrameTime(const CameraFormat& f) { return 10000000LL / (f.fps > 0
 
 LONG ImageSize(const CameraFormat& f) {
     const LONG pixels = static_cast<LONG>(f.width) * f.height;
-    return f.kind->compressed ? pixels * 3
+    return f.kind->compressed ? pixels * f.kind->bitCount / 8
                               : static_cast<LONG>(ostrel::testing::PatternFrameSize(f.kind->pattern, f.width, f.height));
 }
 

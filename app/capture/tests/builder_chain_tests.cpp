@@ -3,11 +3,13 @@
 // renderer fall-back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "capture_core/builder_chains.h"
+#include "ostrel/camera_enum.h"
 
 using namespace capture;
 
@@ -26,6 +28,12 @@ const char* NodeName(Node n) {
         case Node::MjpegDecompressor: return "mjpegdec";
         case Node::FFDShowDecoder: return "ffdshow";
         case Node::Deinterlacer: return "deinterlacer";
+        case Node::DeinterlacerRGB: return "deinterlacerRGB";
+        case Node::IRSeparation: return "irseparation";
+        case Node::IRFilterGarnet: return "irsplit";
+        case Node::RGBFilterGarnet: return "garnetcolour";
+        case Node::WulfeniteIR: return "irview";
+        case Node::WulfeniteRGB: return "rgbview";
         case Node::FFMPEGGrabber: return "avgrabds";
         case Node::StillGrabber: return "stillgrabber";
         case Node::NullRenderer: return "null";
@@ -36,6 +44,12 @@ const char* NodeName(Node n) {
         case Node::SmartTeePin: return "smarttee.preview";
         case Node::TransformOutputPin: return "transform.out";
         case Node::ArgumentPin: return "argpin";
+        case Node::DeinterlaceOutputPin: return "deinterlacer.out";
+        case Node::IRFilterOutputPin: return "ir.out";
+        case Node::TeeOutputPin: return "tee.out";
+        case Node::TeeOutputPin2: return "tee.out2";
+        case Node::DeinterlaceOutputPinRGB: return "deinterlacerRGB.out";
+        case Node::RGBFilterOutputPin: return "colour.out";
         default: return "?";
     }
 }
@@ -66,6 +80,14 @@ public:
     }
     int32_t AddFilter(Node f, const wchar_t* name) override {
         return Answer(std::string("add ") + NodeName(f) + " \"" + Narrow(name) + "\"");
+    }
+    std::vector<Node> inGraph;  // filters the dispatch added before the builder
+    bool InGraph(Node f) override { return std::find(inGraph.begin(), inGraph.end(), f) != inGraph.end(); }
+    int32_t CreateFilter(FilterClass c, Node slot) override {
+        return Answer(std::string("create ") + std::to_string(static_cast<int>(c)) + " -> " + NodeName(slot));
+    }
+    int32_t RunEngineStep(EngineStep step) override {
+        return Answer(std::string("engine ") + std::to_string(static_cast<int>(step)));
     }
     int32_t RemoveFilter(Node f) override { return Answer(std::string("remove ") + NodeName(f)); }
     int32_t FindPin(Node f, int index, Node slot) override {
@@ -229,14 +251,187 @@ TEST(BuilderChains, RendererFallBackRendersTheSameSourceAgain) {
     EXPECT_EQ(noAlternative.calls.back(), "replace renderer");
 }
 
-TEST(BuilderChains, BuildersWithoutAChainFailWithATrace) {
-    for (Builder b : {Builder::NephriteY16, Builder::Quartzite, Builder::Magnetite, Builder::Rhodonite,
-                      Builder::RAW10Devices, Builder::Garnet, Builder::Wulfenite, Builder::Wulfenite_RAW10,
-                      Builder::RutileUSB, Builder::NV12_I420}) {
+BuilderArgs CameraArgs(int camera, VideoFormatEnum format, bool still = true) {
+    BuilderArgs a;
+    a.camera = camera;
+    a.format = format;
+    a.stillPinAvailable = still;
+    return a;
+}
+
+std::string Create(FilterClass c, const char* slot) {
+    return "create " + std::to_string(static_cast<int>(c)) + " -> " + slot;
+}
+std::string Engine(EngineStep step) { return "engine " + std::to_string(static_cast<int>(step)); }
+
+TEST(BuilderChains, PerCameraRowsTakeTheirSteps) {
+    struct Case {
+        const char* what;
+        Builder builder;
+        BuilderArgs args;
+        Calls expected;
+    };
+    BuilderArgs nephriteIR = CameraArgs(CameraNephrite, VideoFormat_Y16);
+    nephriteIR.irWindow = true;
+    BuilderArgs garnetIR = CameraArgs(CameraGarnet, VideoFormat_UYVY);
+    garnetIR.irRgbMode = 3;
+    const Case cases[] = {
+        {"Nephrite, IR window off", Builder::NephriteY16, CameraArgs(CameraNephrite, VideoFormat_Y16),
+         {"add transform \"mosaic10ds\"", "render capturepin - transform video", "findpin transform 0 -> transform.out",
+          "add stillgrabber \"SampleGrab\"", "render stillpin stillgrabber null video", "render transform.out - renderer"}},
+        {"Nephrite, IR window on", Builder::NephriteY16, nephriteIR,
+         {Engine(EngineStep::AlternativeRenderer), "add tee \"Infinite Tee Filter\"", "add transform \"mosaic10ds\"",
+          "add irseparation \"Bayer10Bit IR-SeparationFilter\"", "findpin tee 0 -> tee.out",
+          "render capturepin - tee video", "render tee.out - transform video", "findpin transform 0 -> transform.out",
+          "add stillgrabber \"SampleGrab\"", "render stillpin stillgrabber null video", "render tee - irseparation video", "render transform.out - renderer",
+          "findpin irseparation 0 -> ir.out", "render ir.out - renderer2"}},
+        {"the builder of camera 8 does nothing for another camera", Builder::NephriteY16,
+         CameraArgs(CameraMirel, VideoFormat_Y16), {}},
+        {"Quartzite MJPG", Builder::Quartzite, CameraArgs(CameraQuartzite, VideoFormat_MJPG),
+         {"render capturepin - smarttee", "findpin smarttee 1 -> smarttee.preview", "add avidec \"AVI Decompressor\"",
+          "render smarttee.preview - avidec video", "findpin avidec 0 -> transform.out", "render transform.out - renderer",
+          "render stillpin stillgrabber null video"}},
+        {"Magnetite UYVY adds its own still grabber", Builder::Magnetite, CameraArgs(CameraMagnetite, VideoFormat_UYVY),
+         {"render capturepin - smarttee", "findpin smarttee 1 -> smarttee.preview",
+          "add deinterlacer \"Zelkor Deinterlace Filter\"", "findpin deinterlacer 0 -> transform.out",
+          "render smarttee.preview - deinterlacer video", "render transform.out - renderer",
+          "add stillgrabber \"SampleGrabber\"", "render stillpin stillgrabber null video"}},
+        {"Magnetite without a still pin adds no still grabber", Builder::Magnetite,
+         CameraArgs(CameraMagnetite, VideoFormat_MJPG, false),
+         {"render capturepin - smarttee", "findpin smarttee 1 -> smarttee.preview", "add avidec \"AVI Decompressor\"",
+          "findpin avidec 0 -> transform.out", "render smarttee.preview - avidec video", "render transform.out - renderer"}},
+        {"Rhodonite Y12", Builder::Rhodonite, CameraArgs(CameraRhodonite, VideoFormat_Y12),
+         {Create(FilterClass::Mono12, "transform"), "add transform \"mono12ds\"", "render capturepin - transform video",
+          "findpin transform 0 -> transform.out", "render transform.out - smarttee",
+          "findpin smarttee 1 -> smarttee.preview", "add deinterlacer \"Zelkor Deinterlace Filter\"",
+          "render smarttee.preview - deinterlacer", "findpin deinterlacer 0 -> deinterlacer.out",
+          "render deinterlacer.out - renderer", "render stillpin stillgrabber null video"}},
+        {"RAW10 camera 45 with Y8: no Smart Tee", Builder::RAW10Devices, CameraArgs(CameraFluorite, VideoFormat_Y8),
+         {Create(FilterClass::Mono8, "transform"), "add transform \"mono8ds\"", "render capturepin - transform video",
+          "findpin transform 0 -> transform.out", "render transform.out - renderer video",
+          "add stillgrabber \"SampleGrab\"", "render stillpin stillgrabber null video"}},
+        {"RAW10 Y16 creates its own Smart Tee", Builder::RAW10Devices, CameraArgs(CameraDolomite, VideoFormat_Y16),
+         {Create(FilterClass::SmartTee, "smarttee"), "add smarttee \"SmartTee\"", Create(FilterClass::Gray16Raw10, "transform"),
+          "add transform \"Y16 RAW 10 Transform Filter\"", "render capturepin - transform video",
+          "findpin transform 0 -> transform.out", "render transform.out - smarttee",
+          "findpin smarttee 1 -> smarttee.preview", "add deinterlacer \"Zelkor Deinterlace Filter\"",
+          "render smarttee.preview - deinterlacer", "findpin deinterlacer 0 -> deinterlacer.out",
+          "render deinterlacer.out - renderer", "add stillgrabber \"SampleGrab\"", "render stillpin stillgrabber null video"}},
+        {"RAW10 camera with another format connects nothing", Builder::RAW10Devices,
+         CameraArgs(CameraDolomite, VideoFormat_UYVY), {}},
+        {"Garnet mode 3: IR into the main renderer", Builder::Garnet, garnetIR,
+         {Create(FilterClass::IRSplit, "irsplit"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee",
+          "add irsplit \"IRandRGBTransformFilter\"", "findpin irsplit 0 -> transform.out", "findpin tee 0 -> tee.out",
+          "render tee.out - irsplit", "add deinterlacer \"Deinterlace Filter for IR\"",
+          "findpin deinterlacer 0 -> deinterlacer.out", "render transform.out - deinterlacer",
+          "render deinterlacer.out - renderer video", "add stillgrabber \"SampleGrabber\"",
+          "render stillpin stillgrabber null video"}},
+        {"Wulfenite RAW10 size: one colour branch through a deinterlacer", Builder::Wulfenite_RAW10,
+         CameraArgs(CameraWulfenite, VideoFormat_Y16),
+         {Create(FilterClass::WulfeniteRGB, "rgbview"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee",
+          "add rgbview \"RGB TransformFilter\"", "findpin rgbview 0 -> transform.out", "findpin tee 0 -> tee.out",
+          Engine(EngineStep::WulfeniteRGBResolution), "render tee.out - rgbview",
+          Create(FilterClass::Deinterlacer, "deinterlacer"), "add deinterlacer \"Deinterlace Filter for IR\"",
+          "render transform.out deinterlacer renderer video", "add stillgrabber \"SampleGrabber\"",
+          "render stillpin stillgrabber null video"}},
+        {"Rutile H.264 behind the Smart Tee", Builder::RutileUSB, CameraArgs(CameraRutile, VideoFormat_H264),
+         {Engine(EngineStep::ClearH264Subtype), "findpin smarttee 1 -> smarttee.preview",
+          Engine(EngineStep::SetH264Subtype), "start rendering thread", "add avgrabds \"FFMPEG Grabber Filter\"",
+          "findpin avgrabds 0 -> transform.out", "render capturepin smarttee avgrabds",
+          "render transform.out - renderer video"}},
+        {"Rutile YUY2 connects nothing and succeeds", Builder::RutileUSB, CameraArgs(CameraRutile, VideoFormat_YUY2),
+         {Engine(EngineStep::ClearH264Subtype), "findpin smarttee 1 -> smarttee.preview"}},
+        {"NV12: the capture pin into the alternative renderer", Builder::NV12_I420,
+         CameraArgs(CameraTopaz, VideoFormat_NV12),
+         {"remove renderer", "remove smarttee", Engine(EngineStep::AlternativeRenderer), "render capturepin - renderer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         RecordingGraph graph;
-        EXPECT_EQ(RunBuilder(b, BuilderArgs{}, graph), 0);
-        EXPECT_TRUE(graph.calls.empty());
-        ASSERT_EQ(graph.failureLines.size(), 1u);
-        EXPECT_EQ(graph.failureLines[0].rfind(Narrow(BuilderName(b)), 0), 0u);
+        EXPECT_EQ(RunBuilder(c.builder, c.args, graph), 1);
+        EXPECT_EQ(graph.calls, c.expected);
+        EXPECT_EQ(graph.alerts, 0);
+        EXPECT_TRUE(graph.failureLines.empty());
     }
+}
+
+// The still grabber the dispatch added already is not added again (the graph would refuse the
+// second addition and the builder would fail).
+TEST(BuilderChains, StillGrabberAlreadyInTheGraphIsNotAddedAgain) {
+    for (Builder b : {Builder::NephriteY16, Builder::Wulfenite_RAW10}) {
+        RecordingGraph graph;
+        graph.inGraph = {Node::StillGrabber};
+        const BuilderArgs args = CameraArgs(b == Builder::NephriteY16 ? CameraNephrite : CameraWulfenite, VideoFormat_Y16);
+        EXPECT_EQ(RunBuilder(b, args, graph), 1);
+        for (const std::string& call : graph.calls) EXPECT_EQ(call.find("add stillgrabber"), std::string::npos) << call;
+    }
+}
+
+TEST(BuilderChains, QuartziteWithoutADecoderFailsOnTheOutputItNeverFound) {
+    RecordingGraph graph;
+    graph.failures["render transform.out - renderer"] = 1;  // no such pin: the graph refuses
+    EXPECT_EQ(RunBuilder(Builder::Quartzite, CameraArgs(CameraQuartzite, VideoFormat_YUY2), graph), 0);
+    EXPECT_EQ(graph.calls, (Calls{"render capturepin - smarttee", "findpin smarttee 1 -> smarttee.preview",
+                                  "render transform.out - renderer"}));
+    EXPECT_EQ(graph.alerts, 1);
+}
+
+// Garnet's mode builders are sub-builders whose result is not judged: a failure ends the mode's
+// branch and the still branch still follows; a failure of the builder's own steps ends it.
+TEST(BuilderChains, GarnetModeFailuresEndOnlyTheirBranch) {
+    BuilderArgs both = CameraArgs(CameraGarnet, VideoFormat_UYVY);
+    both.irRgbMode = 1;
+    RecordingGraph graph;
+    graph.failures[Engine(EngineStep::EVRForRGB)] = 1;
+    EXPECT_EQ(RunBuilder(Builder::Garnet, both, graph), 1);
+    EXPECT_EQ(std::count(graph.calls.begin(), graph.calls.end(), "render tee.out - irsplit"), 0);
+    EXPECT_EQ(std::count(graph.calls.begin(), graph.calls.end(), "render tee.out2 - garnetcolour video"), 1);
+    EXPECT_EQ(graph.calls.back(), "render stillpin stillgrabber null video");
+
+    BuilderArgs colour = CameraArgs(CameraGarnet, VideoFormat_UYVY);
+    colour.irRgbMode = 2;
+    RecordingGraph missingOutput;
+    missingOutput.failures["findpin garnetcolour 0 -> colour.out"] = 1;
+    EXPECT_EQ(RunBuilder(Builder::Garnet, colour, missingOutput), 1);
+    EXPECT_EQ(missingOutput.alerts, 1);  // colour only: the missing output alerts
+
+    RecordingGraph noSplitter;
+    noSplitter.failures[Create(FilterClass::IRSplit, "irsplit")] = 1;
+    EXPECT_EQ(RunBuilder(Builder::Garnet, both, noSplitter), 0);
+    EXPECT_EQ(noSplitter.traces, (std::vector<std::string>{"Error AddFilter IRTransformFilter....\r\n"}));
+
+    RecordingGraph stillRefused;
+    stillRefused.failures["add stillgrabber \"SampleGrabber\""] = 1;
+    EXPECT_EQ(RunBuilder(Builder::Garnet, both, stillRefused), 0);
+}
+
+TEST(BuilderChains, RhodoniteCreationFailureLogsItsLine) {
+    RecordingGraph graph;
+    graph.failures[Create(FilterClass::Mono8, "transform")] = 1;
+    EXPECT_EQ(RunBuilder(Builder::Rhodonite, CameraArgs(CameraSpinel, VideoFormat_Y8), graph), 0);
+    EXPECT_EQ(graph.traces, (std::vector<std::string>{"Error creating mono8ds....\r\n"}));
+    EXPECT_EQ(graph.calls.size(), 1u);
+}
+
+TEST(BuilderChains, NephriteRendererFallBackAndNV12sIgnoredSteps) {
+    RecordingGraph graph;
+    graph.failures["render transform.out - renderer"] = 1;
+    EXPECT_EQ(RunBuilder(Builder::NephriteY16, CameraArgs(CameraNephrite, VideoFormat_Y16), graph), 1);
+    EXPECT_EQ(std::vector<std::string>(graph.calls.end() - 2, graph.calls.end()),
+              (Calls{"replace renderer", "render transform.out - renderer"}));
+
+    RecordingGraph nv12;
+    nv12.failures["remove renderer"] = 1;
+    nv12.failures["remove smarttee"] = 1;
+    nv12.failures[Engine(EngineStep::AlternativeRenderer)] = 1;
+    EXPECT_EQ(RunBuilder(Builder::NV12_I420, CameraArgs(CameraTopaz, VideoFormat_I420), nv12), 1);
+    nv12.failures["render capturepin - renderer"] = 1;
+    EXPECT_EQ(RunBuilder(Builder::NV12_I420, CameraArgs(CameraTopaz, VideoFormat_I420), nv12), 0);
+}
+
+TEST(BuilderChains, OnlyTheNoneBuilderHasNoChain) {
+    RecordingGraph graph;
+    EXPECT_EQ(RunBuilder(Builder::None, BuilderArgs{}, graph), 0);
+    EXPECT_TRUE(graph.calls.empty());
+    EXPECT_EQ(graph.failureLines.size(), 1u);
 }

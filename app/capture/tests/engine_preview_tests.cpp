@@ -518,7 +518,7 @@ TEST_F(EnginePreview, PreviewModuleStartsStopsAndIdentifies) {
     // A device that cannot be built clears the format and releases what was made.
     VirtualCameraSpec stillless = CameraOfType(CameraTopaz, L"Vcam unbuildable", {{"YUY2", 160, 120, 30}});
     ComPtr<IMoniker> unbuildable = Register(stillless);
-    engine->SetSelectedDeviceEnum(CameraRutile);  // its builder has no chain yet: the build fails
+    engine->SetSelectedDeviceEnum(CameraQuartzite);  // its builder has no output to render for YUY2: the build fails
     engine->SetResolution(160, 120, MEDIASUBTYPE_YUY2);
     EXPECT_EQ(UIPreview::StartDShowPreview(unbuildable.Get()), 0);
     int width = -1, height = -1;

@@ -39,7 +39,8 @@ void RegisterFilters() {
     if (done) return;
     done = true;
     for (const wchar_t* dll : {L"camgrabds.dll", L"weaveds.dll", L"mono8ds.dll", L"mono16ds.dll", L"dualds.dll",
-                               L"mosaic8ds.dll", L"mosaic10ds.dll", L"standins.dll", L"avgrabds.dll"}) {
+                               L"mosaic8ds.dll", L"mosaic10ds.dll", L"standins.dll", L"avgrabds.dll", L"irsplitds.dll",
+                               L"rgbviewds.dll", L"irviewds.dll"}) {
         ostrel::testing::CallServerEntry(dll, "DllRegisterServer");
     }
     const struct {
@@ -53,6 +54,9 @@ void RegisterFilters() {
         {ostrel::bayer::CLSID_BayerFilter, L"Bayer Filter"},
         {ostrel::bayer::CLSID_10BitBayerFilter, L"10 Bit Bayer Filter"},
         {CLSID_CameraGrabber, L"Camera Grabber"},
+        {ostrel::aux::CLSID_IRSplitFilter, L"IRandRGBTransformFilter"},
+        {ostrel::aux::CLSID_RGBViewFilter, L" RGBDataFilter"},
+        {ostrel::aux::CLSID_IRViewFilter, L"IRandRGBTransformFilter"},
     };
     for (const auto& filter : suite) KeepOutOfIntelligentConnect(filter.clsid, filter.name);
 }

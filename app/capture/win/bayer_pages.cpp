@@ -7,10 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "capture/colour_correction.h"
 #include "capture/engine_hooks.h"
 #include "capture/dshow_manager.h"
 #include "engine_internal.h"
+#include "devices/devices.h"
 #include "ostrel/camera_enum.h"
+#include "ostrel_sdk/missing_declarations.h"
 
 namespace capture {
 
@@ -31,12 +34,6 @@ BayerState& State() {
     return state;
 }
 
-// The open property frame (capture pin, Bayer filter or renderer page).
-struct PropertyPageState {
-    CAUUID pages = {};
-    ostrel::ComPtr<ISpecifyPropertyPages> specify;
-    bool open = false;
-};
 PropertyPageState g_propertyPage;
 
 void Notify(int camera, const BayerPageValues& values) {
@@ -70,6 +67,8 @@ void DeleteBayerPropertyPages() {
     State().page10.reset();
 }
 
+PropertyPageState& OpenPropertyPage() { return g_propertyPage; }
+
 void ClosePropertyPageState() {
     if (!g_propertyPage.open) return;
     CoTaskMemFree(g_propertyPage.pages.pElems);
@@ -81,6 +80,24 @@ void ClosePropertyPageState() {
 }  // namespace capture
 
 using namespace capture;
+
+void InitColorCorrection(float* matrix, int enable) {
+    if (!enable) LOG(L"Color Correction Matrix Empty. Initializing to Unit Matrix\n");
+    StillCorrection().Init(matrix, enable);
+    if (!enable) SetLastError(0);
+}
+
+int ApplyColorCorrection(BYTE* buffer, int width, int height) {
+    if (CorrectColours(buffer, width, height, StillCorrection().Fixed()) == CorrectionResult::NoBuffer) {
+        SetLastError(ERROR_COMPRESSION_DISABLED);
+        return 0;
+    }
+    return 1;
+}
+
+int IsStillColorCorrectionOn() { return StillCorrection().Enabled() ? 1 : 0; }
+
+int IsBayerCameraSelected() { return g_eSelectedCamera == CameraAzuriteCH || g_eSelectedCamera == CameraNephrite ? 1 : 0; }
 
 void NotifyBayer8BitPropPageCB(int32_t gammaEnable, int32_t contrastEnable, int32_t blackLevelEnable,
                                int32_t colorCorrectionEnable, int32_t pixelOrder, int32_t interpolationMethod,
@@ -95,9 +112,7 @@ void NotifyBayer10BitPropPageCB(int32_t colorCorrectionEnable, int32_t gammaEnab
                                 int32_t blackLevel, float* matrix) {
     Bayer10Values().Apply10(colorCorrectionEnable, gammaEnable, contrastEnable, blackLevelEnable, gammaLevel,
                             contrastLevel, blackLevel, matrix);
-    if (!colorCorrectionEnable) LOG(L"Color Correction Matrix Empty. Initializing to Unit Matrix\n");
-    StillCorrection().Init(Bayer10Values().Matrix().data(), colorCorrectionEnable);
-    if (!colorCorrectionEnable) SetLastError(0);
+    InitColorCorrection(const_cast<float*>(Bayer10Values().Matrix().data()), colorCorrectionEnable);
     Notify(CameraNephrite, Bayer10Values());
 }
 

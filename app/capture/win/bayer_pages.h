@@ -3,6 +3,9 @@
 #pragma once
 
 #include <windows.h>
+#include <ocidl.h>
+
+#include "ostrel/com_ptr.h"
 
 #include "bayer_filters/bayer_filters.h"
 #include "capture_core/bayer_settings.h"
@@ -29,7 +32,14 @@ StillColourCorrection& StillCorrection();
 void ObtainBayerPropertyPages();
 // Destroys the page objects (graph release).
 void DeleteBayerPropertyPages();
-// The page list of an open property frame, released at graph release.
+// The open property frame (capture pin, Bayer filter or renderer page): its page list and the
+// interface that gave it, released at graph release when a frame is still held.
+struct PropertyPageState {
+    CAUUID pages = {};
+    ostrel::ComPtr<ISpecifyPropertyPages> specify;
+    bool open = false;
+};
+PropertyPageState& OpenPropertyPage();
 void ClosePropertyPageState();
 // The still colour-correction matrices exist from the engine's construction to shut-down.
 void AllocateColourCorrection();

@@ -4,9 +4,11 @@
 #include <dshow.h>
 
 #include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
 #include "capture_core/builder_chains.h"
 #include "engine_internal.h"
 #include "ostrel_aux/aux_filters.h"
+#include "ostrel_sdk/outside_filters.h"
 #include "sample_capture_graph_builder.h"
 
 using ostrel::ComPtr;
@@ -23,6 +25,38 @@ public:
         if (!filter || !m_engine.m_pFg) return E_POINTER;
         return m_engine.m_pFg->AddFilter(filter, name);
     }
+    bool InGraph(Node node) override {
+        IBaseFilter* filter = Filter(node);
+        if (!filter) return false;
+        FILTER_INFO info = {};
+        if (FAILED(filter->QueryFilterInfo(&info))) return false;
+        const bool inGraph = info.pGraph != nullptr;
+        if (info.pGraph) info.pGraph->Release();
+        return inGraph;
+    }
+    int32_t CreateFilter(FilterClass filterClass, Node node) override {
+        ComPtr<IBaseFilter>* slot = FilterSlot(node);
+        const CLSID* clsid = ClassOf(filterClass);
+        if (!slot || !clsid) return E_INVALIDARG;
+        *slot = nullptr;
+        return capture::CreateFilter(*clsid, slot);
+    }
+    int32_t RunEngineStep(EngineStep step) override {
+        DShowManager& e = m_engine;
+        switch (step) {
+            case EngineStep::AlternativeRenderer: return e.AddAlternativeVideoRenderer() ? S_OK : E_FAIL;
+            case EngineStep::EVRForRGB: return e.AddEVRForRGB() ? S_OK : E_FAIL;
+            case EngineStep::EVRForIR: return e.AddEVRForIR() ? S_OK : E_FAIL;
+            case EngineStep::WulfeniteRGBResolution:
+                LOG(L"Current Resolution width and height %d %d\r\n", e.m_nWidth, e.m_nHeight);
+                return SetResolutionOn(e.m_pWulfeniteRGBFilter, ostrel::aux::IID_RGBModeControlWulfenite, &e.m_pRGBModeControl);
+            case EngineStep::WulfeniteIRResolution:
+                return SetResolutionOn(e.m_pWulfeniteIRFilter, ostrel::aux::IID_IRModeControlWulfenite, &e.m_pIRModeControl);
+            case EngineStep::ClearH264Subtype: e.m_bH264Subtype = 0; return S_OK;
+            case EngineStep::SetH264Subtype: e.m_bH264Subtype = 1; return S_OK;
+        }
+        return E_INVALIDARG;
+    }
     int32_t RemoveFilter(Node node) override {
         IBaseFilter* filter = Filter(node);
         if (!filter || !m_engine.m_pFg) return E_POINTER;
@@ -35,10 +69,22 @@ public:
         return m_engine.m_pBuilder->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, index, pin->Put());
     }
     int32_t Render(Node source, Node intermediate, Node sink, bool videoType) override {
-        IUnknown* from = IsPin(source) ? static_cast<IUnknown*>(PinOrNull(source)) : Filter(source);
         IBaseFilter* through = intermediate == Node::None ? nullptr : Filter(intermediate);
         IBaseFilter* to = Filter(sink);
-        if (!from || !to || (intermediate != Node::None && !through) || !m_engine.m_pBuilder) return E_POINTER;
+        if (!to || (intermediate != Node::None && !through) || !m_engine.m_pBuilder) return E_POINTER;
+        // A filter as the source means its next free output (an Infinite Tee's second branch):
+        // the pin is found here, as not every capture graph builder skips connected pins.
+        ComPtr<IPin> freeOutput;
+        IUnknown* from = PinOrNull(source);
+        if (!IsPin(source)) {
+            IBaseFilter* filter = Filter(source);
+            if (!filter) return E_POINTER;
+            const HRESULT hr =
+                m_engine.m_pBuilder->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, freeOutput.Put());
+            if (FAILED(hr)) return hr;
+            from = freeOutput.Get();
+        }
+        if (!from) return E_POINTER;
         return m_engine.m_pBuilder->RenderStream(nullptr, videoType ? &MEDIATYPE_Video : nullptr, from, through, to);
     }
     int32_t ReplaceRenderer() override { return m_engine.AddAlternativeVideoRenderer() ? S_OK : E_FAIL; }
@@ -59,32 +105,60 @@ public:
     static constexpr WPARAM kGraphAlertCommand = 159;  // ID_DISPLAYGRAPHALERTMSG
 
 private:
-    IBaseFilter* Filter(Node node) {
+    // Queries a Wulfenite filter's resolution interface into the engine's field and hands it
+    // the capture size.
+    template <class Control>
+    int32_t SetResolutionOn(const ComPtr<IBaseFilter>& filter, const IID& iid, ComPtr<Control>* control) {
+        *control = nullptr;
+        if (!filter || FAILED(filter->QueryInterface(iid, control->PutVoid()))) return E_NOINTERFACE;
+        return (*control)->SetCurrentResolution(m_engine.m_nWidth, m_engine.m_nHeight);
+    }
+    static const CLSID* ClassOf(FilterClass filterClass) {
+        switch (filterClass) {
+            case FilterClass::SmartTee: return &CLSID_SmartTee;
+            case FilterClass::Mono8: return &ostrel::aux::CLSID_Gray8Filter;
+            case FilterClass::Mono12: return &ostrel_sdk::CLSID_Gray12Filter;
+            case FilterClass::Gray16Raw10: return &ostrel_sdk::CLSID_Gray16Raw10Filter;
+            case FilterClass::IRSplit: return &ostrel::aux::CLSID_IRSplitFilter;
+            case FilterClass::GarnetColour: return &ostrel_sdk::CLSID_GarnetColourFilter;
+            case FilterClass::Deinterlacer: return &ostrel::aux::CLSID_DeinterlacerFilter;
+            case FilterClass::WulfeniteRGB: return &ostrel::aux::CLSID_RGBViewFilter;
+            case FilterClass::WulfeniteIR: return &ostrel::aux::CLSID_IRViewFilter;
+            case FilterClass::None: break;
+        }
+        return nullptr;
+    }
+    // The engine's field that holds the filter of a role (null for the builder's own argument).
+    ComPtr<IBaseFilter>* FilterSlot(Node node) {
         DShowManager& e = m_engine;
         switch (node) {
-            case Node::CaptureFilter: return e.m_pCaptureFilter.Get();
-            case Node::Renderer: return e.m_pRenderer.Get();
-            case Node::Renderer2: return e.m_pRenderer2.Get();
-            case Node::SmartTee: return e.m_pSmartTee.Get();
-            case Node::Tee: return e.m_pTeeFilter.Get();
-            case Node::Transform: return e.m_pTransformFilter.Get();
-            case Node::AviDecompressor: return e.m_pAVIDecompressor.Get();
-            case Node::MjpegDecompressor: return e.m_pMJPEGDecompressor.Get();
-            case Node::FFDShowDecoder: return e.m_pFFDShowDecoder.Get();
-            case Node::Deinterlacer: return e.m_pDeinterlacer.Get();
-            case Node::DeinterlacerRGB: return e.m_pDeinterlacerRGB.Get();
-            case Node::IRSeparation: return e.m_pIRSeparationFilter.Get();
-            case Node::IRFilterGarnet: return e.m_pIRFilterGarnet.Get();
-            case Node::RGBFilterGarnet: return e.m_pRGBFilterGarnet.Get();
-            case Node::WulfeniteIR: return e.m_pWulfeniteIRFilter.Get();
-            case Node::WulfeniteRGB: return e.m_pWulfeniteRGBFilter.Get();
-            case Node::FFMPEGGrabber: return e.m_pFFMPEGGrabberFilter.Get();
-            case Node::StillGrabber: return e.m_pStillGrabberFilter.Get();
-            case Node::PreviewGrabber: return e.m_pPrevGrabberFilter.Get();
-            case Node::NullRenderer: return e.m_pNullRenderer.Get();
-            case Node::ArgumentFilter: return m_argumentFilter;
+            case Node::CaptureFilter: return &e.m_pCaptureFilter;
+            case Node::Renderer: return &e.m_pRenderer;
+            case Node::Renderer2: return &e.m_pRenderer2;
+            case Node::SmartTee: return &e.m_pSmartTee;
+            case Node::Tee: return &e.m_pTeeFilter;
+            case Node::Transform: return &e.m_pTransformFilter;
+            case Node::AviDecompressor: return &e.m_pAVIDecompressor;
+            case Node::MjpegDecompressor: return &e.m_pMJPEGDecompressor;
+            case Node::FFDShowDecoder: return &e.m_pFFDShowDecoder;
+            case Node::Deinterlacer: return &e.m_pDeinterlacer;
+            case Node::DeinterlacerRGB: return &e.m_pDeinterlacerRGB;
+            case Node::IRSeparation: return &e.m_pIRSeparationFilter;
+            case Node::IRFilterGarnet: return &e.m_pIRFilterGarnet;
+            case Node::RGBFilterGarnet: return &e.m_pRGBFilterGarnet;
+            case Node::WulfeniteIR: return &e.m_pWulfeniteIRFilter;
+            case Node::WulfeniteRGB: return &e.m_pWulfeniteRGBFilter;
+            case Node::FFMPEGGrabber: return &e.m_pFFMPEGGrabberFilter;
+            case Node::StillGrabber: return &e.m_pStillGrabberFilter;
+            case Node::PreviewGrabber: return &e.m_pPrevGrabberFilter;
+            case Node::NullRenderer: return &e.m_pNullRenderer;
             default: return nullptr;
         }
+    }
+    IBaseFilter* Filter(Node node) {
+        if (node == Node::ArgumentFilter) return m_argumentFilter;
+        ComPtr<IBaseFilter>* slot = FilterSlot(node);
+        return slot ? slot->Get() : nullptr;
     }
     ComPtr<IPin>* Pin(Node node) {
         DShowManager& e = m_engine;
@@ -104,6 +178,7 @@ private:
         }
     }
     IPin* PinOrNull(Node node) {
+        if (!IsPin(node)) return nullptr;
         if (node == Node::ArgumentPin) return m_argumentPin;
         ComPtr<IPin>* pin = Pin(node);
         return pin ? pin->Get() : nullptr;
@@ -123,6 +198,9 @@ int DShowManager::RunBuilderCall(Builder builder, Node filter, const wchar_t* na
     args.pin = pin;
     args.stillPinAvailable = m_bStillPinAvailable != 0;
     args.format = m_eVideoFormat;
+    args.camera = m_eSelectedCamera;
+    args.irWindow = g_bIRDataWindow != 0;
+    args.irRgbMode = m_byIRRGBMode;
     GraphPlanRunner runner(*this, ownFilter, ownPin);
     return RunBuilder(builder, args, runner);
 }
@@ -148,18 +226,36 @@ int DShowManager::BuildGraphForSodaliteUSB(IPin* pin) {
     return RunBuilderCall(Builder::SodaliteUSB, Node::None, nullptr, 0, Node::None, nullptr, pin);
 }
 
-// Builders whose chains come with the per-camera graphs: they fail, with a trace, until then.
-int DShowManager::BuildGraphForNephriteY16() { return RunBuilderCall(Builder::NephriteY16, Node::None, nullptr, 0, Node::None); }
-int DShowManager::BuildGraphForQuartzite() { return RunBuilderCall(Builder::Quartzite, Node::None, nullptr, 0, Node::None); }
-int DShowManager::BuildGraphForMagnetite() { return RunBuilderCall(Builder::Magnetite, Node::None, nullptr, 0, Node::None); }
-int DShowManager::BuildGraphForRhodonite() { return RunBuilderCall(Builder::Rhodonite, Node::None, nullptr, 0, Node::None); }
+// The per-camera builders take no arguments. Those whose faults are caught say so in their
+// exception line; the others let a fault reach BuildPreviewGraph's own handler.
+namespace {
+constexpr const wchar_t* kNoCatch = nullptr;
+}
+
+int DShowManager::RunOwnBuilder(Builder builder, const wchar_t* exceptionLine) {
+    if (!exceptionLine) return RunBuilderCall(builder, Node::None, nullptr, 0, Node::None);
+    return Guarded(exceptionLine, 0, [&] { return RunBuilderCall(builder, Node::None, nullptr, 0, Node::None); });
+}
+
+int DShowManager::BuildGraphForNephriteY16() { return RunOwnBuilder(Builder::NephriteY16, kNoCatch); }
+int DShowManager::BuildGraphForQuartzite() {
+    return RunOwnBuilder(Builder::Quartzite, L"BuildGraphForQuartzite exception\r\n");
+}
+int DShowManager::BuildGraphForMagnetite() {
+    return RunOwnBuilder(Builder::Magnetite, L"BuildGraphForMagnetite exception\r\n");
+}
+int DShowManager::BuildGraphForRhodonite() {
+    return RunOwnBuilder(Builder::Rhodonite, L"BuildGraphForRhodonite exception\r\n");
+}
 int DShowManager::BuildGraphForRAW10Devices() {
-    return RunBuilderCall(Builder::RAW10Devices, Node::None, nullptr, 0, Node::None);
+    return RunOwnBuilder(Builder::RAW10Devices, L"BuildGraphForRAW10Devices exception\r\n");
 }
-int DShowManager::BuildGraphForGarnet() { return RunBuilderCall(Builder::Garnet, Node::None, nullptr, 0, Node::None); }
-int DShowManager::BuildGraphForWulfenite() { return RunBuilderCall(Builder::Wulfenite, Node::None, nullptr, 0, Node::None); }
-int DShowManager::BuildGraphForWulfenite_RAW10() {
-    return RunBuilderCall(Builder::Wulfenite_RAW10, Node::None, nullptr, 0, Node::None);
+int DShowManager::BuildGraphForGarnet() { return RunOwnBuilder(Builder::Garnet, kNoCatch); }
+int DShowManager::BuildGraphForWulfenite() { return RunOwnBuilder(Builder::Wulfenite, kNoCatch); }
+int DShowManager::BuildGraphForWulfenite_RAW10() { return RunOwnBuilder(Builder::Wulfenite_RAW10, kNoCatch); }
+int DShowManager::BuildGraphForRutileUSB() {
+    return RunOwnBuilder(Builder::RutileUSB, L"BuildGraphForRutileUSB exception\r\n");
 }
-int DShowManager::BuildGraphForRutileUSB() { return RunBuilderCall(Builder::RutileUSB, Node::None, nullptr, 0, Node::None); }
-int DShowManager::BuildGraphForNV12_I420() { return RunBuilderCall(Builder::NV12_I420, Node::None, nullptr, 0, Node::None); }
+int DShowManager::BuildGraphForNV12_I420() {
+    return RunOwnBuilder(Builder::NV12_I420, L"BuildGraphForNV12_I420 exception\r\n");
+}

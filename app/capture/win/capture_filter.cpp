@@ -17,6 +17,7 @@
 #include "ostrel/camera_enum.h"
 #include "ostrel_aux/aux_filters.h"
 #include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_sdk/outside_filters.h"
 #include "sample_capture_graph_builder.h"
 
 using ostrel::ComPtr;
@@ -24,16 +25,6 @@ using ostrel::dshow::MediaType;
 using namespace capture;
 
 namespace {
-
-// Outside filters the engine creates by CLSID (not part of the suite).
-// {F76AEBBB-EA47-4E20-BFBC-3D0DAEEAC64D} the RGB-IR camera's IR-separation filter
-constexpr CLSID kIRSeparationFilter = {0xF76AEBBB, 0xEA47, 0x4E20, {0xBF, 0xBC, 0x3D, 0x0D, 0xAE, 0xEA, 0xC6, 0x4D}};
-// {0BDB39EF-32CD-4B19-BCC7-9FBD41309D71} the 16-bit grey (RAW10) filter
-constexpr CLSID kGray16Raw10Filter = {0x0BDB39EF, 0x32CD, 0x4B19, {0xBC, 0xC7, 0x9F, 0xBD, 0x41, 0x30, 0x9D, 0x71}};
-// {80F7E0FC-AF29-4173-8B63-FCFFD562DC57} mono12ds
-constexpr CLSID kGray12Filter = {0x80F7E0FC, 0xAF29, 0x4173, {0x8B, 0x63, 0xFC, 0xFF, 0xD5, 0x62, 0xDC, 0x57}};
-// {04FE9017-F873-410E-871E-AB91661A4EF7} the general decoder filter
-constexpr CLSID kFFDShowDecoder = {0x04FE9017, 0xF873, 0x410E, {0x87, 0x1E, 0xAB, 0x91, 0x66, 0x1A, 0x4E, 0xF7}};
 
 // Reads a property of the device's bag into a 260-character field (at most 259 characters).
 HRESULT ReadBagText(IPropertyBag* bag, const wchar_t* name, wchar_t (&out)[260]) {
@@ -282,14 +273,14 @@ int DShowManager::InitCoCreateInstance() {
                 LOG(L"Error creating 10BitBayerFilter....0x%x %d\r\n", hr, GetLastError());
                 return 0;
             }
-            if (!create(kIRSeparationFilter, &m_pIRSeparationFilter)) {
+            if (!create(ostrel_sdk::CLSID_IRSeparationFilter, &m_pIRSeparationFilter)) {
                 LOG(L"Error creating IRFilter....0x%x %d\r\n", hr, GetLastError());
                 return 0;
             }
         } else if (format == VideoFormat_Y16 && (camera == CameraDolomite || camera == CameraRealgar ||
                                                  camera == CameraDiopside || camera == CameraEnstatite ||
                                                  camera == CameraFluorite)) {
-            if (!create(kGray16Raw10Filter, &m_pTransformFilter)) {
+            if (!create(ostrel_sdk::CLSID_Gray16Raw10Filter, &m_pTransformFilter)) {
                 LOG(L"Error creating Gray Scale 16bit Dolomite Transform Filter....0x%x %d\r\n", hr, GetLastError());
                 return 0;
             }
@@ -299,7 +290,7 @@ int DShowManager::InitCoCreateInstance() {
                 return 0;
             }
         } else if (format == VideoFormat_Y12) {
-            if (!create(kGray12Filter, &m_pTransformFilter)) {
+            if (!create(ostrel_sdk::CLSID_Gray12Filter, &m_pTransformFilter)) {
                 LOG(L"Error creating mono12ds....\r\n");
                 return 0;
             }
@@ -310,7 +301,7 @@ int DShowManager::InitCoCreateInstance() {
             }
         } else if (camera == CameraDovran || camera == CameraHematite) {
             // Neither decoder is needed by every graph of these cameras: their failures only log.
-            if (!create(kFFDShowDecoder, &m_pFFDShowDecoder)) {
+            if (!create(ostrel_sdk::CLSID_FFDShowDecoder, &m_pFFDShowDecoder)) {
                 LOG(L"Error creating FFDshow decoder filter....0x%x %d\r\n", hr, GetLastError());
             }
             create(CLSID_MjpegDec, &m_pMJPEGDecompressor);

@@ -220,6 +220,11 @@ public:
     void ApplyBayerPropPageValues();
     void RegisterBayerPropPageNotify(int ignored = 0);
     void FreeColorCorrectionBuffers();
+    // Property frames (modal, through the user-interface seam) and the rebuild after a change.
+    void ShowCapPinPropPage();
+    void ShowBayerFilterPropPage();
+    void ShowVidoRenderPage();
+    int SetBuildGraphPreview(int stopFirst);
 
     // --- values the shell and the preview module keep here ----------------------------------
     void SetSourceReader(SourceReaderClass* reader) { m_pSourceReader = reader; }
@@ -262,6 +267,8 @@ private:
     // Runs a builder's chain with the roles it is given (and the caller's own filter or pin).
     int RunBuilderCall(capture::Builder builder, capture::Node filter, const wchar_t* name, int flag, capture::Node pin,
                        IBaseFilter* ownFilter = nullptr, IPin* ownPin = nullptr);
+    // A builder without arguments, inside its catch-all when it has an exception line.
+    int RunOwnBuilder(capture::Builder builder, const wchar_t* exceptionLine);
     // The body of the plan: its pre-step, builder call and the failure rules.
     int RunPlannedBody(const capture::GraphPlan& plan);
     int AddRenderer(const capture::GraphPlan& plan);

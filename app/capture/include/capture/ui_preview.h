@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <objidl.h>
 
+#include "ostrel/shared_types.h"
+
 namespace UIPreview {
 
 // The main window and its status bar (handed to DShowManager at each start).
@@ -29,7 +31,35 @@ int IsPreviewRunning();
 // The selected device path names one model (IDs searched anywhere in the upper-cased path).
 int IsRutileSelected();
 
+// --- the source-reader preview (the Rhyolite camera, through mfgrab) ---
+void SetSourceReaderWindows(HWND mainWindow, HWND statusBar);
+// The still size and format text the Video Pin Properties dialog chose (3840 x 2160 at start).
+void SetSourceReaderStill(int width, int height, const wchar_t* format);
+void SetSourceReaderStillFolder(const wchar_t* folder);
+int IsSourceReaderStillBusy();
+void ClearSourceReaderStillBusy();  // the main window, after WM_COMMAND 134
+int InitializeSourceReaderPreview(const wchar_t* devicePath);
+int StopSourceReaderPreview();
+int ChangeResolution_SourceReader(UINT32 width, UINT32 height, UINT32 frameRate, UINT32 formatIndex,
+                                  const wchar_t* devicePath);
+// Places the preview in the main window's client area (nothing while that area is empty).
+int ResizeSourceReaderPreview();
+// A still of the source-reader preview: switches to the still size when the camera lists it,
+// then triggers mfgrab; 1 at once while a still is busy.
+int GetStillMFSourceReader();
+// WM_COMMAND 134: back to the format saved before the still.
+void ApplyVideoPinProperties();
+// Writes the delivered 32-bit frame as a top-down bitmap into the still folder (decoding thread).
+void WriteStillBitmap(const void* pixels, int size);
+
 }  // namespace UIPreview
+
+// mfgrab's callbacks (its decoding thread): they post WM_COMMAND 134, 135 and 136 to the main window.
+void NotifySourceReaderTriggerStatusCB(SourceReaderStatus status);
+void NotifySourceReaderStillCB(void* pixels, int32_t size);
+// The frame-storage camera's dialog reports the stream mode it set (1 master, 2 software
+// trigger, 3 hardware trigger).
+void StorvikStreamModeCB(int mode);
 
 namespace Preview {
 // 0 records through the capture-engine library, 1 through mfgrab's source reader; grey and H.264

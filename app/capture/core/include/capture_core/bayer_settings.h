@@ -41,20 +41,35 @@ private:
     mutable ColourMatrix m_matrix = {};
 };
 
+using FixedMatrix = std::array<int32_t, kMatrixSize>;
+
 // The still colour correction: the matrix and its 16.16 fixed-point form.
 class StillColourCorrection {
 public:
     // enable nonzero: load the matrix and switch still correction on; zero: load the default
-    // matrix (still correction keeps its state).
+    // matrix and switch still correction off, so stills stop being corrected as soon as the
+    // page stops correcting the preview.
     void Init(const float* matrix, int32_t enable);
     bool Enabled() const { return m_enabled; }
     const ColourMatrix& Matrix() const { return m_matrix; }
-    const std::array<int32_t, kMatrixSize>& Fixed() const { return m_fixed; }
+    const FixedMatrix& Fixed() const { return m_fixed; }
 
 private:
     bool m_enabled = false;
     ColourMatrix m_matrix = kDefaultColourMatrix;
-    std::array<int32_t, kMatrixSize> m_fixed = {};
+    FixedMatrix m_fixed = {};
 };
+
+// What correcting a picture gave.
+enum class CorrectionResult {
+    Corrected,    // every pixel scaled (an empty picture too)
+    NoBuffer,     // a null buffer: nothing done
+};
+
+// Corrects a picture of 3-byte pixels (b0, b1, b2) in place: b2 is scaled by the sum of matrix
+// row 0, b1 by row 1, b0 by row 2, in 16.16 fixed point, clamped to 0..255. Each channel is
+// scaled by its row's sum rather than by a matrix product, as the 10-bit filter corrects the
+// preview, so still and preview match.
+CorrectionResult CorrectColours(uint8_t* pixels, int32_t width, int32_t height, const FixedMatrix& fixed);
 
 }  // namespace capture

@@ -1,0 +1,96 @@
+// Pass-through stand-ins for the outside filters the per-camera graphs use (the IR-separation
+// filter, the Garnet colour filter, mono12ds, the 16-bit grey RAW10 filter): each takes its input
+// subtypes, offers one output subtype of the same frame size and copies the frame's bytes, so a
+// graph with them connects and runs; the pictures are not what the real filters make.
+#include "standins.h"
+
+#include <vfwmsgs.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "ostrel_dshow/transform_filter.h"
+#include "ostrel_sdk/missing_declarations.h"
+#include "ostrel_sdk/outside_filters.h"
+
+namespace standins {
+
+using namespace ostrel::dshow;
+
+namespace {
+
+struct PassThroughKind {
+    const wchar_t* name;
+    const CLSID* clsid;
+    const GUID* input;
+    const GUID* output;
+    WORD outputBits;
+};
+
+const PassThroughKind kIRSeparation = {L"Bayer10Bit IR-SeparationFilter", &ostrel_sdk::CLSID_IRSeparationFilter,
+                                       &ostrel_sdk::MEDIASUBTYPE_Y16, &MEDIASUBTYPE_YUY2, 16};
+const PassThroughKind kGarnetColour = {L"IRandRGB Transform Filters", &ostrel_sdk::CLSID_GarnetColourFilter,
+                                       &MEDIASUBTYPE_UYVY, &MEDIASUBTYPE_UYVY, 16};
+const PassThroughKind kGray12 = {L"mono12ds", &ostrel_sdk::CLSID_Gray12Filter, &ostrel_sdk::MEDIASUBTYPE_Y12,
+                                 &MEDIASUBTYPE_YUY2, 16};
+const PassThroughKind kGray16Raw10 = {L"Y16 RAW 10 Transform Filter", &ostrel_sdk::CLSID_Gray16Raw10Filter,
+                                      &ostrel_sdk::MEDIASUBTYPE_Y16, &MEDIASUBTYPE_YUY2, 16};
+
+class CPassThrough final : public CTransformFilter {
+public:
+    CPassThrough(const PassThroughKind& kind, IUnknown* outer)
+        : CTransformFilter(kind.name, outer, *kind.clsid), m_kind(kind) {}
+
+    HRESULT CheckInputType(const MediaType* mt) override {
+        return mt->majortype == MEDIATYPE_Video && mt->subtype == *m_kind.input && mt->VideoInfo()
+                   ? S_OK
+                   : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT CheckTransform(const MediaType* in, const MediaType* out) override {
+        return out->subtype == *m_kind.output && SameFrameSize(in, out) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    HRESULT GetMediaType(int position, MediaType* mt) override {
+        if (position < 0) return E_INVALIDARG;
+        if (position > 0) return VFW_S_NO_MORE_ITEMS;
+        HRESULT hr = mt->Set(m_pInput->CurrentMediaType());
+        if (FAILED(hr)) return hr;
+        VIDEOINFOHEADER* vih = mt->VideoInfo();
+        if (!vih) return VFW_S_NO_MORE_ITEMS;
+        mt->subtype = *m_kind.output;
+        mt->bFixedSizeSamples = TRUE;
+        mt->bTemporalCompression = FALSE;
+        vih->bmiHeader.biBitCount = m_kind.outputBits;
+        vih->bmiHeader.biCompression = m_kind.output->Data1;
+        vih->bmiHeader.biHeight = std::abs(vih->bmiHeader.biHeight);
+        vih->bmiHeader.biSizeImage =
+            static_cast<DWORD>(vih->bmiHeader.biWidth * vih->bmiHeader.biHeight * (m_kind.outputBits / 8));
+        mt->lSampleSize = vih->bmiHeader.biSizeImage;
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props) override {
+        return SizeBuffersForImage(allocator, props, m_pOutput->CurrentMediaType());
+    }
+    HRESULT Transform(IMediaSample* in, IMediaSample* out) override {
+        BYTE* src = nullptr;
+        BYTE* dst = nullptr;
+        if (FAILED(in->GetPointer(&src)) || FAILED(out->GetPointer(&dst))) return E_POINTER;
+        const long length = std::min<long>(in->GetActualDataLength(), out->GetSize());
+        std::memcpy(dst, src, static_cast<size_t>(length));
+        out->SetActualDataLength(length);
+        out->SetSyncPoint(TRUE);
+        return S_OK;
+    }
+
+private:
+    const PassThroughKind& m_kind;
+};
+
+}  // namespace
+
+CUnknown* CreateIRSeparationFilter(IUnknown* outer, HRESULT*) { return new (std::nothrow) CPassThrough(kIRSeparation, outer); }
+CUnknown* CreateGarnetColourFilter(IUnknown* outer, HRESULT*) { return new (std::nothrow) CPassThrough(kGarnetColour, outer); }
+CUnknown* CreateGray12Filter(IUnknown* outer, HRESULT*) { return new (std::nothrow) CPassThrough(kGray12, outer); }
+CUnknown* CreateGray16Raw10Filter(IUnknown* outer, HRESULT*) { return new (std::nothrow) CPassThrough(kGray16Raw10, outer); }
+
+}  // namespace standins
