@@ -118,7 +118,7 @@ void SelectRhyoliteH264(int id) {
         return;
     }
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-    UIPreview::InitializeSourceReaderPreview();
+    UIPreview::InitializeSourceReaderPreview(UIPreview::GetSelectedDevicePath());
     UIVideoRecording::SetDefaultIndexOfVideoExt();
     ApplyFitToWindowDefault();
 }
@@ -199,7 +199,7 @@ void SelectDevice(int id) {
         g_eSelectedCamera = CameraRhyolite;
         DebugMessage(1, L"Rhyolite USB 1\r\n");
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-        UIPreview::InitializeSourceReaderPreview();
+        UIPreview::InitializeSourceReaderPreview(UIPreview::GetSelectedDevicePath());
         UIVideoRecording::SetDefaultIndexOfVideoExt();
         ApplyFitToWindowDefault();
         return;

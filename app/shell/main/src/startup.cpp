@@ -60,7 +60,7 @@ void StartFirstPreview(DevicesClass* devices) {
             shell::ShowBox(nullptr, L"Please close the secondary stream first before Starting primary stream\r\n", MB_OK);
             return;
         }
-        if (UIPreview::InitializeSourceReaderPreview()) {
+        if (UIPreview::InitializeSourceReaderPreview(UIPreview::GetSelectedDevicePath())) {
             ApplyFitToWindowDefault();
         } else {
             shell::UncheckVideoItems(g_iVideoNameCount);
