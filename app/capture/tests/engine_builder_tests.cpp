@@ -106,10 +106,7 @@ std::wstring Fixture(const char* folder, const char* file) {
 class EngineBuilders : public ::testing::TestWithParam<Row> {
 protected:
     void SetUp() override {
-        RegisterFilters();
-        engine = DShowManager::GetInstance();
-        engine->SetVideoWindowHandle(Windows().main);
-        engine->SetStatusBar(Windows().statusBar);
+        engine = EngineOnTestWindows();
         engine->SetIRWindow(IRWindow());
         g_bFitToWindow = 0;
         g_bIRDataWindow = 0;
@@ -146,9 +143,7 @@ TEST_P(EngineBuilders, GraphIsTheBuildersRow) {
     ComPtr<IMoniker> moniker = MonikerOf(spec.friendlyName);
     ASSERT_TRUE(moniker);
 
-    engine->SetSelectedDeviceEnum(row.camera);
-    engine->SetResolution(0, 0, GUID_NULL);
-    engine->SetFrameRate(0);
+    SelectAtDefaultFormat(*engine, row.camera);
     row.setUp(*engine);
     ASSERT_NE(engine->InitDShow(moniker.Get()), 0) << Trace(output);
 
@@ -306,10 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 class EngineBayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterFilters();
-        engine = DShowManager::GetInstance();
-        engine->SetVideoWindowHandle(Windows().main);
-        engine->SetStatusBar(Windows().statusBar);
+        engine = EngineOnTestWindows();
         g_bIRDataWindow = 0;
         capture::SetUserInterface(&ui);
     }
@@ -327,9 +319,7 @@ protected:
         return MonikerOf(name);
     }
     int Init(int camera, IMoniker* moniker) {
-        engine->SetSelectedDeviceEnum(camera);
-        engine->SetResolution(0, 0, GUID_NULL);
-        engine->SetFrameRate(0);
+        SelectAtDefaultFormat(*engine, camera);
         return engine->InitDShow(moniker);
     }
     long FilterValue(const wchar_t* filterName, long code) {

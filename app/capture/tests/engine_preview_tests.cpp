@@ -59,10 +59,7 @@ public:
 class EnginePreview : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterFilters();
-        engine = DShowManager::GetInstance();
-        engine->SetVideoWindowHandle(Windows().main);
-        engine->SetStatusBar(Windows().statusBar);
+        engine = EngineOnTestWindows();
         g_bFitToWindow = 0;
     }
     void TearDown() override {
@@ -397,9 +394,7 @@ TEST_F(EnginePreview, ACameraWithoutCameraControlGetsABuiltGraphButNoTableEntry)
     VirtualCameraSpec spec = CameraOfType(CameraTopaz, L"Vcam no controls", {{"YUY2", 160, 120, 30}});
     spec.cameraControls = false;
     ComPtr<IMoniker> moniker = Register(spec);
-    engine->SetSelectedDeviceEnum(CameraTopaz);
-    engine->SetResolution(0, 0, GUID_NULL);
-    engine->SetFrameRate(0);
+    SelectAtDefaultFormat(*engine, CameraTopaz);
     ASSERT_EQ(engine->InitCapFilters(), 1);
     EXPECT_EQ(engine->BuildPreviewGraph(), E_NOINTERFACE);
     EXPECT_TRUE(Access::Built(*engine));

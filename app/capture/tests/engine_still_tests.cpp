@@ -164,10 +164,7 @@ std::vector<uint8_t> PatternFrame(const char* fourcc, int width, int height, int
 class EngineStills : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterFilters();
-        engine = DShowManager::GetInstance();
-        engine->SetVideoWindowHandle(Windows().main);
-        engine->SetStatusBar(Windows().statusBar);
+        engine = EngineOnTestWindows();
         capture::SetDeviceList(&devices);
         capture::SetUserInterface(&ui);
         folder = MakeTempFolder();
@@ -192,9 +189,7 @@ protected:
         return MonikerOf(spec.friendlyName);
     }
     int InitAndStart(int camera, IMoniker* moniker) {
-        engine->SetSelectedDeviceEnum(camera);
-        engine->SetResolution(0, 0, GUID_NULL);
-        engine->SetFrameRate(0);
+        SelectAtDefaultFormat(*engine, camera);
         if (!engine->InitDShow(moniker)) return 0;
         return engine->StartPreview();
     }

@@ -43,6 +43,20 @@ struct TestWindows {
     HWND statusBar = nullptr;
 };
 const TestWindows& Windows();
+// The engine drawing into the test windows, with the prefix's filters registered.
+inline DShowManager* EngineOnTestWindows() {
+    RegisterFilters();
+    DShowManager* engine = DShowManager::GetInstance();
+    engine->SetVideoWindowHandle(Windows().main);
+    engine->SetStatusBar(Windows().statusBar);
+    return engine;
+}
+// Selects a camera type at its default format (no resolution or frame rate asked for).
+inline void SelectAtDefaultFormat(DShowManager& engine, int camera) {
+    engine.SetSelectedDeviceEnum(camera);
+    engine.SetResolution(0, 0, GUID_NULL);
+    engine.SetFrameRate(0);
+}
 // Dispatches the thread's messages for the given time (the engine's timers and renderers).
 void PumpMessages(DWORD milliseconds);
 
