@@ -60,4 +60,11 @@ size_t CopyBounded(wchar_t* destination, size_t capacity, const wchar_t* source)
     return n;
 }
 
+size_t CopyLowerBounded(wchar_t* destination, size_t capacity, const wchar_t* source) {
+    const size_t n = CopyBounded(destination, capacity, source);
+    for (size_t i = 0; i < n; ++i)
+        if (destination[i] >= L'A' && destination[i] <= L'Z') destination[i] = static_cast<wchar_t>(destination[i] - L'A' + L'a');
+    return n;
+}
+
 }  // namespace shell

@@ -45,4 +45,8 @@ inline bool IsAudioDeviceCommand(int id) { return id >= kFirstAudioCommand && id
 // Returns the number of characters copied.
 size_t CopyBounded(wchar_t* destination, size_t capacity, const wchar_t* source);
 
+// CopyBounded, lower-casing the ASCII letters: a broadcast's device name is compared in a copy
+// of known length, never changed in the sender's buffer.
+size_t CopyLowerBounded(wchar_t* destination, size_t capacity, const wchar_t* source);
+
 }  // namespace shell
