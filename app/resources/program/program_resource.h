@@ -20,6 +20,43 @@
 #define IDI_ICON2 155
 #define IDI_ZELKOR_LOGO 1123
 
+// The program file whose version resource gives the version text, and the user manuals (each text
+// is appended to the Windows directory).
+#define IDS_EXE_NAME 106
+#define IDS_VANTOR_Topaz_MANUALDOC_PATH 107
+#define IDS_VANTOR_AzuriteCH_MANUALDOC_PATH 108
+#define IDS_VANTOR_AzuriteMH_MANUALDOC_PATH 110
+#define IDS_VANTOR_Barite_MANUALDOC_PATH 111
+#define IDS_VANTOR_Olivine_MANUALDOC_PATH 112
+#define IDS_VANTOR_Peridot_MANUALDOC_PATH 113
+#define IDS_VANTOR_Galena_MANUALDOC_PATH 114
+#define IDS_VANTOR_Nephrite_MANUALDOC_PATH 115
+#define IDS_VANTOR_MIREL_MANUALDOC_PATH 116
+#define IDS_VANTOR_Agate_MANUALDOC_PATH 117
+#define IDS_VANTOR_Xenotime_MANUALDOC_PATH 118
+#define IDS_VANTOR_Kyanite_MANUALDOC_PATH 119
+#define IDS_VANTOR_Beryl_MANUALDOC_PATH 120
+#define IDS_VANTOR_Jasper_MANUALDOC_PATH 121
+#define IDS_VANTOR_Iolite_MANUALDOC_PATH 122
+#define IDS_VANTOR_Unakite_MANUALDOC_PATH 123
+#define IDS_SORETH_MANUALDOC_PATH 124
+#define IDS_SodaliteUSB_MANUALDOC_PATH 125
+#define IDS_Tourmaline_MANUALDOC_PATH 127
+
+// The codec notice's texts.
+#define IDS_FFDSHOW_MAINCONCEPT_MSG 103
+#define IDS_MGPEG_MAINCONCEPT_MSG 104
+#define IDS_MGPEG_MSG 105
+
+// The About box.
+#define IDD_ABOUTBOX 103
+#define IDC_LBL_VERSION_INFO 1082
+#define IDC_SYSLINK_WEBSITE 1369
+// The maker's web page the About box's link opens (a setting of the build).
+#ifndef OSTREL_MAKER_WEB_PAGE
+#define OSTREL_MAKER_WEB_PAGE L"https://www.zelkor.example/"
+#endif
+
 // The notice shown before the IR data window opens on Windows 7.
 #define IDD_DLG_OV4682MSG 157
 #define IDC_BTN_Nephrite_CANCEL 1370

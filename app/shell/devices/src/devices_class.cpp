@@ -121,7 +121,15 @@ int DevicesClass::DetectDevice() {
     return Guarded(L"Exception EnumerateVideoDevices....\r\n", 0, [&] {
         m_pCurVideoMoniker = nullptr;
         ComPtr<IEnumMoniker> devices;
-        if (OpenCategory(CLSID_VideoInputDeviceCategory, &devices, L"CLSID_SystemDeviceEnum failed....\r\n") != S_OK) {
+        const HRESULT opened = OpenCategory(CLSID_VideoInputDeviceCategory, &devices, L"CLSID_SystemDeviceEnum failed....\r\n");
+        if (opened != S_OK) {
+            // An empty category means the last camera left: the list empties with it, so that
+            // nothing stale is selected or identified afterwards. A failing enumerator says
+            // nothing about the devices and keeps the list.
+            if (opened == S_FALSE) {
+                ReleaseVideoList();
+                for (auto& path : g_VideoDevicePaths) path[0] = L'\0';
+            }
             DebugMessage(1, L"DeviceManager::DetectDevice -- false \n");
             return 0;
         }

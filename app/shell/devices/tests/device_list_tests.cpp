@@ -183,15 +183,19 @@ TEST_F(DeviceLists, APropertyBagThatFailsEndsTheEnumerationAndIsReleased) {
     EXPECT_EQ(m_fake.ReferencesHeld(CLSID_VideoInputDeviceCategory, 1), 0);
 }
 
-TEST_F(DeviceLists, AnEmptyCategoryOrNoEnumeratorKeepsTheOldList) {
+// The last camera unplugged empties the list; an enumerator that cannot be created keeps it.
+TEST_F(DeviceLists, AnEmptyCategoryEmptiesTheListAndNoEnumeratorKeepsIt) {
     Video({Camera(0), Camera(1)});
     ASSERT_EQ(DeviceManager::DetectDevice(), 1);
     Video({});
     EXPECT_EQ(DeviceManager::DetectDevice(), 0);
-    EXPECT_EQ(m_devices->GetVideoDeviceCount(), 2);
+    EXPECT_EQ(m_devices->GetVideoDeviceCount(), 0);
     EXPECT_EQ(m_devices->HasCurVideoMoniker(), 0);
+    EXPECT_EQ(std::wstring(g_VideoDevicePaths[0]), L"");
     static DeviceNameList names;
     EXPECT_EQ(m_devices->GetVideoDevicesName(names), S_FALSE);
+    Video({Camera(0), Camera(1)});
+    ASSERT_EQ(DeviceManager::DetectDevice(), 1);
     m_fake.SetCreateResult(REGDB_E_CLASSNOTREG);
     EXPECT_EQ(DeviceManager::DetectDevice(), 0);
     EXPECT_EQ(DeviceManager::DetectAudioDevice(), 0);

@@ -88,6 +88,10 @@ void SetDialogRunner(DialogRunner runner) { g_runDialog = runner ? runner : RunD
 
 void InstallDialogHost() { xudialogs::SetDialogHost(&g_host); }
 
+INT_PTR RunDialog(int resource, DLGPROC procedure, LPARAM parameter) {
+    return g_runDialog(g_hInst, resource, g_hMainWnd, procedure, parameter);
+}
+
 }  // namespace shell
 
 void ShowExtensionUnitDialog() {

@@ -42,6 +42,17 @@ int g_iRhyoliteState = 0;
 int g_lGarnetExposure = 0;
 int g_bWulfeniteUYVY = 0;
 
+int g_bCodecMsgAllowed = 1;
+int g_bStillPathDlgAllowed = 1;
+int g_bStillPinDlgAllowed = 1;
+int g_bFitForcedForRecording = 0;
+int g_iStillSaveFormat = 0;
+int g_iStereoSaveFormat = 0;
+BYTE g_byRecordStreamMode = 0xFF;
+int g_bOrpimentRemoved = 0;
+int g_bJasperRemoved = 0;
+wchar_t g_szVersion[260] = L"0.0.0.0";
+
 namespace shell {
 SourceReaderClass* g_pAppSourceReader = nullptr;
 }  // namespace shell

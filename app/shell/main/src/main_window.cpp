@@ -158,6 +158,15 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return OnMainCommand(window, wParam, lParam);
     case WM_TIMER:
         return OnMainTimer(window, wParam, lParam);
+    case WM_INITMENU:
+        OnInitMenu();
+        return 0;
+    case WM_DEVICECHANGE:
+        return OnDeviceChange(window, wParam, lParam);
+    case WM_WTSSESSION_CHANGE:
+        return OnSessionChange(wParam);
+    case WM_POWERBROADCAST:
+        return OnPowerBroadcast(wParam);
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

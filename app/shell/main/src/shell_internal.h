@@ -52,6 +52,15 @@ extern SourceReaderClass* g_pAppSourceReader;
 // (IDs searched anywhere in the upper-cased g_SelectddevicePath).
 bool SelectedPathIs(int cameraType);
 
+// The selected camera's Devices item checked again after a re-listing: the first list entry
+// whose IDs and path equal the selected ones (without regard to case). The two-stream camera's
+// second item is meant when it runs on that entry: known by the selected camera type
+// (twoStreamByCamera) or by its product ID.
+void RecheckSelectedDevice(bool twoStreamByCamera);
+// The audio list afresh (successLine traced when one exists) and its Devices items; a running
+// recording keeps its menu state and preview dialog.
+void ListAudioDevices(const wchar_t* successLine);
+
 // The list entry index of a Devices command, and its path from g_VideoDevicePaths.
 inline int ListIndexOfCommand(int id) { return id - 1015; }
 

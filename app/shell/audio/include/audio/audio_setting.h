@@ -24,6 +24,8 @@ int GetAudioState();
 void SetAudioState(int enabled);
 // The chosen device's name (the device list's buffer; the record keeps the pointer).
 void SetAudioDeviceFriendlyName(const wchar_t* name);
+// The Audio Capture Properties dialog, modal over the main window (one at a time).
+void CreateAudioPropertyDialog();
 }  // namespace AudioSetting
 
 // The 16-bit PCM formats an endpoint may accept in exclusive mode, in the order they are tried.

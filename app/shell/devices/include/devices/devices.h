@@ -38,7 +38,7 @@ public:
 
     // ---- enumeration (also reachable as DeviceManager::...) ----
     // Rebuilds the video list and g_VideoDevicePaths. 1 when a current video moniker exists
-    // afterwards (the first entry); 0 when the category cannot be listed (the old list stays),
+    // afterwards (the first entry); 0 when the category cannot be listed (the old list stays) or is empty (the list empties),
     // when a device's property bag cannot be bound, or when no device was listed.
     int DetectDevice();
     // Rebuilds the audio list and its names; the first entry becomes current. 0 when the

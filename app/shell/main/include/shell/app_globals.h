@@ -51,3 +51,20 @@ extern wchar_t g_szCameraSerial[MAX_PATH]; // serial text of the bound camera
 extern int g_iRhyoliteState;               // last GetDeviceStateRhyolite: 1 to 4, 0 on failure
 extern int g_lGarnetExposure;              // exposure read just before the Garnet dialog opens
 extern int g_bWulfeniteUYVY;               // the Wulfenite camera captured UYVY when its dialog opened
+
+// The main window's commands: the dialog guards (cleared by the command that opens the dialog,
+// set again by the dialog when it closes), the fit state a recording forced, the still save formats.
+extern int g_bCodecMsgAllowed;             // the codec notice may be opened
+extern int g_bStillPathDlgAllowed;         // the Still Path dialog may be opened
+extern int g_bStillPinDlgAllowed;          // a still-pin or video-pin dialog may be opened
+extern int g_bFitForcedForRecording;       // fit-to-window was switched on for a recording
+extern int g_iStillSaveFormat;             // still save format of the RGB-IR cameras (types 8, 48, 50)
+extern int g_iStereoSaveFormat;            // still save format of the stereo camera (0 bmp, 1 raw)
+extern BYTE g_byRecordStreamMode;          // the frame-storage camera's mode read by the last Record
+
+// Device arrival and removal: the two cameras whose dialogs forget their values after a removal.
+extern int g_bOrpimentRemoved;
+extern int g_bJasperRemoved;
+
+// The program's version text (VERSIONINFO of the program file), "0.0.0.0" until start-up reads it.
+extern wchar_t g_szVersion[260];

@@ -36,6 +36,40 @@ void AddAudioDevicesToMenu();
 void RebuildHelpMenu();
 void EnableFreezeMenuItem(int enable);
 
+// The run-time Options, UVC Extension and Recording menus and the items that follow the state.
+void AddMenuDynamically();
+// WM_INITMENU: the run-time menus, Help, and the check marks of the Options items.
+void OnInitMenu();
+// Timer 131: the device lists afresh, the selected camera's item checked again.
+void RelistDevices();
+
+// ---- device arrival and removal, session and power ------------------------------------------
+LRESULT OnDeviceChange(HWND window, WPARAM event, LPARAM broadcast);
+LRESULT OnSessionChange(WPARAM event);
+LRESULT OnPowerBroadcast(WPARAM event);
+// 1 when a preview was restarted (or the H.264 recording path closed).
+int ReEnumerateDevice();
+void ReEnumerateDevice_Rhyolite();
+void WindowStateChange(int stop);
+void ResumePreviewAfterAwake();
+
+// ---- About and manuals -------------------------------------------------------------------------
+void RetreiveVersionInfo();
+void GetversionInfoForFile(const wchar_t* fileName, wchar_t* out);  // out: 20 characters
+void SetVersionNumber(const wchar_t* version);
+void GetVersionNumber(wchar_t* out);  // out: 100 characters
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// 1 when the manual was handed to the shell or the camera type has none; 0 when nothing could be done.
+int DispalayManualDocument();
+
+// ---- the capture settings dialogs ------------------------------------------------------------
+INT_PTR CALLBACK CodecMessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK StillPathProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK StillPinProperyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK StillPinProperySourceReaderProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK VideoPinPropertyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void GetConfigureStillPath(HWND owner);
+
 // ---- camera selection, binding and the Extension Unit dialog ----------------------------------
 void VideoMenuDevice(int id);
 void AudioMenuDevice(int id);
@@ -58,4 +92,8 @@ using DialogRunner = INT_PTR (*)(HINSTANCE instance, int resource, HWND owner, D
 void SetDialogRunner(DialogRunner runner);
 // Installs the shell's answers for the dialogs (xudialogs::DialogHost); done at start-up.
 void InstallDialogHost();
+// Runs a modal dialog of the program through the runner; owner the main window.
+INT_PTR RunDialog(int resource, DLGPROC procedure, LPARAM parameter = 0);
+// The session and power state starts afresh (a test's new main window).
+void ResetSessionState();
 }  // namespace shell

@@ -1,0 +1,187 @@
+// The engine actions on the real modules. The actions whose module function has not landed yet
+// are traced as unavailable and answer 0 (their commands then do nothing further).
+#include "shell/engine_actions.h"
+
+#include <shellapi.h>
+
+#include "capture/dshow_manager.h"
+#include "capture/source_reader_preview.h"
+#include "capture/ui_preview.h"
+#include "capture/video_recording.h"
+#include "devices/devices.h"
+#include "mfgrab.h"
+#include "shell/app_globals.h"
+#include "shell_internal.h"
+
+namespace shell {
+
+namespace {
+
+const char* const kNames[] = {
+    "PreviewRunning", "StopPreview", "StartPreview", "StartDShowPreview", "StopSourceReaderPreview",
+    "ResizeSourceReaderPreview", "ResetCurrentFormat", "SwitchToPreviewResolution", "ClearResolutionSwitched",
+    "ApplyVideoPinProperties", "ShowBayerFilterPropPage", "ShowVideoCaptureFilterPropPage", "ShowVidoRenderPage",
+    "ShowVideoCapturePinProp", "FreezeFrame", "GrabFrame", "GetStill", "GetStillMFSourceReader",
+    "IsStillCaptureSupported", "GetDeviceStateRhyolite", "IsH264Subtype", "VideoFormat", "CurrentWidth", "CurrentHeight", "DestroyFrameRequestThread",
+    "ApplyBayerPropPageValues", "ResizeChildWindowToCurRes", "BuildGraphandStartForSX3AfterTimeInterval",
+    "GetCurrentMFTechnique", "InitializeSourceReaderPointer", "RestoreSourceReaderResolution",
+    "GetVideoRecordingState", "SetVideoRecordingState", "StopVideoCapture", "CheckVideoSaveDirectory",
+    "SetRecordingTechnique", "ConfigureToStartVideoRecord", "Configure_RutileForh264Recording",
+    "CreateRecordingPropertyDialog", "DestroyRecordPreviewDialog", "SetIRWindowState", "EnableDisableMenuItem",
+    "ShowRecordPreviewDialog", "SetSleepState", "DestroyRecordAfterResuming", "ReInitializeMediaFoundation", "SetMFBridgeTechnique",
+    "StopH264Recording", "ReportRecordingFailure", "EnableFitToWindow", "SetDeviceRemovedState",
+    "UpdateLEDControlDovran", "GeneralI2CDialog",
+};
+static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(EngineAction::Count),
+              "one name per engine action");
+
+int Unavailable(EngineAction action) {
+    DebugMessage(1, L"%hs is not available in this build\r\n", NameOf(action));
+    return 0;
+}
+
+// The preview counts as running: the source reader's while it is the one in use, else DirectShow's.
+int PreviewCountsAsRunning(DShowManager* manager) {
+    if (!manager) return 0;
+    if (manager->IsSourceReaderPreview())
+        return g_pAppSourceReader && GetSourceReaderState() == SOURCEREADER_PREVIEW_STARTED ? 1 : 0;
+    return manager->IsPreviewRunning();
+}
+
+class RealEngineActions final : public EngineActions {
+public:
+    int Run(EngineAction action, int argument) override {
+        DShowManager* manager = DShowManager::GetInstance();
+        switch (action) {
+        case EngineAction::PreviewRunning: return PreviewCountsAsRunning(manager);
+        case EngineAction::StopPreview: return UIPreview::StopPreview();
+        case EngineAction::StartPreview: return UIPreview::StartPreview();
+        case EngineAction::StartDShowPreview:
+            return UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker());
+        case EngineAction::StopSourceReaderPreview: return UIPreview::StopSourceReaderPreview();
+        case EngineAction::ResizeSourceReaderPreview: return UIPreview::ResizeSourceReaderPreview();
+        case EngineAction::ResetCurrentFormat:
+            if (manager) manager->ResetCurrentFormat();
+            return 0;
+        case EngineAction::ClearResolutionSwitched: UIPreview::ClearSourceReaderStillBusy(); return 0;
+        case EngineAction::ApplyVideoPinProperties: UIPreview::ApplyVideoPinProperties(); return 0;
+        case EngineAction::ShowBayerFilterPropPage:
+            if (manager) manager->ShowBayerFilterPropPage();
+            return 0;
+        case EngineAction::ShowVidoRenderPage:
+            if (manager) manager->ShowVidoRenderPage();
+            return 0;
+        case EngineAction::ShowVideoCapturePinProp:
+            if (manager) manager->ShowCapPinPropPage();
+            return 0;
+        case EngineAction::FreezeFrame:
+            if (!manager) return 0;
+            return argument ? manager->FreezeFrame() : UIPreview::StartPreview();
+        case EngineAction::GrabFrame: return manager ? manager->GrabFrame() : 0;
+        case EngineAction::GetStillMFSourceReader: return UIPreview::GetStillMFSourceReader();
+        case EngineAction::IsStillCaptureSupported: return manager ? manager->IsStillPinAvailable() : 0;
+        case EngineAction::GetDeviceStateRhyolite: return GetDeviceStateRhyolite();
+        case EngineAction::IsH264Subtype:
+            return manager && manager->GetVideoFormat() == VideoFormat_H264 ? 1 : 0;
+        case EngineAction::VideoFormat: return manager ? static_cast<int>(manager->GetVideoFormat()) : -1;
+        case EngineAction::CurrentWidth:
+        case EngineAction::CurrentHeight: {
+            int width = 0, height = 0;
+            if (manager) manager->GetCurrentResolution(&width, &height);
+            return action == EngineAction::CurrentWidth ? width : height;
+        }
+        case EngineAction::DestroyFrameRequestThread:
+            if (manager) manager->destroyFrameRequestThread();
+            return 0;
+        case EngineAction::ApplyBayerPropPageValues:
+            if (manager) manager->ApplyBayerPropPageValues();
+            return 0;
+        case EngineAction::ResizeChildWindowToCurRes:
+            if (!manager) {
+                DebugMessage(1, L"ResizeChildWindowToCurRes failed\r\n");
+                return 0;
+            }
+            manager->ResizeChildWindowToCurRes();
+            return 1;
+        case EngineAction::BuildGraphandStartForSX3AfterTimeInterval:
+            return manager ? manager->BuildGraphandStartForSX3AfterTimeInterval() : 0;
+        case EngineAction::GetCurrentMFTechnique: return Preview::GetCurrentMFTechnique();
+        case EngineAction::InitializeSourceReaderPointer:
+            return g_pAppSourceReader && SUCCEEDED(WMFIntializeSourceReaderPointer(g_hMainWnd)) ? 1 : 0;
+        case EngineAction::RestoreSourceReaderResolution: {
+            const SourceReaderTechnique::DeviceProperty* kept = g_DeviceProperty;
+            if (!kept) return 0;
+            return UIPreview::ChangeResolution_SourceReader(kept->uWidth, kept->uHeight, kept->uFrameRate, 2,
+                                                            g_SelectddevicePath);
+        }
+        case EngineAction::SetMFBridgeTechnique:
+            if (CMediaFoundation* bridge = GetMediaFoundationBridge()) bridge->SetCurrentTechnique(argument);
+            return 0;
+        case EngineAction::GetVideoRecordingState: return UIVideoRecording::GetVideoRecordingState();
+        case EngineAction::SetVideoRecordingState: UIVideoRecording::SetVideoRecordingState(argument); return 0;
+        case EngineAction::StopVideoCapture: UIVideoRecording::StopVideoCapture(); return 0;
+        case EngineAction::SetRecordingTechnique: UIVideoRecording::SetRecordingTechnique(argument); return 0;
+        case EngineAction::EnableFitToWindow: ::EnableFitToWindow(); return 0;
+        case EngineAction::SetDeviceRemovedState: UIVideoRecording::SetDeviceRemovedState(argument); return 0;
+        default: return Unavailable(action);
+        }
+    }
+};
+
+class RealShellCalls final : public ShellCalls {
+public:
+    bool Open(HWND owner, const wchar_t* file) override {
+        const HINSTANCE result = ShellExecuteW(owner, L"open", file, nullptr, nullptr, SW_SHOWNORMAL);
+        return reinterpret_cast<INT_PTR>(result) > 32;
+    }
+    bool StartProcess(const wchar_t* path) override {
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        if (!CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return false;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return true;
+    }
+};
+
+EngineActions* g_actions = nullptr;
+ShellCalls* g_shellCalls = nullptr;
+
+}  // namespace
+
+const char* NameOf(EngineAction action) {
+    const size_t index = static_cast<size_t>(action);
+    return index < static_cast<size_t>(EngineAction::Count) ? kNames[index] : "?";
+}
+
+EngineActions& SystemEngineActions() {
+    static RealEngineActions actions;
+    return actions;
+}
+
+EngineActions* SetEngineActions(EngineActions* actions) {
+    EngineActions* previous = g_actions;
+    g_actions = actions;
+    return previous;
+}
+
+int Engine(EngineAction action, int argument) {
+    return (g_actions ? *g_actions : SystemEngineActions()).Run(action, argument);
+}
+
+ShellCalls& SystemShellCalls() {
+    static RealShellCalls calls;
+    return calls;
+}
+
+ShellCalls* SetShellCalls(ShellCalls* calls) {
+    ShellCalls* previous = g_shellCalls;
+    g_shellCalls = calls;
+    return previous;
+}
+
+ShellCalls& CurrentShellCalls() { return g_shellCalls ? *g_shellCalls : SystemShellCalls(); }
+
+}  // namespace shell
