@@ -324,10 +324,7 @@ void WindowStateChange(int stop) {
         const bool running = Engine(EngineAction::PreviewRunning) != 0;
         switch (g_session.Stop(running, recording, recording && RecordingErrorShown())) {
         case shell::SessionStateMachine::Stopped::Preview:
-            if (DShowManager* manager = DShowManager::GetInstance()) {
-                manager->StopPreview();
-                manager->SetPreviewRunning(0);
-            }
+            Engine(EngineAction::SuspendPreview);
             break;
         case shell::SessionStateMachine::Stopped::Recording:
             Engine(EngineAction::StopVideoCapture);

@@ -18,7 +18,7 @@ namespace shell {
 namespace {
 
 const char* const kNames[] = {
-    "PreviewRunning", "StopPreview", "StartPreview", "StartDShowPreview", "StopSourceReaderPreview",
+    "PreviewRunning", "StopPreview", "SuspendPreview", "StartPreview", "StartDShowPreview", "StopSourceReaderPreview",
     "ResizeSourceReaderPreview", "ResetCurrentFormat", "SwitchToPreviewResolution", "ClearResolutionSwitched",
     "ApplyVideoPinProperties", "ShowBayerFilterPropPage", "ShowVideoCaptureFilterPropPage", "ShowVidoRenderPage",
     "ShowVideoCapturePinProp", "FreezeFrame", "GrabFrame", "GetStill", "GetStillMFSourceReader",
@@ -55,6 +55,11 @@ public:
         switch (action) {
         case EngineAction::PreviewRunning: return PreviewCountsAsRunning(manager);
         case EngineAction::StopPreview: return UIPreview::StopPreview();
+        case EngineAction::SuspendPreview:
+            if (!manager) return 0;
+            manager->StopPreview();
+            manager->SetPreviewRunning(0);
+            return 1;
         case EngineAction::StartPreview: return UIPreview::StartPreview();
         case EngineAction::StartDShowPreview:
             return UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker());

@@ -11,6 +11,7 @@ enum class EngineAction {
     // The preview.
     PreviewRunning,             // the preview counts as running (source reader or DirectShow)
     StopPreview,
+    SuspendPreview,             // the graph stopped in place (lock and sleep), to be started again
     StartPreview,
     StartDShowPreview,          // on the current video moniker; 1 when it runs
     StopSourceReaderPreview,
