@@ -443,7 +443,7 @@ TEST(SourceReaderStill, StillBitmapMatchesTheDeliveredFrame) {
     UIPreview::SetSourceReaderStillFolder(folder);
     UIPreview::SetSourceReaderStill(60, 10, L"H264");
     ASSERT_EQ(UIPreview::GetStillMFSourceReader(), 1);  // no reader: taken at the current size
-    EXPECT_EQ(UIPreview::IsSourceReaderStillBusy(), 1);
+    EXPECT_EQ(UIPreview::IsStillBusy(), 1);
     EXPECT_EQ(UIPreview::GetStillMFSourceReader(), 1);  // busy: nothing more
 
     // Rows of 256 bytes, each pixel 0x00RRGGBB with R = row, G = column.
@@ -451,7 +451,7 @@ TEST(SourceReaderStill, StillBitmapMatchesTheDeliveredFrame) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 64; ++x) frame[y * 64 + x] = (static_cast<uint32_t>(y * 20) << 16) | (x * 4) << 8;
     NotifySourceReaderStillCB(frame.data(), static_cast<int32_t>(frame.size() * 4));
-    EXPECT_EQ(UIPreview::IsSourceReaderStillBusy(), 0);
+    EXPECT_EQ(UIPreview::IsStillBusy(), 0);
 
     wchar_t pattern[MAX_PATH];
     _snwprintf(pattern, MAX_PATH, L"%s\\*.bmp", folder);

@@ -17,11 +17,14 @@
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture/still_capture.h"
+#include "capture/ui_preview.h"
 #include "capture/ui_seam.h"
 #include "capture_core/still_writer.h"
 #include "devices/devices.h"
 #include "engine_test_support.h"
 #include "ostrel/camera_enum.h"
+#include "ostrel/camera_ids.h"
+#include "ostrel_testing/debug_output_capture.h"
 #include "ostrel_dshow/allocator.h"
 #include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
@@ -525,6 +528,161 @@ TEST_F(EngineStills, HdmiBridgeMjpgPreviewComesBackAfterAStill) {
     PumpMessages(500);
     EXPECT_GT(engine->GetAverageFrameRate(), 3);
     EXPECT_EQ(CapturePinFormat(*engine).width, 64);
+}
+
+// The preview module's still command: the preview device path names the camera, the module's
+// windows receive its timers and status text.
+class GetStillCommand : public EngineStills {
+protected:
+    void SetUp() override {
+        EngineStills::SetUp();
+        UIPreview::SetPreviewWindows(Windows().main, Windows().statusBar);
+        UIPreview::ClearStillBusy();
+    }
+    void TearDown() override {
+        KillTimer(Windows().main, 132);
+        KillTimer(Windows().main, 202);
+        engine->SetPreviewRunning(0);
+        engine->SetVideoRecordingEnabledState(0);
+        UIPreview::ClearStillBusy();
+        UIPreview::SetSelectedDevicePathForPreview(L"");
+        EngineStills::TearDown();
+    }
+    // The preview path of a camera type under one of the vendor IDs.
+    static void SelectPreviewPath(int vendorSlot, int camera) {
+        wchar_t path[260];
+        wsprintfW(path, L"\\\\?\\usb#vid_%s&pid_%s&mi_00#7&1a2b3c&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}",
+                  ostrel::kCameraVidTable[vendorSlot], ostrel::kCameraPidTable[camera]);
+        UIPreview::SetSelectedDevicePathForPreview(path);
+    }
+    // Starts the preview of the camera at the size and subtype, as the module does.
+    bool StartAt(int camera, IMoniker* moniker, int width, int height, const GUID& subtype) {
+        engine->SetSelectedDeviceEnum(camera);
+        engine->SetResolution(width, height, subtype);
+        engine->SetFrameRate(30);
+        if (!engine->InitDShow(moniker) || !engine->StartPreview()) return false;
+        engine->SetPreviewRunning(1);
+        return true;
+    }
+    static bool Mentions(ostrel_testing::DebugOutputCapture& output, const wchar_t* line) {
+        for (const std::wstring& l : output.Lines())
+            if (l == line) return true;
+        return false;
+    }
+};
+
+// A camera with a still pin: the command triggers it and the still is written.
+TEST_F(GetStillCommand, TriggersTheStillPin) {
+    ComPtr<IMoniker> moniker = Register(CameraOfType(CameraTopaz, L"Vcam getstill", {{"YUY2", 160, 120, 30}}));
+    ASSERT_TRUE(StartAt(CameraTopaz, moniker.Get(), 160, 120, MEDIASUBTYPE_YUY2));
+    SelectPreviewPath(0, CameraTopaz);
+    GetStill();
+    const std::vector<std::wstring> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(IsStillName(files[0], L".bmp")) << files[0];
+    EXPECT_EQ(ReadFile(folder + L"\\" + files[0]).size(), 54u + 160 * 120 * 3);
+    EXPECT_EQ(UIPreview::IsStillBusy(), 0);
+    EXPECT_EQ(KillTimer(Windows().main, 132), FALSE);  // no switch, no switch-back timer
+    // Without a running preview nothing is taken.
+    engine->SetPreviewRunning(0);
+    ostrel_testing::DebugOutputCapture output;
+    GetStill();
+    EXPECT_TRUE(Mentions(output, L"Still capture skipped\r\n"));
+    EXPECT_EQ(FilesIn(folder).size(), 1u);
+}
+
+// The Rutile camera: the command switches the capture pin to the still format, the still is
+// written at the still size, and the switch back rebuilds the UYVY preview (through the
+// deinterlacer) at the preview size. While busy, and while recording, the command does nothing;
+// when the still never arrives the timer's switch back clears the request.
+TEST_F(GetStillCommand, RutileSwitchesToTheStillFormatAndBack) {
+    VirtualCameraSpec spec =
+        CameraOfType(CameraRutile, L"Vcam rutile still", {{"UYVY", 320, 240, 30}, {"UYVY", 160, 120, 30}});
+    spec.stillPin = false;
+    ComPtr<IMoniker> moniker = Register(spec);
+    ASSERT_TRUE(StartAt(CameraRutile, moniker.Get(), 320, 240, MEDIASUBTYPE_UYVY));
+    SelectPreviewPath(0, CameraRutile);
+    engine->SetStillFormat(160, 120, L"UYVY");
+
+    GetStill();
+    EXPECT_EQ(UIPreview::IsStillBusy(), 1);
+    EXPECT_EQ(g_StillCapCB.StillType(), StillFormat_UYVY);
+    EXPECT_EQ(g_StillCapCB.Width(), 160u);
+    EXPECT_EQ(CapturePinFormat(*engine).width, 160);
+    {
+        ostrel_testing::DebugOutputCapture output;
+        GetStill();  // busy: skipped
+        EXPECT_TRUE(Mentions(output, L"Still capture skipped\r\n"));
+    }
+    const std::vector<WPARAM> commands = PumpCommands(3000, [&] { return g_bStillRequested == 0; });
+    EXPECT_EQ(commands, std::vector<WPARAM>{127});
+    EXPECT_EQ(KillTimer(Windows().main, 132), FALSE);  // the finished still stopped the timer
+    std::vector<std::wstring> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(ReadFile(folder + L"\\" + files[0]).size(), 54u + 160 * 120 * 3);
+
+    UIPreview::SwitchToPreviewResolution(1);
+    EXPECT_EQ(UIPreview::IsStillBusy(), 0);
+    PinFormat pin = CapturePinFormat(*engine);
+    EXPECT_EQ(pin.width, 320);
+    EXPECT_EQ(pin.height, 240);
+    EXPECT_EQ(pin.subtype, MEDIASUBTYPE_UYVY);
+    const GraphShape shape = ReadGraph(Access::Graph(*engine));
+    EXPECT_TRUE(HasConnection(shape, L"Vcam rutile still.Capture", L"SmartTee.Input"));
+    EXPECT_TRUE(HasConnection(shape, L"Zelkor Deinterlace Filter", L"Enhanced Video Renderer"));
+    PumpMessages(500);
+    EXPECT_GT(engine->GetAverageFrameRate(), 3);
+
+    engine->SetVideoRecordingEnabledState(1);
+    GetStill();  // recording: skipped
+    EXPECT_EQ(UIPreview::IsStillBusy(), 0);
+    EXPECT_EQ(g_bStillRequested, 0);
+    engine->SetVideoRecordingEnabledState(0);
+
+    // Timer 132 expired without a still: the request is dropped and the preview comes back.
+    g_bStillRequested = 1;
+    UIPreview::SwitchToPreviewResolution(0);
+    EXPECT_EQ(g_bStillRequested, 0);
+    EXPECT_EQ(StatusText(2), L"Still Captured");
+    EXPECT_EQ(CapturePinFormat(*engine).width, 320);
+    EXPECT_TRUE(Access::Running(*engine));
+    EXPECT_EQ(FilesIn(folder).size(), 1u);
+}
+
+// The HDMI bridge previewing NV12: the I420 still is built when timer 202 fires, written as a
+// BMP of the still size, and the NV12 preview comes back through the planar builder.
+TEST_F(GetStillCommand, HdmiBridgeNv12PreviewComesBackAfterAnI420Still) {
+    VirtualCameraSpec spec = CameraOfType(CameraMorvane, L"Vcam sx3 planar", {{"NV12", 64, 48, 30}, {"I420", 32, 32, 30}});
+    spec.stillPin = false;
+    ComPtr<IMoniker> moniker = Register(spec);
+    ASSERT_TRUE(StartAt(CameraMorvane, moniker.Get(), 64, 48, MEDIASUBTYPE_NV12));
+    SelectPreviewPath(1, CameraMorvane);
+    // The writer reads planes of whole 16-row blocks, as the bridge sends them.
+    engine->SetStillFormat(32, 32, L"I420");
+
+    GetStill();
+    EXPECT_EQ(g_StillCapCB.StillType(), StillFormat_I420);
+    EXPECT_EQ(KillTimer(Windows().main, 132), FALSE);  // the bridge has no switch-back timer
+    ASSERT_EQ(KillTimer(Windows().main, 202), TRUE);  // as the main window's timer handler does
+    ASSERT_EQ(engine->BuildGraphandStartForSX3AfterTimeInterval(), 1);
+    const std::vector<WPARAM> commands = PumpCommands(3000, [&] { return g_bStillRequested == 0; });
+    EXPECT_EQ(commands, std::vector<WPARAM>{kRestorePreviewAfterStill});
+    const std::vector<std::wstring> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(IsStillName(files[0], L".bmp")) << files[0];
+    EXPECT_EQ(ReadFile(folder + L"\\" + files[0]).size(), 54u + 32 * 32 * 3);
+
+    UIPreview::SwitchToPreviewResolution(1);
+    ASSERT_EQ(KillTimer(Windows().main, 202), TRUE);
+    ASSERT_EQ(engine->BuildGraphandStartForSX3AfterTimeInterval(), 1);
+    EXPECT_EQ(UIPreview::IsStillBusy(), 0);
+    const PinFormat pin = CapturePinFormat(*engine);
+    EXPECT_EQ(pin.width, 64);
+    EXPECT_EQ(pin.subtype, MEDIASUBTYPE_NV12);
+    const GraphShape shape = ReadGraph(Access::Graph(*engine));
+    EXPECT_TRUE(HasConnection(shape, L"Vcam sx3 planar.Capture", L"Video Mixing Renderer"));
+    PumpMessages(500);
+    EXPECT_GT(engine->GetAverageFrameRate(), 3);
 }
 
 TEST_F(EngineStills, FormatKindsAndUnofferedSizes) {

@@ -10,6 +10,7 @@
 #include "devices/camera_types.h"
 #include "engine_internal.h"
 #include "mfgrab.h"
+#include "ui_preview_internal.h"
 
 using namespace capture;
 
@@ -42,6 +43,12 @@ bool PreviewPathPasses(ostrel::devices::ModelTest test) {
 }
 
 }  // namespace
+
+namespace capture {
+HWND PreviewMainWindow() { return g_preview.mainWindow; }
+HWND PreviewStatusBar() { return g_preview.statusBar; }
+PreviewIds PreviewDeviceIds() { return {g_preview.vid, g_preview.pid}; }
+}  // namespace capture
 
 namespace UIPreview {
 
@@ -136,6 +143,7 @@ void SetStillFormatFileExtension(const wchar_t* text) { Engine()->SetStillFormat
 
 void SetStillPath(const wchar_t* folder) {
     CopyBounded(g_preview.stillFolder, 130, folder);
+    UIPreview::SetSourceReaderStillFolder(g_preview.stillFolder);
     Engine()->SetStillPath(g_preview.stillFolder);
 }
 

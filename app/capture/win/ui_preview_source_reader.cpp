@@ -15,6 +15,7 @@
 #include "capture_core/source_reader_preview.h"
 #include "engine_internal.h"
 #include "mfgrab.h"
+#include "ui_preview_internal.h"
 
 using namespace capture;
 
@@ -34,7 +35,6 @@ struct SourceReaderState {
     GUID subtype = GUID_NULL;
     int stillWidth = 3840, stillHeight = 2160;
     wchar_t stillFormat[6] = {};  // set by the Video Pin Properties dialog
-    volatile LONG stillBusy = 0;
     volatile LONG switchPending = 0;
     CameraProperty saved = {};
     PreviewPlacement placement;
@@ -43,6 +43,7 @@ struct SourceReaderState {
 SourceReaderState g_reader;
 
 DShowManager* Engine() { return DShowManager::GetInstance(); }
+volatile LONG g_stillBusy = 0;
 
 void ReadCurrentSize() {
     WMFGetCameraCurrentSize(0, &g_reader.width, &g_reader.height, &g_reader.subtype);
@@ -57,6 +58,8 @@ UINT32 FormatIndexOf(const char* format) {
 void Post(WPARAM command) { PostMessageW(g_reader.mainWindow, WM_COMMAND, command, 0); }
 
 }  // namespace
+
+volatile LONG& capture::PreviewStillBusy() { return g_stillBusy; }
 
 namespace UIPreview {
 
@@ -77,8 +80,8 @@ void SetSourceReaderStillFolder(const wchar_t* folder) {
     if (folder) wcsncpy(g_reader.stillFolder, folder, 129);
 }
 
-int IsSourceReaderStillBusy() { return g_reader.stillBusy; }
-void ClearSourceReaderStillBusy() { g_reader.stillBusy = 0; }
+int IsStillBusy() { return PreviewStillBusy(); }
+void ClearStillBusy() { PreviewStillBusy() = 0; }
 
 int InitializeSourceReaderPreview(const wchar_t* devicePath) {
     g_reader.placement = PreviewPlacement{};
@@ -147,7 +150,7 @@ int ResizeSourceReaderPreview() {
 }
 
 int GetStillMFSourceReader() {
-    if (g_reader.stillBusy) return 1;
+    if (PreviewStillBusy()) return 1;
     return Guarded(L"UIPreview::GetStillMFSourceReader::Exception\r\n", 1, [&] {
         WMFGetCurrentCameraProperties(&g_reader.saved);
         wchar_t still[32], current[32];
@@ -168,7 +171,7 @@ int GetStillMFSourceReader() {
                 break;
             }
         }
-        g_reader.stillBusy = 1;
+        PreviewStillBusy() = 1;
         WMFTriggerstill(g_reader.stillFolder, NotifySourceReaderStillCB);
         return 1;
     });
@@ -245,7 +248,7 @@ void NotifySourceReaderStillCB(void* pixels, int32_t size) {
     if (InterlockedExchange(&g_reader.switchPending, 0)) {
         Post(kApplyVideoPinProperties);
     } else {
-        g_reader.stillBusy = 0;
+        PreviewStillBusy() = 0;
     }
 }
 

@@ -181,6 +181,7 @@ public:
     int GetMFTechnique() const { return m_eMFTechnique; }
     void SetMFTechnique(int technique) { m_eMFTechnique = technique; }
     void SetVideoRecordingEnabledState(int enabled) { m_bVideoRecordingEnabled = enabled; }
+    int IsVideoRecordingEnabled() const { return m_bVideoRecordingEnabled; }
     // The format kind of a subtype the capture pin's page chose (others leave it).
     void SetCurrentMediatype(const GUID& subtype);
 
@@ -206,6 +207,8 @@ public:
     int GetStillDuration() const { return m_nStillDurationMs; }
     void SetStillDuration(int milliseconds);
     int IsStillPinAvailable() const { return m_bStillPinAvailable; }
+    // The subtype a switched still asks the capture pin for, kept with the still's media type.
+    void SetStillSubtype(const GUID& subtype) { m_mtStill.subtype = subtype; }
     void SetStillPath(const wchar_t* folder);
     void SetStillFormatFileExtension(const wchar_t* text);
     void SetFrameRateTimer();

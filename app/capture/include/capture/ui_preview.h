@@ -31,13 +31,19 @@ int IsPreviewRunning();
 // The selected device path names one model (IDs searched anywhere in the upper-cased path).
 int IsRutileSelected();
 
+// After a switched still (timer 132 expired: success 0; the still written: 1) and after an H.264
+// recording: the preview graph at the preview format again, the still no longer busy.
+void SwitchToPreviewResolution(int success);
+
 // --- the source-reader preview (the Rhyolite camera, through mfgrab) ---
 void SetSourceReaderWindows(HWND mainWindow, HWND statusBar);
 // The still size and format text the Video Pin Properties dialog chose (3840 x 2160 at start).
 void SetSourceReaderStill(int width, int height, const wchar_t* format);
 void SetSourceReaderStillFolder(const wchar_t* folder);
-int IsSourceReaderStillBusy();
-void ClearSourceReaderStillBusy();  // the main window, after WM_COMMAND 134
+// A switched or source-reader still is in progress (the resolution-switched flag); the main window
+// clears it after WM_COMMAND 134 and, for the Rhyolite camera, at the end of a switched still.
+int IsStillBusy();
+void ClearStillBusy();
 int InitializeSourceReaderPreview(const wchar_t* devicePath);
 int StopSourceReaderPreview();
 int ChangeResolution_SourceReader(UINT32 width, UINT32 height, UINT32 frameRate, UINT32 formatIndex,
@@ -60,6 +66,11 @@ void NotifySourceReaderStillCB(void* pixels, int32_t size);
 // The frame-storage camera's dialog reports the stream mode it set (1 master, 2 software
 // trigger, 3 hardware trigger).
 void StorvikStreamModeCB(int mode);
+
+// ID_CAPTURE_GETSTILL: the still pin of the running preview, or, for the Rutile, HDMI-bridge and
+// Rhyolite cameras, a switch of the capture pin to the still format (timer 132 of the main window
+// brings the Rutile and Rhyolite preview back if the still never arrives).
+void GetStill();
 
 namespace Preview {
 // 0 records through the capture-engine library, 1 through mfgrab's source reader; grey and H.264
