@@ -543,3 +543,24 @@ TEST_F(ShellTest, RegionModesSetOrClearTheClickFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// The still command and the Enter key reach the capture engine's still request (with no preview
+// running it is skipped, and says so).
+TEST_F(ShellTest, TheStillCommandAndEnterReachTheEnginesStill) {
+    Start();
+    g_eSelectedCamera = CameraAgate;
+    GetTempPathW(MAX_PATH, g_szStillPath);
+    for (bool key : {false, true}) {
+        ostrel_testing::DebugOutputCapture trace;
+        if (key)
+            SendMessageW(g_hMainWnd, WM_KEYDOWN, VK_RETURN, 0);
+        else
+            SendMessageW(g_hMainWnd, WM_COMMAND, 32777, 0);
+        const auto lines = trace.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::wstring(L"Still capture skipped\r\n")), lines.end()) << key;
+    }
+}
+
+}  // namespace

@@ -68,7 +68,9 @@ public:
         case EngineAction::ResetCurrentFormat:
             if (manager) manager->ResetCurrentFormat();
             return 0;
-        case EngineAction::ClearResolutionSwitched: UIPreview::ClearSourceReaderStillBusy(); return 0;
+        case EngineAction::ClearResolutionSwitched: UIPreview::ClearStillBusy(); return 0;
+        case EngineAction::SwitchToPreviewResolution: UIPreview::SwitchToPreviewResolution(argument); return 0;
+        case EngineAction::GetStill: ::GetStill(); return 0;
         case EngineAction::ApplyVideoPinProperties: UIPreview::ApplyVideoPinProperties(); return 0;
         case EngineAction::ShowBayerFilterPropPage:
             if (manager) manager->ShowBayerFilterPropPage();
