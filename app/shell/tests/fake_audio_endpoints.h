@@ -25,6 +25,7 @@ struct Endpoint {
     std::wstring name;
     std::vector<std::pair<WORD, DWORD>> formats;  // (channels, rate) accepted in exclusive mode
     float volume = 1.0f;
+    bool muted = false;
     bool initialised = false;
     WORD initialisedChannels = 0;
     DWORD initialisedRate = 0;
@@ -41,9 +42,12 @@ public:
         *level = m_e->volume;
         return S_OK;
     }
-    STDMETHODIMP SetMute(BOOL, LPCGUID) override { return S_OK; }
+    STDMETHODIMP SetMute(BOOL mute, LPCGUID) override {
+        m_e->muted = mute != FALSE;
+        return S_OK;
+    }
     STDMETHODIMP GetMute(BOOL* mute) override {
-        *mute = FALSE;
+        *mute = m_e->muted ? TRUE : FALSE;
         return S_OK;
     }
 

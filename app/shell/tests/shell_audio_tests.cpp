@@ -7,6 +7,10 @@
 #include "audio/audio_setting.h"
 #include "fake_audio_endpoints.h"
 
+#include <commctrl.h>
+
+#include "program_resource.h"
+
 namespace {
 
 using ostrel::testing::FakeDevice;
@@ -72,6 +76,155 @@ TEST_F(AudioMenuTest, AnEndpointOfAnotherNameIsNotTouched) {
     EXPECT_FALSE(m_endpoints[0].initialised);
     EXPECT_FLOAT_EQ(m_endpoints[0].volume, 0.25f);
     EXPECT_TRUE(shell_test::Items(GetSubMenu(GetMenu(g_hMainWnd), 1))[1].checked);
+}
+
+// ---- the Audio Capture Properties dialog ------------------------------------------------------
+
+class AudioDialogTest : public AudioMenuTest {
+protected:
+    HWND Open() {
+        HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_DLG_AUDIOCAPTUREPROP), g_hMainWnd,
+                                         audio::AudioCaptureProc, 0);
+        EXPECT_TRUE(dialog);
+        return dialog;
+    }
+    std::vector<std::wstring> Entries(HWND dialog, int id) {
+        std::vector<std::wstring> out;
+        const int n = static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            wchar_t text[64] = {};
+            SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            out.emplace_back(text);
+        }
+        return out;
+    }
+    void Choose(HWND dialog, int id, int index) {
+        SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    }
+    void Click(HWND dialog, int id) {
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    }
+    void Close(HWND dialog) {
+        shell_test::Pump(50);
+        if (IsWindow(dialog)) DestroyWindow(dialog);
+    }
+};
+
+TEST_F(AudioDialogTest, OnlyTheSupportedFormatsAreOfferedAndTheVolumeIsRounded) {
+    m_endpoints = {{L"Mic 1", {{2, 48000}}, 0.376f}};
+    Start();
+    AudioMenuDevice(1009);
+    HWND dialog = Open();
+    EXPECT_EQ(Entries(dialog, IDC_CBO_ACP_AUDIOFORMAT), (std::vector<std::wstring>{L"2 Channel, 48 kHz"}));
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_CBO_ACP_AUDIOFORMAT, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(Entries(dialog, IDC_COMBO_AVG_BIT_RATE).size(), 4u);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_CBO_ACP_AUDIOFORMAT)));
+    EXPECT_EQ(GetDlgItemInt(dialog, IDC_ACP_VOLUME_TEXT, nullptr, FALSE), 38u);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_SLIDER_MIC_VOLUME, TBM_GETPOS, 0, 0), 38);
+    Close(dialog);
+}
+
+TEST_F(AudioDialogTest, AnEndpointOfAnotherNameLeavesTheCombosDisabled) {
+    m_endpoints = {{L"Mic 1", {{1, 44100}}, 0.5f}};
+    Start();
+    AudioMenuDevice(1009);
+    m_endpoints[0].name = L"MIC 1";
+    HWND dialog = Open();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_CBO_ACP_AUDIOFORMAT)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_COMBO_AVG_BIT_RATE)));
+    Close(dialog);
+}
+
+// The slider's position is a fraction of the full level, applied only when the drag ends.
+TEST_F(AudioDialogTest, TheSliderAppliesItsPositionAsAFractionWhenTheDragEnds) {
+    m_endpoints = {{L"Mic 1", {{1, 44100}}, 0.5f}};
+    Start();
+    AudioMenuDevice(1009);
+    HWND dialog = Open();
+    HWND slider = GetDlgItem(dialog, IDC_SLIDER_MIC_VOLUME);
+    SendMessageW(slider, TBM_SETPOS, TRUE, 37);
+    SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 37), reinterpret_cast<LPARAM>(slider));
+    EXPECT_FLOAT_EQ(m_endpoints[0].volume, 0.5f);
+    SendMessageW(dialog, WM_HSCROLL, SB_ENDSCROLL, reinterpret_cast<LPARAM>(slider));
+    EXPECT_FLOAT_EQ(m_endpoints[0].volume, 0.37f);
+    EXPECT_EQ(GetDlgItemInt(dialog, IDC_ACP_VOLUME_TEXT, nullptr, FALSE), 37u);
+    Close(dialog);
+}
+
+TEST_F(AudioDialogTest, CancelRestoresFormatVolumeMuteAndBitRate) {
+    m_endpoints = {{L"Mic 1", {{1, 44100}, {6, 44100}}, 0.5f}};
+    Start();
+    AudioMenuDevice(1009);
+    HWND dialog = Open();
+    Choose(dialog, IDC_CBO_ACP_AUDIOFORMAT, 1);
+    EXPECT_STREQ(audio::ChosenAudioFormat(), L"6 Channel, 44.1 kHz");
+    EXPECT_EQ(g_AudioDeviceProperty.uChannels, 6u);
+    EXPECT_EQ(m_endpoints[0].initialisedChannels, 6);
+    Choose(dialog, IDC_COMBO_AVG_BIT_RATE, 2);
+    EXPECT_EQ(g_AudioDeviceProperty.uAvgBytesPerSecond, 20000u);
+    CheckDlgButton(dialog, IDC_CHECK_MUTE, BST_CHECKED);
+    Click(dialog, IDC_CHECK_MUTE);
+    EXPECT_TRUE(m_endpoints[0].muted);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_SLIDER_MIC_VOLUME)));
+    m_endpoints[0].volume = 0.9f;
+    Click(dialog, IDC_BTN_ACP_CANCEL);
+    EXPECT_EQ(g_AudioDeviceProperty.uChannels, 1u);
+    EXPECT_EQ(g_AudioDeviceProperty.uAvgBytesPerSecond, 12000u);
+    EXPECT_FALSE(m_endpoints[0].muted);
+    EXPECT_FLOAT_EQ(m_endpoints[0].volume, 0.5f);
+    Close(dialog);
+}
+
+TEST_F(AudioDialogTest, OkKeepsTheChosenFormatForTheNextOpening) {
+    m_endpoints = {{L"Mic 1", {{1, 44100}, {2, 48000}}, 0.5f}};
+    Start();
+    AudioMenuDevice(1009);
+    HWND dialog = Open();
+    Choose(dialog, IDC_CBO_ACP_AUDIOFORMAT, 1);
+    Click(dialog, IDC_BTN_ACP_OK);
+    Close(dialog);
+    EXPECT_EQ(audio::AudioDialogAllowed(), 1);
+    dialog = Open();
+    EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_CBO_ACP_AUDIOFORMAT, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(g_AudioDeviceProperty.uSampleRate, 48000u);
+    Click(dialog, IDC_BTN_ACP_CANCEL);  // back to the kept index 1 as well
+    Close(dialog);
+    // Back to the first entry for the tests that follow.
+    dialog = Open();
+    Choose(dialog, IDC_CBO_ACP_AUDIOFORMAT, 0);
+    Choose(dialog, IDC_COMBO_AVG_BIT_RATE, 0);
+    Click(dialog, IDC_BTN_ACP_OK);
+    Close(dialog);
+}
+
+// The command opens one dialog at a time, and only while an audio device is chosen.
+INT_PTR g_audioRuns = 0;
+INT_PTR CountAudioDialog(HINSTANCE, int resource, HWND, DLGPROC, LPARAM) {
+    EXPECT_EQ(resource, IDD_DLG_AUDIOCAPTUREPROP);
+    ++g_audioRuns;
+    return 0;
+}
+
+TEST_F(AudioDialogTest, TheCommandOpensOneDialogWhileADeviceIsChosen) {
+    m_endpoints = {{L"Mic 1", {{1, 44100}}, 0.5f}};
+    Start();
+    audio::SetDialogRunner(CountAudioDialog);
+    g_audioRuns = 0;
+    SendMessageW(g_hMainWnd, WM_COMMAND, 32905, 0);
+    EXPECT_EQ(g_audioRuns, 0);  // no device chosen
+    AudioMenuDevice(1009);
+    SendMessageW(g_hMainWnd, WM_COMMAND, 32905, 0);
+    SendMessageW(g_hMainWnd, WM_COMMAND, 32905, 0);
+    EXPECT_EQ(g_audioRuns, 1);
+    // The dialog's destruction allows the next one.
+    HWND dialog = Open();
+    DestroyWindow(dialog);
+    SendMessageW(g_hMainWnd, WM_COMMAND, 32905, 0);
+    EXPECT_EQ(g_audioRuns, 2);
+    HWND again = Open();
+    DestroyWindow(again);
+    audio::SetDialogRunner(nullptr);
 }
 
 }  // namespace

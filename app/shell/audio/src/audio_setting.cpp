@@ -81,9 +81,16 @@ void InitAudiosettings() {
 
 bool Exists() { return g_audio.exists; }
 
+}  // namespace AudioSetting
+
+void AudioDialogWindows(HINSTANCE instance, HWND mainWindow);
+
+namespace AudioSetting {
+
 void SetMainAppWindowHandleForAudio(HINSTANCE instance, HWND mainWindow) {
     g_audio.instance = instance;
     g_audio.mainWindow = mainWindow;
+    AudioDialogWindows(instance, mainWindow);
 }
 
 int GetAudioState() { return g_AudioDeviceProperty.bAudioEnabled; }
@@ -204,6 +211,29 @@ HRESULT GetMasterVolume(int* level) {
         return hr;
     }
     if (level) *level = static_cast<int>(std::lround(value * 100.0f));
+    return hr;
+}
+
+HRESULT SetMute(int mute) {
+    ComPtr<ISimpleAudioVolume> volume;
+    HRESULT hr = SessionVolume(L"SetMute", &volume);
+    if (FAILED(hr)) return hr;
+    hr = volume->SetMute(mute ? TRUE : FALSE, nullptr);
+    if (FAILED(hr)) DebugMessage(1, L"SetMute::SetMute failed\r\n");
+    return hr;
+}
+
+HRESULT GetMute(int* mute) {
+    ComPtr<ISimpleAudioVolume> volume;
+    HRESULT hr = SessionVolume(L"GetMute", &volume);
+    if (FAILED(hr)) return hr;
+    BOOL value = FALSE;
+    hr = volume->GetMute(&value);
+    if (FAILED(hr)) {
+        DebugMessage(1, L"GetMute::GetMute failed\r\n");
+        return hr;
+    }
+    if (mute) *mute = value ? 1 : 0;
     return hr;
 }
 

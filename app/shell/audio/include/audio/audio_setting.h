@@ -26,6 +26,11 @@ void SetAudioState(int enabled);
 void SetAudioDeviceFriendlyName(const wchar_t* name);
 // The Audio Capture Properties dialog, modal over the main window (one at a time).
 void CreateAudioPropertyDialog();
+// Applies the chosen format entry's text (channels and rate) to the record and initialises the
+// client with it; 1 on success.
+int SetAudioChannelAndSamplerate();
+// The average bit rate of a bit-rate combo index into the record (another index changes nothing).
+void SetAudioBitrate(int index);
 }  // namespace AudioSetting
 
 // The 16-bit PCM formats an endpoint may accept in exclusive mode, in the order they are tried.
@@ -48,6 +53,8 @@ int AudioFormatSupported(int index);
 // The endpoint session's master volume: level 0 to 1; out 0 to 100 (rounded).
 HRESULT SetMasterVolume(float level);
 HRESULT GetMasterVolume(int* level);
+HRESULT SetMute(int mute);
+HRESULT GetMute(int* mute);
 void ReleaseAudioClient();
 // The defaults of a newly chosen audio device: enabled, 16000 bytes per second, the first
 // supported format, the client initialised with them, the session volume written back as read.
@@ -58,4 +65,12 @@ namespace audio {
 // unless a test sets a factory of its own (an empty function restores it).
 using EndpointEnumeratorFactory = std::function<HRESULT(IMMDeviceEnumerator** enumerator)>;
 void SetEndpointEnumeratorFactory(EndpointEnumeratorFactory factory);
+// How the dialog is run: DialogBoxParamW unless a test installs its own (null restores it).
+using DialogRunner = INT_PTR (*)(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM parameter);
+void SetDialogRunner(DialogRunner runner);
+// The dialog's procedure and its one-at-a-time flag.
+INT_PTR CALLBACK AudioCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int AudioDialogAllowed();
+// The chosen format text as the dialog keeps it.
+const wchar_t* ChosenAudioFormat();
 }  // namespace audio
