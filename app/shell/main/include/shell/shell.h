@@ -69,6 +69,10 @@ INT_PTR CALLBACK StillPinProperyProc(HWND dialog, UINT message, WPARAM wParam, L
 INT_PTR CALLBACK StillPinProperySourceReaderProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK VideoPinPropertyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void GetConfigureStillPath(HWND owner);
+// The still save formats of the camera type for a still name (" Format : " combo), and the sizes
+// of a still name (Output Size combo) with the current still size selected.
+void AddStillSaveFormatCmbBox(HWND dialog, const wchar_t* stillName);
+void FillStillResolutionCombo(HWND dialog, const wchar_t* stillName);
 
 // ---- camera selection, binding and the Extension Unit dialog ----------------------------------
 void VideoMenuDevice(int id);
