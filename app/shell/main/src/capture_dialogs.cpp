@@ -41,6 +41,17 @@ INT_PTR PaintWhite(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return reinterpret_cast<INT_PTR>(WhiteBrush());
 }
 
+// The way out of every settings dialog: its guard allows the next one.
+INT_PTR EndGuardedDialog(HWND dialog, int* guard) {
+    *guard = 1;
+    EndDialog(dialog, 0);
+    return TRUE;
+}
+INT_PTR ReleaseGuard(int* guard) {
+    *guard = 1;
+    return FALSE;
+}
+
 bool IsColourMessage(UINT message) { return message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC; }
 
 std::wstring ComboText(HWND dialog, int id) {
@@ -162,12 +173,9 @@ INT_PTR StillPinMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
         g_stillList.clear();
         // The graph comes back on every way out, with the still format Apply chose.
         if (!sourceReader) CurrentCaptureSettingsEngine().RebuildAndStartGraph();
-        g_bStillPinDlgAllowed = 1;
-        EndDialog(dialog, 0);
-        return TRUE;
+        return EndGuardedDialog(dialog, &g_bStillPinDlgAllowed);
     case WM_DESTROY:
-        g_bStillPinDlgAllowed = 1;
-        return FALSE;
+        return ReleaseGuard(&g_bStillPinDlgAllowed);
     default:
         return FALSE;
     }
@@ -229,12 +237,9 @@ INT_PTR CALLBACK CodecMessageProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         if (LOWORD(wParam) == IDC_BTN_MSGOK || LOWORD(wParam) == IDCANCEL) PostMessageW(dialog, WM_CLOSE, 0, 0);
         return TRUE;
     case WM_CLOSE:
-        g_bCodecMsgAllowed = 1;
-        EndDialog(dialog, 0);
-        return TRUE;
+        return EndGuardedDialog(dialog, &g_bCodecMsgAllowed);
     case WM_DESTROY:
-        g_bCodecMsgAllowed = 1;
-        return FALSE;
+        return ReleaseGuard(&g_bCodecMsgAllowed);
     default:
         return FALSE;
     }
@@ -281,12 +286,9 @@ INT_PTR CALLBACK StillPathProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             shell::ShowBox(dialog, L"Enter Path", MB_OK | MB_ICONWARNING);
             return TRUE;
         }
-        g_bStillPathDlgAllowed = 1;
-        EndDialog(dialog, 0);
-        return TRUE;
+        return EndGuardedDialog(dialog, &g_bStillPathDlgAllowed);
     case WM_DESTROY:
-        g_bStillPathDlgAllowed = 1;
-        return FALSE;
+        return ReleaseGuard(&g_bStillPathDlgAllowed);
     default:
         return FALSE;
     }
@@ -347,12 +349,9 @@ INT_PTR CALLBACK VideoPinPropertyProc(HWND dialog, UINT message, WPARAM wParam, 
     }
     case WM_CLOSE:
         g_streamFormats.clear();
-        g_bStillPinDlgAllowed = 1;
-        EndDialog(dialog, 0);
-        return TRUE;
+        return EndGuardedDialog(dialog, &g_bStillPinDlgAllowed);
     case WM_DESTROY:
-        g_bStillPinDlgAllowed = 1;
-        return FALSE;
+        return ReleaseGuard(&g_bStillPinDlgAllowed);
     default:
         return FALSE;
     }

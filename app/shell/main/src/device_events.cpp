@@ -232,13 +232,6 @@ void Upper(wchar_t* text) {
     for (; *text; ++text) *text = static_cast<wchar_t>(towupper(*text));
 }
 
-void ShowResolution() {
-    wchar_t text[47];
-    _snwprintf_s(text, _countof(text), _TRUNCATE, L"Resolution : %dx%d", Engine(EngineAction::CurrentWidth),
-                 Engine(EngineAction::CurrentHeight));
-    SendMessageW(g_hStatusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text));
-}
-
 // The end of ReEnumerateDevice on every path: the recording's menu state and the fit state back.
 int FinishReEnumeration(int result) {
     Engine(EngineAction::EnableDisableMenuItem, 1);
@@ -419,15 +412,7 @@ void ReEnumerateDevice_Rhyolite() {
             DebugMessage(1, L"g_curVideoMoniker is null\r\n");
             return;
         }
-        g_bRhyoliteMJPG = 1;
-        EnableFreezeMenuItem(!IsCinnabarSelected());
-        BindCameraControl();
-        SetStorvikCallbacks();
-        ShowResolution();
-        ApplyFitToWindowDefault();
-        UIVideoRecording::SetDefaultIndexOfVideoExt();
-        g_bDeviceRemoved = 0;
-        Engine(EngineAction::SetDeviceRemovedState, 0);
+        shell::FinishTwoStreamMjpgPreview();
         Engine(EngineAction::EnableDisableMenuItem, 1);
         return;
     }

@@ -140,16 +140,8 @@ void SelectRhyoliteMjpg(int id) {
         return;
     }
     UIVideoRecording::SetDefaultIndexOfVideoExt();
-    g_bRhyoliteMJPG = 1;
     CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
-    EnableFreezeMenuItem(!IsCinnabarSelected());
-    BindCameraControl();
-    SetStorvikCallbacks();
-    ShowResolution();
-    ApplyFitToWindowDefault();
-    UIVideoRecording::SetDefaultIndexOfVideoExt();
-    g_bDeviceRemoved = 0;
-    UIVideoRecording::SetDeviceRemovedState(0);
+    shell::FinishTwoStreamMjpgPreview();
 }
 
 // The audio items follow the camera: the Rutile family records no sound.
@@ -255,6 +247,22 @@ void FinishSelection() {
 }
 
 }  // namespace
+
+namespace shell {
+
+void FinishTwoStreamMjpgPreview() {
+    g_bRhyoliteMJPG = 1;
+    EnableFreezeMenuItem(!IsCinnabarSelected());
+    BindCameraControl();
+    SetStorvikCallbacks();
+    ShowResolution();
+    ApplyFitToWindowDefault();
+    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    g_bDeviceRemoved = 0;
+    UIVideoRecording::SetDeviceRemovedState(0);
+}
+
+}  // namespace shell
 
 int IsFitToWindowDefault() { return shell::IsFitToWindowDefaultFor(g_eSelectedCamera) ? 1 : 0; }
 

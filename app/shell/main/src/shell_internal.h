@@ -61,6 +61,10 @@ void RecheckSelectedDevice(bool twoStreamByCamera);
 // recording keeps its menu state and preview dialog.
 void ListAudioDevices(const wchar_t* successLine);
 
+// The two-stream camera's DirectShow preview on its MJPG/YUY2 entry runs: the entry is marked,
+// the camera bound, the resolution shown and the fit state applied.
+void FinishTwoStreamMjpgPreview();
+
 // The list entry index of a Devices command, and its path from g_VideoDevicePaths.
 inline int ListIndexOfCommand(int id) { return id - 1015; }
 
