@@ -164,6 +164,7 @@ int InitInstance(HINSTANCE instance) {
 
     GetOSVersionInfo();
     InitializeApplication();
+    RetreiveVersionInfo();
     SetStorvikCallbacks();
     return 1;
 }
