@@ -220,4 +220,24 @@ TEST_F(DeviceEventTest, ARecordingStoppedAtLockIsNotRestartedButTheCameraIsResel
     EXPECT_EQ(m_actions.Count(EngineAction::StartPreview), 0);
 }
 
+// The two-stream camera's H.264 stream comes back at the size a recording kept; before any
+// recording kept one, the zeroed record restarts nothing.
+TEST_F(DeviceEventTest, TheH264StreamIsRestoredOnlyFromAKeptSize) {
+    Start();
+    wcscpy_s(g_SelectddevicePath, MakerPath(CameraRhyolite).c_str());
+    g_eSelectedCamera = CameraRhyolite;
+    g_bRhyoliteMJPG = 0;
+    Answer(EngineAction::InitializeSourceReaderPointer, 1);
+    *g_DeviceProperty = SourceReaderTechnique::DeviceProperty();
+    Command(127);
+    EXPECT_EQ(m_actions.Count(EngineAction::RestoreSourceReaderResolution), 0);
+    g_DeviceProperty->uWidth = 1920;
+    g_DeviceProperty->uHeight = 1080;
+    g_DeviceProperty->uFrameRate = 30;
+    g_eSelectedCamera = CameraRhyolite;  // the identification above followed the preview's own path
+    Command(127);
+    EXPECT_EQ(m_actions.Count(EngineAction::RestoreSourceReaderResolution), 1);
+    *g_DeviceProperty = SourceReaderTechnique::DeviceProperty();
+}
+
 }  // namespace
