@@ -381,7 +381,7 @@ TEST_F(H264Preview, StoppingWaitsForTheDecodingThreadWithoutSpinning) {
     // One frame a second: the decoding thread waits up to a second for each frame.
     ASSERT_EQ(S_OK, Start(1920, 1080, 1));
     ASSERT_TRUE(Feed(samples[0]));
-    g_script.Close();
+    // The camera holds its next frame back, so nothing wakes the decoding thread early.
     PumpFor(50);
     const double before = ThreadCpuMs();
     const DWORD start = GetTickCount();
@@ -390,7 +390,8 @@ TEST_F(H264Preview, StoppingWaitsForTheDecodingThreadWithoutSpinning) {
     const DWORD wall = GetTickCount() - start;
     const double cpu = ThreadCpuMs() - before;
     EXPECT_LT(wall, 3000u);
-    EXPECT_LT(cpu, 250.0) << "the stop blocked for " << wall << " ms";
+    // The teardown itself costs some 50 ms; polling the thread for most of a second costs 250 more.
+    EXPECT_LT(cpu, 150.0) << "the stop blocked for " << wall << " ms";
     EXPECT_EQ(0, g_dxva.state->liveObjects.load());
     // A second stop finds no thread to end.
     EXPECT_EQ(S_OK, facade.WMFStopVideoPreview());
