@@ -1,6 +1,9 @@
 #include "H264Decoder.h"
 
+#include <dxva.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "library_state.h"
@@ -11,6 +14,18 @@
 namespace {
 
 using ostrel::ComPtr;
+
+// The portable records are copied into the accelerator's buffers as they are: they must be the
+// system's records byte for byte, in 32- and 64-bit code alike.
+static_assert(sizeof(mfgrab::DxvaPicParamsH264) == sizeof(DXVA_PicParams_H264), "picture parameters");
+static_assert(offsetof(mfgrab::DxvaPicParamsH264, RefFrameList) == offsetof(DXVA_PicParams_H264, RefFrameList), "");
+static_assert(offsetof(mfgrab::DxvaPicParamsH264, FieldOrderCntList) == offsetof(DXVA_PicParams_H264, FieldOrderCntList), "");
+static_assert(offsetof(mfgrab::DxvaPicParamsH264, FrameNumList) == offsetof(DXVA_PicParams_H264, FrameNumList), "");
+static_assert(offsetof(mfgrab::DxvaPicParamsH264, UsedForReferenceFlags) == offsetof(DXVA_PicParams_H264, UsedForReferenceFlags), "");
+static_assert(offsetof(mfgrab::DxvaPicParamsH264, frame_num) == offsetof(DXVA_PicParams_H264, frame_num), "");
+static_assert(offsetof(mfgrab::DxvaPicParamsH264, SliceGroupMap) == offsetof(DXVA_PicParams_H264, SliceGroupMap), "");
+static_assert(sizeof(mfgrab::DxvaQmatrixH264) == sizeof(DXVA_Qmatrix_H264), "quantization matrices");
+static_assert(sizeof(mfgrab::DxvaSliceH264Short) == sizeof(DXVA_Slice_H264_Short), "short slice entry");
 
 // DXVA2_ModeH264_E: H.264 variable-length decoding without film grain.
 const GUID kModeH264E = {0x1b81be68, 0xa0c7, 0x11d3, {0xb9, 0x84, 0x00, 0xc0, 0x4f, 0x2e, 0x73, 0xc5}};
