@@ -15,6 +15,7 @@
 #include "fake_camera.h"
 #include "mf_seams.h"
 #include "mfgrab.h"
+#include "mfgrab_host.h"
 #include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/message_pump.h"
 
@@ -50,10 +51,6 @@ namespace {
 std::vector<int> g_states;
 void RecordState(SourceReaderStatus state) { g_states.push_back(state); }
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 using ostrel::testing::PumpFor;
 using ostrel::testing::PumpUntil;
 
@@ -61,32 +58,16 @@ mfgrab_fakes::FakeFormat Fmt(const GUID& subtype, UINT32 w, UINT32 h, UINT32 num
     return mfgrab_fakes::FakeFormat{subtype, w, h, num, den};
 }
 
-class MfgrabApi : public ::testing::Test {
+class MfgrabApi : public MfgrabHostTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(S_OK, WMFStartup());
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"MfgrabApiTestHost";
-        RegisterClassW(&wc);
-    }
-    static void TearDownTestSuite() { WMFShutdown(); }
-
     void SetUp() override {
         WMFDeInit();
         g_states.clear();
         g_cameras.clear();
         g_decoder = nullptr;
-        m_hwnd = CreateWindowW(L"MfgrabApiTestHost", L"preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 660, 520,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(nullptr, m_hwnd);
+        CreateHostWindow();
     }
-    void TearDown() override {
-        WMFDeInit();
-        DestroyWindow(m_hwnd);
-        PumpFor(20);
-    }
+    void TearDown() override { DestroyHostWindow(); }
 
     // A YUY2 camera whose frames are all one colour (Y 81, U 90, V 240: a strong red).
     FakeCameraConfig& AddCamera(const std::wstring& key) {
@@ -106,7 +87,6 @@ protected:
         return g_cameras.back();
     }
 
-    HWND m_hwnd = nullptr;
 };
 
 TEST_F(MfgrabApi, EveryExportWithoutAnObject) {

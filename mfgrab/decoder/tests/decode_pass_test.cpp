@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "damaged_samples.h"
 #include "expected_fixtures.h"
 
 namespace {
@@ -179,16 +180,8 @@ TEST_P(DecodePassFixture, PictureParametersMatchTheTrace) {
     EXPECT_GT(pictures, 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(X264, DecodePassFixture,
-                         ::testing::Values("camera_main_1080p.h264", "high_1080p_vui.h264", "main_720p_vui.h264",
-                                           "baseline_720p_novui_3byte.h264", "size_change_1080p_720p.h264"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(0, info.param.find('.'));
-                             for (char& c : name) {
-                                 if (c == '_') c = 'X';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(X264, DecodePassFixture, ::testing::ValuesIn(FixtureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return FixtureTestName(info.param); });
 
 std::vector<uint8_t> CameraSample(size_t index) {
     const std::vector<Fixture> fixtures = LoadExpectations();
@@ -216,28 +209,15 @@ TEST(DecodePass, DamagedSamplesAreDroppedNotDecoded) {
     CMFBuffer keyBuffer(key.data(), static_cast<uint32_t>(key.size()));
     ASSERT_EQ(PassStep::kSubmit, mfgrab::PlanDecodePass(parser, keyBuffer, false, 1920, 1080).step);
 
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    };
-    const Case cases[] = {
-        // first_mb_in_slice with 40 leading zeros: wider than 32 bits.
-        {"an impossible Exp-Golomb code", {0, 0, 0, 1, 0x41, 0, 0, 0, 0, 0, 0x80}},
-        // A P slice header that stops after first_mb_in_slice and slice_type.
-        {"a slice header cut short", {0, 0, 0, 1, 0x41, 0x9A}},
-        // The camera's sequence parameter set cut inside its fields.
-        {"a key frame cut inside its parameter sets", std::vector<uint8_t>(key.begin(), key.begin() + 12)},
-    };
-    for (const Case& c : cases) {
+    for (const DamagedSample& c : DamagedSamples(key)) {
         std::vector<uint8_t> bytes = c.bytes;
         CMFBuffer buffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
         const PassPlan plan = mfgrab::PlanDecodePass(parser, buffer, true, 1920, 1080);
         EXPECT_EQ(PassStep::kBitstreamError, plan.step) << c.what;
         EXPECT_EQ(0xA0u, static_cast<uint32_t>(plan.error) >> 24) << c.what;
     }
-    // A sample without a slice describes no picture.
-    std::vector<uint8_t> delimiter = {0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x09, 0xF0};
-    CMFBuffer buffer(delimiter.data(), static_cast<uint32_t>(delimiter.size()));
+    std::vector<uint8_t> noSlice = SampleWithoutSlice();
+    CMFBuffer buffer(noSlice.data(), static_cast<uint32_t>(noSlice.size()));
     EXPECT_EQ(PassStep::kNothingToSubmit, mfgrab::PlanDecodePass(parser, buffer, true, 1920, 1080).step);
     // The parameter sets of the last good key frame are still in force.
     std::vector<uint8_t> p = CameraSample(1);

@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "damaged_samples.h"
 #include "decoder_seams.h"
 #include "expected_fixtures.h"
 #include "fake_camera.h"
 #include "fake_dxva.h"
 #include "mf_seams.h"
 #include "mfgrab.h"
+#include "mfgrab_host.h"
 #include "ostrel_testing/message_pump.h"
 
 using mfgrab_fakes::FakeCameraConfig;
@@ -135,36 +137,18 @@ void RecordStill(void* pixels, int32_t size) {
     g_still.calls++;
 }
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-class H264Preview : public ::testing::Test {
+class H264Preview : public MfgrabHostTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(S_OK, WMFStartup());
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"MfgrabDecoderTestHost";
-        RegisterClassW(&wc);
-    }
-    static void TearDownTestSuite() { WMFShutdown(); }
-
     void SetUp() override {
         g_dxva = mfgrab_fakes::FakeDxva{};
         g_script.Open();
         g_statuses.clear();
         g_still.calls = 0;
-        m_hwnd = CreateWindowW(L"MfgrabDecoderTestHost", L"preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 660, 520,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(nullptr, m_hwnd);
+        CreateHostWindow();
     }
     void TearDown() override {
         Stop();
-        WMFDeInit();
-        DestroyWindow(m_hwnd);
-        PumpFor(20);
+        DestroyHostWindow();
     }
 
     // An H.264 camera of the given size and rate streaming the script, previewed through the
@@ -193,19 +177,20 @@ protected:
         SourceReaderClass facade;
         facade.WMFStopVideoPreview();
     }
-    // Releases one frame and waits until its pass has run: a new Execute, or (for a frame that
-    // describes no picture) a new presentation.
+    // Releases one frame and waits until its pass has run: its Execute (unless the frame
+    // describes no picture) and its presentation.
     bool Feed(const std::vector<uint8_t>& frame, bool expectPicture = true) {
         const size_t executes = g_dxva.state->ExecuteCount();
         const int blts = g_dxva.state->blts;
         const int delivered = g_script.delivered;
         g_script.Push(frame);
         if (!PumpUntil([&] { return g_script.delivered > delivered; })) return false;
-        if (expectPicture) return PumpUntil([&] { return g_dxva.state->ExecuteCount() > executes; });
-        return PumpUntil([&] { return g_dxva.state->blts > blts; });
+        // Without a usable video processor nothing is converted, so only the Execute shows.
+        const bool converts = g_dxva.config.dxvaHd && g_dxva.config.processorOutputsRgb;
+        const bool executed = !expectPicture || PumpUntil([&] { return g_dxva.state->ExecuteCount() > executes; });
+        return executed && (!converts || PumpUntil([&] { return g_dxva.state->blts > blts; }));
     }
 
-    HWND m_hwnd = nullptr;
 };
 
 TEST_F(H264Preview, EveryPictureFromTheFirstKeyFrameOnIsDescribedToTheAccelerator) {
@@ -285,17 +270,9 @@ TEST_F(H264Preview, ADamagedSampleShowsThePreviousPictureAgain) {
     ASSERT_EQ(S_OK, Start(1920, 1080));
     ASSERT_TRUE(Feed(samples[0]));
     ASSERT_TRUE(Feed(samples[1]));
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-    };
-    const Case cases[] = {
-        {"an impossible Exp-Golomb code", {0, 0, 0, 1, 0x41, 0, 0, 0, 0, 0, 0x80}},
-        {"a slice header cut short", {0, 0, 0, 1, 0x41, 0x9A}},
-        {"a key frame cut inside its parameter sets", std::vector<uint8_t>(samples[0].begin(), samples[0].begin() + 12)},
-        {"no slice at all", {0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x09, 0xF0}},
-    };
-    for (const Case& c : cases) {
+    std::vector<DamagedSample> cases = DamagedSamples(samples[0]);
+    cases.push_back({"no slice at all", SampleWithoutSlice()});
+    for (const DamagedSample& c : cases) {
         ASSERT_TRUE(Feed(c.bytes, false)) << c.what;
         EXPECT_EQ(2u, g_dxva.state->ExecuteCount()) << c.what;
         EXPECT_EQ(1, g_dxva.state->lastBltFrame.load()) << c.what << ": the last picture again";

@@ -93,4 +93,19 @@ inline const Fixture* FindFixture(const std::vector<Fixture>& fixtures, const st
     return nullptr;
 }
 
+// The committed streams, for tests that run on each of them.
+inline std::vector<std::string> FixtureNames() {
+    return {"camera_main_1080p.h264", "high_1080p_vui.h264", "main_720p_vui.h264", "baseline_720p_novui_3byte.h264",
+            "size_change_1080p_720p.h264"};
+}
+
+// A test name for the stream (letters and digits only).
+inline std::string FixtureTestName(const std::string& file) {
+    std::string name = file.substr(0, file.find('.'));
+    for (char& c : name) {
+        if (c == '_') c = 'X';
+    }
+    return name;
+}
+
 }  // namespace h264_fixtures

@@ -314,16 +314,8 @@ TEST_P(FixtureTest, EveryKeptValueMatchesTraceHeaders) {
     EXPECT_GE(slices, pictures);
 }
 
-INSTANTIATE_TEST_SUITE_P(X264, FixtureTest,
-                         ::testing::Values("camera_main_1080p.h264", "high_1080p_vui.h264", "main_720p_vui.h264",
-                                           "baseline_720p_novui_3byte.h264", "size_change_1080p_720p.h264"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(0, info.param.find('.'));
-                             for (char& c : name) {
-                                 if (c == '_') c = 'X';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(X264, FixtureTest, ::testing::ValuesIn(FixtureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return FixtureTestName(info.param); });
 
 // The camera's own layout: parameter sets of fixed length, the first slice at byte 23. Its
 // picture parameter set (Main profile) ends before transform_8x8_mode_flag; the sample goes on
