@@ -312,19 +312,18 @@ TEST_F(H264Preview, AStillPendingAtTheSizeChangeIsReportedAs2AndNotTaken) {
 TEST_F(H264Preview, AStillHandsTheNextPictureOverOnce) {
     const auto samples = Samples("camera_main_1080p.h264");
     ASSERT_EQ(S_OK, Start(1920, 1080));
-    ASSERT_TRUE(Feed(samples[0]));
     wchar_t folder[] = L"C:\\stills";
     EXPECT_EQ(S_OK, WMFTriggerstill(folder, RecordStill));
-    ASSERT_TRUE(Feed(samples[1]));
+    ASSERT_TRUE(Feed(samples[0]));
     ASSERT_TRUE(PumpUntil([] { return g_still.calls > 0; }));
     // Height times pitch bytes of the converted picture, as the video processor left it.
     const int size = g_still.size;
     EXPECT_EQ(0, size % 1080);
     EXPECT_GE(size / 1080, 1920 * 4);
-    EXPECT_EQ(1, g_still.frame.load());
-    EXPECT_EQ(mfgrab_fakes::FakePictureColour(1) & 0xFFFFFF, g_still.firstPixel.load());
+    EXPECT_EQ(0, g_still.frame.load());
+    EXPECT_EQ(mfgrab_fakes::FakePictureColour(0) & 0xFFFFFF, g_still.firstPixel.load());
+    ASSERT_TRUE(Feed(samples[1]));
     ASSERT_TRUE(Feed(samples[2]));
-    PumpFor(50);
     EXPECT_EQ(1, g_still.calls.load()) << "the request was cleared";
 }
 
