@@ -277,11 +277,8 @@ void H264Decoder::SetOutputRects(const RECT& client, const RECT& destination, in
 // --- one pass ----------------------------------------------------------------------------
 void H264Decoder::ReportSizeChange() {
     const SourceReaderStateCallback status = m_pfnTriggerStatus;
-    if (m_stillPending.exchange(false)) {
-        if (status) status(static_cast<SourceReaderStatus>(2));
-    } else if (status) {
-        status(static_cast<SourceReaderStatus>(1));
-    }
+    const TriggerStatus report = m_stillPending.exchange(false) ? kTriggerSizeChangedStillDropped : kTriggerSizeChanged;
+    if (status) status(static_cast<SourceReaderStatus>(report));
 }
 
 int H264Decoder::DecodeFrame() {

@@ -29,6 +29,13 @@ namespace mfgrab {
 bool HandOverStill(IDirect3DSurface9* picture, TriggerCallback callback);
 }  // namespace mfgrab
 
+// What the trigger-status callback is told when a key frame of another picture size ends
+// decoding.
+enum TriggerStatus : int {
+    kTriggerSizeChanged = 1,              // the preview must be set up again for the new size
+    kTriggerSizeChangedStillDropped = 2,  // the same, and the pending still was given up
+};
+
 class H264Decoder final : public SourceReaderTechnique::H264DecoderPort {
 public:
     H264Decoder();

@@ -252,8 +252,6 @@ TEST_F(H264Preview, EveryPictureFromTheFirstKeyFrameOnIsDescribedToTheAccelerato
     EXPECT_EQ(0x3u, records[4].picParams.UsedForReferenceFlags);
     EXPECT_GE(g_dxva.state->blts.load(), 6) << "every picture is converted and presented";
     EXPECT_EQ(5, g_dxva.state->lastBltFrame.load());
-    double rate = 0;
-    WMFGetCurrentFrameRate(&rate);
     EXPECT_TRUE(g_statuses.empty());
 
     // The teardown releases every fake and closes the device handle.
