@@ -11,6 +11,7 @@
 #include <new>
 
 #include "CMFSourceReader.h"
+#include "H264Decoder.h"
 #include "guarded.h"
 #include "h264_decoder_port.h"
 #include "library_state.h"
@@ -395,9 +396,14 @@ HRESULT WMFDestoryReaderResume() {
 
 }  // extern "C"
 
+namespace {
+H264Decoder g_H264Decoder;  // the library's one hardware decoder, for the library's life
+}  // namespace
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(instance);
+        SourceReaderTechnique::SetH264Decoder(&g_H264Decoder);
         mfgrab::SetRenderLogFunction(&DebugMessage);
     }
     return TRUE;

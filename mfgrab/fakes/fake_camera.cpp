@@ -77,7 +77,7 @@ public:
         format.rateNumerator = static_cast<UINT32>(rate >> 32);
         format.rateDenominator = static_cast<UINT32>(rate);
 
-        DWORD bytes = FakeFrameBytes(format);
+        DWORD bytes = m_config.frameBytes ? m_config.frameBytes(format, m_frame) : FakeFrameBytes(format);
         ComPtr<IMFMediaBuffer> buffer;
         ComPtr<IMFSample> sample;
         // The frame sits against a guard page, so the sample loop faults on any read past it.
@@ -326,6 +326,16 @@ ComPtr<FakeSource> FakeSourceOf(IMFMediaSource* source) {
     return fake;
 }
 }  // namespace
+
+HRESULT EnumFakeCameras(const std::vector<FakeCameraConfig>& cameras, IMFActivate*** devices, UINT32* count) {
+    *count = 0;
+    *devices = static_cast<IMFActivate**>(CoTaskMemAlloc(sizeof(IMFActivate*) * (cameras.size() + 1)));
+    if (!*devices) return E_OUTOFMEMORY;
+    for (const FakeCameraConfig& camera : cameras) {
+        if (SUCCEEDED(CreateFakeCameraActivate(camera, &(*devices)[*count]))) ++*count;
+    }
+    return S_OK;
+}
 
 HRESULT FakeSourceNextSample(IMFMediaSource* source, IMFSample** sample) {
     ComPtr<FakeSource> fake = FakeSourceOf(source);

@@ -41,6 +41,9 @@ struct FakeCameraConfig {
     UINT32 currentIndex = 0;
     // Fills one frame; the default writes a constant pattern (YUY2: mid grey).
     std::function<void(BYTE* data, DWORD length, const FakeFormat& format, UINT64 frameNumber)> fill;
+    // Byte count of each frame; unset: FakeFrameBytes of the format (compressed streams whose
+    // frames differ in length set it).
+    std::function<DWORD(const FakeFormat& format, UINT64 frameNumber)> frameBytes;
     std::shared_ptr<FakeCameraState> state = std::make_shared<FakeCameraState>();
 };
 
@@ -52,6 +55,10 @@ HRESULT CreateFakeMediaType(const FakeFormat& format, IMFMediaType** type);
 
 // The device's activation object (symbolic link and friendly name set).
 HRESULT CreateFakeCameraActivate(const FakeCameraConfig& config, IMFActivate** activate);
+
+// What the system's device enumeration hands out, for these cameras: a task-memory array of
+// their activation objects.
+HRESULT EnumFakeCameras(const std::vector<FakeCameraConfig>& cameras, IMFActivate*** devices, UINT32* count);
 
 // The media source directly, without the activation object.
 HRESULT CreateFakeMediaSource(const FakeCameraConfig& config, IMFMediaSource** source);

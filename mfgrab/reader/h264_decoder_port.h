@@ -1,6 +1,6 @@
-// What the pipeline needs of the library's H.264 decoder. The hardware decoder implements it;
-// until one is installed with SetH264Decoder, an H.264 preview start fails with E_NOTIMPL and
-// the still and trigger-status registrations have nothing to reach.
+// What the pipeline needs of the library's H.264 decoder. mfgrab.dll installs its hardware
+// decoder with SetH264Decoder when it loads; without one, an H.264 preview start fails with
+// E_NOTIMPL and the still and trigger-status registrations have nothing to reach.
 #pragma once
 
 #include <windows.h>

@@ -15,7 +15,9 @@
 #include "fake_camera.h"
 #include "mf_seams.h"
 #include "mfgrab.h"
+#include "mfgrab_host.h"
 #include "ostrel_testing/com_contract.h"
+#include "ostrel_testing/message_pump.h"
 
 using mfgrab_fakes::FakeCameraConfig;
 
@@ -26,13 +28,7 @@ const wchar_t kHostTail[] = L"{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
 std::vector<FakeCameraConfig> g_cameras;
 
 HRESULT WINAPI FakeEnumDeviceSources(IMFAttributes*, IMFActivate*** devices, UINT32* count) {
-    *count = 0;
-    *devices = static_cast<IMFActivate**>(CoTaskMemAlloc(sizeof(IMFActivate*) * (g_cameras.size() + 1)));
-    for (const FakeCameraConfig& camera : g_cameras) {
-        mfgrab_fakes::CreateFakeCameraActivate(camera, &(*devices)[*count]);
-        ++*count;
-    }
-    return S_OK;
+    return mfgrab_fakes::EnumFakeCameras(g_cameras, devices, count);
 }
 // The decoder the library finds for MJPEG: none unless a test installs one.
 mfgrab_fakes::FakeDecoderConfig* g_decoder = nullptr;
@@ -55,56 +51,23 @@ namespace {
 std::vector<int> g_states;
 void RecordState(SourceReaderStatus state) { g_states.push_back(state); }
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-template <class Pred>
-bool PumpUntil(Pred pred, DWORD timeoutMs = 5000) {
-    const DWORD start = GetTickCount();
-    while (!pred()) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (pred()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(5);
-    }
-    return true;
-}
-void PumpFor(DWORD ms) {
-    PumpUntil([] { return false; }, ms);
-}
+using ostrel::testing::PumpFor;
+using ostrel::testing::PumpUntil;
 
 mfgrab_fakes::FakeFormat Fmt(const GUID& subtype, UINT32 w, UINT32 h, UINT32 num, UINT32 den) {
     return mfgrab_fakes::FakeFormat{subtype, w, h, num, den};
 }
 
-class MfgrabApi : public ::testing::Test {
+class MfgrabApi : public MfgrabHostTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(S_OK, WMFStartup());
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"MfgrabApiTestHost";
-        RegisterClassW(&wc);
-    }
-    static void TearDownTestSuite() { WMFShutdown(); }
-
     void SetUp() override {
         WMFDeInit();
         g_states.clear();
         g_cameras.clear();
         g_decoder = nullptr;
-        m_hwnd = CreateWindowW(L"MfgrabApiTestHost", L"preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 660, 520,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        ASSERT_NE(nullptr, m_hwnd);
+        CreateHostWindow();
     }
-    void TearDown() override {
-        WMFDeInit();
-        DestroyWindow(m_hwnd);
-        PumpFor(20);
-    }
+    void TearDown() override { DestroyHostWindow(); }
 
     // A YUY2 camera whose frames are all one colour (Y 81, U 90, V 240: a strong red).
     FakeCameraConfig& AddCamera(const std::wstring& key) {
@@ -124,7 +87,6 @@ protected:
         return g_cameras.back();
     }
 
-    HWND m_hwnd = nullptr;
 };
 
 TEST_F(MfgrabApi, EveryExportWithoutAnObject) {
@@ -456,7 +418,9 @@ TEST_F(MfgrabApi, MjpegPreviewGoesThroughTheDecoderAndDrainsWhenItHoldsBack) {
     EXPECT_EQ(std::vector<int>{1}, g_states) << "held-back input does not stop the loop";
 }
 
-TEST_F(MfgrabApi, H264WithoutAnInstalledDecoderFailsTheStartAndClosesTheCamera) {
+// Wine's decoder service lists no decoder configuration: with the system's video services the
+// hardware decoder cannot start, and neither can the preview.
+TEST_F(MfgrabApi, H264WithoutAHardwareDecoderFailsTheStartAndClosesTheCamera) {
     FakeCameraConfig& camera = AddCamera(L"\\\\?\\usb#vid_1234&pid_6666#1#");
     camera.formats.push_back(Fmt(MFVideoFormat_H264, 1920, 1080, 30, 1));
     camera.currentIndex = 4;

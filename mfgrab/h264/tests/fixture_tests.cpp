@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_fixtures.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,75 +19,7 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, int64_t>>;
-
-struct Unit {
-    std::string kind;  // sps, pps or slice
-    Fields fields;
-    int64_t Get(const std::string& name, int64_t otherwise = -1) const {
-        for (const auto& f : fields) {
-            if (f.first == name) return f.second;
-        }
-        return otherwise;
-    }
-};
-
-struct Sample {
-    uint32_t offset = 0;
-    uint32_t size = 0;
-    bool key = false;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<Unit> units;
-};
-
-struct Fixture {
-    std::string name;
-    std::vector<Sample> samples;
-};
-
-std::string FixturePath(const std::string& name) { return std::string(MFGRAB_H264_FIXTURES) + "/" + name; }
-
-std::vector<Fixture> LoadExpectations() {
-    std::ifstream in(FixturePath("expected.txt"));
-    std::vector<Fixture> fixtures;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "fixture") {
-            fixtures.emplace_back();
-            words >> fixtures.back().name;
-        } else if (kind == "sample") {
-            Sample sample;
-            words >> sample.offset >> sample.size;
-            std::string word;
-            while (words >> word) {
-                if (word == "key") {
-                    sample.key = true;
-                } else {
-                    std::sscanf(word.c_str(), "%ux%u", &sample.width, &sample.height);
-                }
-            }
-            fixtures.back().samples.push_back(sample);
-        } else if (!kind.empty()) {
-            Unit unit{kind, {}};
-            std::string pair;
-            while (words >> pair) {
-                const size_t eq = pair.find('=');
-                unit.fields.emplace_back(pair.substr(0, eq), std::stoll(pair.substr(eq + 1)));
-            }
-            fixtures.back().samples.back().units.push_back(unit);
-        }
-    }
-    return fixtures;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using namespace h264_fixtures;
 
 // The oracle's element names mapped to the records' fields.
 #define SPS_FIELDS(X)                                                                                 \
@@ -300,10 +234,7 @@ class FixtureTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FixtureTest, EveryKeptValueMatchesTraceHeaders) {
     const std::vector<Fixture> fixtures = LoadExpectations();
-    const Fixture* fixture = nullptr;
-    for (const Fixture& f : fixtures) {
-        if (f.name == GetParam()) fixture = &f;
-    }
+    const Fixture* fixture = FindFixture(fixtures, GetParam());
     ASSERT_NE(fixture, nullptr) << "no expectations for " << GetParam();
     const std::vector<uint8_t> stream = ReadFile(FixturePath(fixture->name));
     ASSERT_FALSE(stream.empty());
@@ -383,16 +314,8 @@ TEST_P(FixtureTest, EveryKeptValueMatchesTraceHeaders) {
     EXPECT_GE(slices, pictures);
 }
 
-INSTANTIATE_TEST_SUITE_P(X264, FixtureTest,
-                         ::testing::Values("camera_main_1080p.h264", "high_1080p_vui.h264", "main_720p_vui.h264",
-                                           "baseline_720p_novui_3byte.h264", "size_change_1080p_720p.h264"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(0, info.param.find('.'));
-                             for (char& c : name) {
-                                 if (c == '_') c = 'X';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(X264, FixtureTest, ::testing::ValuesIn(FixtureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return FixtureTestName(info.param); });
 
 // The camera's own layout: parameter sets of fixed length, the first slice at byte 23. Its
 // picture parameter set (Main profile) ends before transform_8x8_mode_flag; the sample goes on
