@@ -107,8 +107,8 @@ HRESULT CMFSourceReader::ConfigureForCapture() {
             m_uFrameRateDenominator = mfgrab::kConvertedRateDenominator;
             StepFailed(ConfigureFrameRateConvMediaType(m_pVideoMediaType.Get()),
                        L"InitializeSourceReader : ConfigureFrameRateConvMediaType failed 0x%x %d\r\n");
-            // A converter that refused its type leaves no converted description: the transform
-            // is then described by the camera's own type, and the recording goes on.
+            // A description that could not be built leaves no type: the transform is then
+            // described by the camera's own type, as the converter's failures stop nothing.
             if (m_pFrameRateConvOutType) described = m_pFrameRateConvOutType.Get();
         }
         hr = ConfigureTransformInputMediaType(described);
@@ -137,12 +137,12 @@ HRESULT CMFSourceReader::ConfigureFrameRateConvMediaType(IMFMediaType* type) {
         hr = CopyAttribute(type, out.Get(), MF_MT_INTERLACE_MODE);
         if (StepFailed(hr, L"ConfigureFrameRateConvMediaType:: Set InterlaceMode CopyAttribute failed 0x%x %d\r\n"))
             return hr;
+        // The description is kept whether or not the converter takes it.
+        m_pFrameRateConvOutType = out;
         StepFailed(m_pFrameRateConvTransform->SetInputType(0, type, 0),
                    L"ConfigureFrameRateConvMediaType::SetInputType failed 0x%x %d\r\n");
         hr = m_pFrameRateConvTransform->SetOutputType(0, out.Get(), 0);
-        if (StepFailed(hr, L"ConfigureFrameRateConvMediaType::SetOutputType failed 0x%x %d\r\n")) return hr;
-        // Kept only once the converter took it as its output.
-        m_pFrameRateConvOutType = out;
+        StepFailed(hr, L"ConfigureFrameRateConvMediaType::SetOutputType failed 0x%x %d\r\n");
         return hr;
     });
 }

@@ -113,6 +113,13 @@ void RegisterLibraryClass(const wchar_t* dll, REFCLSID clsid) {
 }
 
 void RegisterFakeClass(REFCLSID clsid, const mfgrab_fakes::FakeDecoderConfig& config) {
+    for (auto it = g_registrations.begin(); it != g_registrations.end(); ++it) {
+        if (IsEqualGUID(it->clsid, clsid)) {
+            CoRevokeClassObject(it->cookie);
+            g_registrations.erase(it);
+            break;
+        }
+    }
     ostrel::ComPtr<IClassFactory> factory;
     factory.Attach(mfgrab_fakes::CreateFakeTransformFactory(config));
     RegisterClass(clsid, factory.Get());
@@ -402,6 +409,61 @@ TEST_F(MfgrabRecord, WithoutADeviceTheFailureDeletesNoFileItDidNotCreate) {
     EXPECT_EQ(std::vector<int>{SOURCEREADER_FAILED}, g_states);
     EXPECT_EQ(std::vector<int>{IDC_SOURCEREADER_ERROR}, g_commands);
     EXPECT_TRUE(FileExists(target));
+}
+
+TEST_F(MfgrabRecord, SixteenBitGreyGetsItsTransformByCamera) {
+    struct Row {
+        CameraEnum camera;
+        int mono, sixteen;  // stand-ins created; neither: mosaic10mf
+    } rows[] = {{CameraNephrite, 0, 0}, {CameraDolomite, 0, 1}, {CameraRealgar, 0, 1}, {CameraAgate, 1, 0}};
+    for (const Row& row : rows) {
+        g_cameras.clear();
+        const int mono = g_mono.state->created, sixteen = g_sixteen.state->created;
+        AddMakerCamera(row.camera, {Fmt(kSubtypeY16, 640, 480, 30, 1)});
+        PrepareRecording(kSubtypeY16, 640, 480, 30);
+        EXPECT_EQ(S_OK, Record(m_dir + L"\\grey.mp4")) << row.camera;
+        EXPECT_EQ(row.mono, g_mono.state->created - mono) << row.camera;
+        EXPECT_EQ(row.sixteen, g_sixteen.state->created - sixteen) << row.camera;
+        EXPECT_TRUE(IsEqualGUID(MFVideoFormat_YUY2, SubtypeOf(m_log->inputType))) << row.camera;
+        EXPECT_EQ(S_OK, WMFStopVideoCapture());
+        EXPECT_EQ(S_OK, WMFDeInit());
+    }
+}
+
+TEST_F(MfgrabRecord, From150FpsTheTransformIsDescribedAtTheConvertersRate) {
+    AddMakerCamera(CameraAzuriteCH, {Fmt(kSubtypeBY8, 640, 480, 200, 1)});
+    for (const GUID& converterOutput : {GUID_NULL, MFVideoFormat_YUY2}) {  // accepted, then refused
+        mfgrab_fakes::FakeDecoderConfig converter = g_converter;
+        converter.outputSubtype = converterOutput;
+        RegisterFakeClass(kFrameRateConverter, converter);
+        PrepareRecording(kSubtypeBY8, 640, 480, 200);
+        ASSERT_EQ(S_OK, Record(m_dir + L"\\fast.mp4"));
+        EXPECT_EQ(std::make_pair(10000000u, 66666u), PairOf(m_log->inputType, MF_MT_FRAME_RATE));
+        EXPECT_EQ(std::make_pair(10000000u, 66666u), PairOf(m_log->outputType, MF_MT_FRAME_RATE));
+        EXPECT_TRUE(WaitForSamples(2)) << "the converter is not in the sample path";
+        EXPECT_EQ(S_OK, WMFStopVideoCapture());
+        EXPECT_EQ(S_OK, WMFDeInit());
+    }
+    RegisterFakeClass(kFrameRateConverter, g_converter);
+}
+
+TEST_F(MfgrabRecord, TheRhyoliteSetUpRecordsTheStreamOfThePreviewedDevice) {
+    AddMakerCamera(CameraRhyolite, {Fmt(MFVideoFormat_YUY2, 640, 480, 30, 1)});
+    ASSERT_EQ(S_OK, WMFInit(m_hwnd));
+    ASSERT_EQ(S_OK, WMFRegisterSourceReaderStateCB(RecordState));
+    std::wstring host = HostPath();
+    ASSERT_EQ(S_OK, WMFIntializeSourceReader(&host[0], m_hwnd));
+    SetFormat(MFVideoFormat_YUY2, 640, 480, 30);
+    std::wstring target = m_dir + L"\\two.MP4";
+    const std::wstring given = target;
+    SourceReaderClass facade;
+    ASSERT_EQ(S_OK, facade.WMFInitializeVideoCapture_Rhyolite(&target[0], 1));
+    EXPECT_EQ(given, target);
+    EXPECT_EQ(SOURCEREADER_CAPTURE_STARTED, GetSourceReaderState());
+    ASSERT_TRUE(WaitForSamples(2));
+    EXPECT_TRUE(IsEqualGUID(MFVideoFormat_YUY2, SubtypeOf(m_log->inputType)));
+    EXPECT_EQ(S_OK, WMFStopVideoCapture());
+    EXPECT_TRUE(FileExists(m_dir + L"\\two.MP4"));
 }
 
 }  // namespace
