@@ -155,7 +155,9 @@ protected:
         g_osNames = {L"Microsoft Windows 10 Pro"};
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
-        m_dir = std::wstring(temp) + L"mfgrab_record_" + std::to_wstring(GetCurrentProcessId());
+        static int s_test = 0;
+        m_dir = std::wstring(temp) + L"mfgrab_record_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                std::to_wstring(++s_test);
         RemoveTree(m_dir);
         ASSERT_TRUE(CreateDirectoryW(m_dir.c_str(), nullptr));
     }
