@@ -168,7 +168,7 @@ HRESULT CMFSourceReader::SetUpCapture(const wchar_t* target, CaptureSetUp kind) 
         }
         // What an earlier failed set-up left open (no teardown releases a pipeline that never
         // streamed) goes before the new one is built over it.
-        if (!m_bStreaming) ReleaseFailedStart();
+        ReleaseFailedStart();
 
         bool reachedCleanUp = true;
         hr = RebuildForCapture(kind, &reachedCleanUp);

@@ -215,6 +215,7 @@ TEST_F(MfgrabRecord, RefusedTargetsSizesAndRatesLeaveThePreviewRunning) {
     ASSERT_EQ(S_OK, WMFIntializeSourceReader(&host[0], m_hwnd));
     ASSERT_TRUE(PumpUntil([] { return !g_states.empty(); }));
     g_states.clear();
+    const std::wstring tooLong = std::wstring(300, L'x') + L".mp4";  // no Windows path buffer holds it
     struct Row {
         const wchar_t* name;  // null: an empty path
         const wchar_t* os;
@@ -224,6 +225,7 @@ TEST_F(MfgrabRecord, RefusedTargetsSizesAndRatesLeaveThePreviewRunning) {
     } rows[] = {
         {L"clip.avi", L"Microsoft Windows 10 Pro", 640, 480, 30, MF_E_INVALID_FILE_FORMAT, SOURCEREADER_INVALID_FILE},
         {L"clip", L"Microsoft Windows 10 Pro", 640, 480, 30, MF_E_INVALID_FILE_FORMAT, SOURCEREADER_INVALID_FILE},
+        {tooLong.c_str(), L"Microsoft Windows 10 Pro", 640, 480, 30, MF_E_INVALID_FILE_FORMAT, SOURCEREADER_INVALID_FILE},
         {nullptr, L"Microsoft Windows 10 Pro", 640, 480, 30, MF_E_INVALID_FILE_FORMAT, SOURCEREADER_INVALID_FILE},
         {L"clip.mp4", L"Microsoft Windows 10 Pro", 800, 600, 30, MF_E_NOTACCEPTING, SOURCEREADER_RESOLUTION_NOT_SUPPORTED},
         {L"clip.mp4", L"Microsoft Windows 7 Professional", 2448, 2048, 30, MF_E_NOTACCEPTING,
