@@ -357,6 +357,18 @@ TEST_F(MfgrabRecord, RawBayerStoresTheCamerasOwnBytes) {
     EXPECT_NE(bytes[0], bytes[frame]) << "successive frames";
 }
 
+TEST_F(MfgrabRecord, ARawFileThatCannotBeCreatedFailsTheRecordingNotTheSetUp) {
+    auto state = AddMakerCamera(CameraAgate, {Fmt(MFVideoFormat_YUY2, 640, 480, 30, 1)}).state;
+    PrepareRecording(MFVideoFormat_YUY2, 640, 480, 30);
+    EXPECT_EQ(S_OK, Record(m_dir + L"\\no such folder\\frames.yuy2"));
+    EXPECT_EQ(SOURCEREADER_FAILED, GetSourceReaderState());
+    ASSERT_TRUE(PumpUntil([] { return !g_commands.empty(); }));
+    EXPECT_EQ(std::vector<int>{IDC_SOURCEREADER_ERROR}, g_commands);
+    const int before = state->samplesDelivered;
+    EXPECT_TRUE(PumpUntil([&] { return state->samplesDelivered > before + 2; })) << "reading goes on";
+    EXPECT_EQ(S_OK, WMFStopVideoCapture());
+}
+
 TEST_F(MfgrabRecord, AnExistingDirectoryAsTargetIsDeniedThenReportedAsAnError) {
     AddMakerCamera(CameraAgate, {Fmt(MFVideoFormat_YUY2, 640, 480, 30, 1)});
     const std::wstring folder = m_dir + L"\\folder.mp4";
