@@ -293,6 +293,9 @@ DWORD FakeFrameBytes(const FakeFormat& format) {
     if (IsEqualGUID(format.subtype, MFVideoFormat_RGB32)) return pixels * 4;
     if (IsEqualGUID(format.subtype, MFVideoFormat_RGB24)) return pixels * 3;
     if (IsEqualGUID(format.subtype, MFVideoFormat_L8)) return pixels;
+    // One byte per pixel: 8-bit grey and 8-bit Bayer.
+    if (format.subtype.Data1 == MAKEFOURCC('Y', '8', ' ', ' ') || format.subtype.Data1 == MAKEFOURCC('B', 'Y', '8', ' '))
+        return pixels;
     return pixels * 2;
 }
 

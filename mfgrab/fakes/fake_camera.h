@@ -81,13 +81,19 @@ IMFSourceReaderCallback* FakeReaderLastCallback();
 struct FakeDecoderState {
     std::atomic<int> decoded{0};
     std::atomic<int> heldBack{0};
+    std::atomic<int> created{0};
 };
 struct FakeDecoderConfig {
     BYTE y = 81, u = 90, v = 240;  // the colour of every decoded frame
     unsigned holdBackEvery = 0;    // every n-th input yields no output (0: never)
+    GUID inputSubtype = MFVideoFormat_MJPG;   // the input it takes (GUID_NULL: any)
+    GUID outputSubtype = MFVideoFormat_YUY2;  // the output it takes (GUID_NULL: any)
     std::shared_ptr<FakeDecoderState> state = std::make_shared<FakeDecoderState>();
 };
-// A synchronous MJPEG-to-YUY2 "decoder" for the library's decoder seam.
+// A synchronous MJPEG-to-YUY2 "decoder" for the library's decoder seam; with other subtypes it
+// stands in for the outside transforms a recording creates by class ID.
 IMFTransform* CreateFakeMjpegDecoder(const FakeDecoderConfig& config);
+// A class object that makes such transforms, for registration in the test process.
+IClassFactory* CreateFakeTransformFactory(const FakeDecoderConfig& config);
 
 }  // namespace mfgrab_fakes

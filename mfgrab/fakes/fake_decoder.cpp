@@ -13,7 +13,10 @@ namespace {
 // filled with one colour; every `holdBackEvery`-th input is held back (no output yet).
 class FakeDecoder final : public ostrel::ComObject<IMFTransform> {
 public:
-    FakeDecoder(const FakeDecoderConfig& config) : m_config(config) { MFCreateAttributes(m_attributes.Put(), 2); }
+    FakeDecoder(const FakeDecoderConfig& config) : m_config(config) {
+        MFCreateAttributes(m_attributes.Put(), 2);
+        m_config.state->created++;
+    }
 
     STDMETHODIMP GetStreamLimits(DWORD* a, DWORD* b, DWORD* c, DWORD* d) override {
         *a = *b = *c = *d = 1;
@@ -46,7 +49,7 @@ public:
     STDMETHODIMP GetOutputAvailableType(DWORD, DWORD, IMFMediaType**) override { return MF_E_NO_MORE_TYPES; }
     STDMETHODIMP SetInputType(DWORD, IMFMediaType* type, DWORD) override {
         GUID subtype{};
-        if (!type || FAILED(type->GetGUID(MF_MT_SUBTYPE, &subtype)) || subtype != MFVideoFormat_MJPG)
+        if (!type || FAILED(type->GetGUID(MF_MT_SUBTYPE, &subtype)) || !Takes(m_config.inputSubtype, subtype))
             return MF_E_INVALIDMEDIATYPE;
         MFGetAttributeSize(type, MF_MT_FRAME_SIZE, &m_width, &m_height);
         m_input = ComPtr<IMFMediaType>(type);
@@ -54,7 +57,7 @@ public:
     }
     STDMETHODIMP SetOutputType(DWORD, IMFMediaType* type, DWORD) override {
         GUID subtype{};
-        if (!type || FAILED(type->GetGUID(MF_MT_SUBTYPE, &subtype)) || subtype != MFVideoFormat_YUY2)
+        if (!type || FAILED(type->GetGUID(MF_MT_SUBTYPE, &subtype)) || !Takes(m_config.outputSubtype, subtype))
             return MF_E_INVALIDMEDIATYPE;
         m_output = ComPtr<IMFMediaType>(type);
         return S_OK;
@@ -109,6 +112,9 @@ public:
     }
 
 private:
+    static bool Takes(const GUID& wanted, const GUID& offered) {
+        return IsEqualGUID(wanted, GUID_NULL) || IsEqualGUID(wanted, offered);
+    }
     static HRESULT Current(const ComPtr<IMFMediaType>& held, IMFMediaType** type) {
         if (!held) return MF_E_TRANSFORM_TYPE_NOT_SET;
         *type = held.Get();
@@ -127,10 +133,29 @@ private:
     LONGLONG m_time = 0;
 };
 
+class FakeTransformFactory final : public ostrel::ComObject<IClassFactory> {
+public:
+    explicit FakeTransformFactory(const FakeDecoderConfig& config) : m_config(config) {}
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+        if (outer) return CLASS_E_NOAGGREGATION;
+        ComPtr<IMFTransform> transform;
+        transform.Attach(new (std::nothrow) FakeDecoder(m_config));
+        return transform ? transform->QueryInterface(riid, ppv) : E_OUTOFMEMORY;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+
+private:
+    FakeDecoderConfig m_config;
+};
+
 }  // namespace
 
 IMFTransform* CreateFakeMjpegDecoder(const FakeDecoderConfig& config) {
     return new (std::nothrow) FakeDecoder(config);
+}
+
+IClassFactory* CreateFakeTransformFactory(const FakeDecoderConfig& config) {
+    return new (std::nothrow) FakeTransformFactory(config);
 }
 
 }  // namespace mfgrab_fakes

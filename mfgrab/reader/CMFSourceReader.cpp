@@ -8,6 +8,7 @@
 #include "guarded.h"
 #include "h264_decoder_port.h"
 #include "library_state.h"
+#include "mf_guid.h"
 #include "mf_seams.h"
 #include "ostrel_sdk/mf_declarations.h"
 #include "reader_rules.h"
@@ -21,13 +22,6 @@ namespace {
 using mfgrab::Guarded;
 using ostrel::ComPtr;
 using ostrel::CoTaskMemPtr;
-
-mfgrab::Guid ToGuid(const GUID& g) {
-    mfgrab::Guid out;
-    static_assert(sizeof(out) == sizeof(g), "same layout");
-    memcpy(&out, &g, sizeof(out));
-    return out;
-}
 
 HRESULT GetFrameSize(IMFMediaType* type, UINT32* width, UINT32* height) {
     return MFGetAttributeSize(type, MF_MT_FRAME_SIZE, width, height);
@@ -620,16 +614,6 @@ HRESULT CMFSourceReader::RegisterTriggerCallback(TriggerCallback callback) {
     }
     LOG(L"CMFSourceReader::RegisterTriggerStatus(TriggerCallback fp)\r\n");
     return S_OK;
-}
-
-// --- recording entry points of this build -------------------------------------------------
-HRESULT CMFSourceReader::CInitializeVideoCapture(const wchar_t*, int) { return E_NOTIMPL; }
-HRESULT CMFSourceReader::CInitializeVideoCapture_Rhyolite(const wchar_t*, int) { return E_NOTIMPL; }
-HRESULT CMFSourceReader::CPlayVideoCapture() { return E_NOTIMPL; }
-HRESULT CMFSourceReader::StopRecord() {
-    if (m_SourceReaderState != SOURCEREADER_CAPTURE_STARTED && m_SourceReaderState != SOURCEREADER_FAILED)
-        return MF_E_INVALIDREQUEST;
-    return E_NOTIMPL;
 }
 
 }  // namespace SourceReaderTechnique

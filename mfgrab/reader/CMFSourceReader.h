@@ -55,12 +55,29 @@ public:
     HRESULT ConfigureTransformOutputMediaType(IMFMediaType* type, REFGUID subtype);
     HRESULT ConfigureMediaTypeForRendering(IMFMediaType* type);
 
-    // Recording (not part of this library build yet): each answers E_NOTIMPL.
+    HRESULT ConfigureFrameRateConvMediaType(IMFMediaType* type);
+    // Copies one attribute; one the source lacks is skipped without failure.
+    HRESULT CopyAttribute(IMFAttributes* source, IMFAttributes* destination, REFGUID key);
+
+    // Recording: the set-ups rebuild the pipeline for capture and open the target; the caller's
+    // path is never changed.
     HRESULT CInitializeVideoCapture(const wchar_t* target, int renderFlag);
     HRESULT CInitializeVideoCapture_Rhyolite(const wchar_t* target, int renderFlag);
+    HRESULT SelectVideoCaptureDeviceForCapture(IMFMediaSource** source);
+    HRESULT ConfigureForCapture();
+    HRESULT CStartMP4VideoCapture();
+    HRESULT ConfigureH264EncoderMediaType(REFGUID subtype, UINT32 averageBitRate, IMFMediaType* input,
+                                          const wchar_t* path);
     HRESULT CPlayVideoCapture();
     // Refuses with MF_E_INVALIDREQUEST unless a recording runs or failed.
     HRESULT StopRecord();
+
+    // The recording checks, on the target extension of the running set-up and the held format.
+    BOOL IsRecordFileExtensionSupported(unsigned first);
+    BOOL IsResolutionSupported();
+    BOOL IsWindow10OS();
+    // Whether the held device path names the maker's camera with this product ID.
+    BOOL IsVidDeviceFound(const wchar_t* productId);
 
     // ---- what the exports read and set ----
     // The pipeline state, read without the lock (the host reads it on its UI thread).
@@ -111,6 +128,16 @@ private:
     void PostNotify(HRESULT hr);
     void PostCommand(UINT id);
 
+    // The two recording set-ups share one body; the Rhyolite form keeps the preview's own steps.
+    enum class CaptureSetUp { General, Rhyolite };
+    HRESULT SetUpCapture(const wchar_t* target, CaptureSetUp kind);
+    // The rebuild from the event to the opened target (under the lock); *reachedCleanUp tells
+    // whether the clean-up's failure handling applies to the result.
+    HRESULT RebuildForCapture(CaptureSetUp kind, bool* reachedCleanUp);
+    HRESULT OpenRecordTarget(CaptureSetUp kind);
+    // The end of every set-up path after the pipeline was torn down.
+    void CleanUpCapture(CaptureSetUp kind, HRESULT result);
+
     SourceReaderStatus m_SourceReaderState;
     BOOL m_bFitToWindow = FALSE;
     BOOL m_bWriterStarted = FALSE;
@@ -140,6 +167,10 @@ private:
     UINT32 m_uFrameRateNumerator = 0;
     UINT32 m_uFrameRateDenominator = 0;
     wchar_t m_tzRecordFilePath[kMaxDevicePath] = {};
+    // The target's extension inside the set-up's own copy of the path (lower-cased there).
+    wchar_t* m_pRecordExtension = nullptr;
+    // Set when this set-up created the MP4 target: a failed set-up deletes only that file.
+    BOOL m_bCreatedTarget = FALSE;
     wchar_t m_tzResolution[25] = {};
     BOOL m_bRenderFrames = FALSE;
     BOOL m_bRawDump = FALSE;

@@ -30,4 +30,25 @@ MfgrabSeams SystemSeams();
 typedef const MfgrabSeams* (*MfgrabSeamsProvider)();
 constexpr const char kSeamsProviderName[] = "MfgrabSeams";
 
+// What a recording reaches outside the pipeline: the MP4 file, sink and sink writer (one
+// factory, the system's by default: the test prefixes have neither an MPEG-4 sink nor an H.264
+// encoder), and the operating system's names. A test program exports `MfgrabRecordSeams` the
+// same way as `MfgrabSeams`.
+struct MfgrabRecordSeams {
+    HRESULT(WINAPI* createFile)(MF_FILE_ACCESSMODE access, MF_FILE_OPENMODE open, MF_FILE_FLAGS flags,
+                                LPCWSTR path, IMFByteStream** stream);
+    HRESULT(WINAPI* createMpeg4MediaSink)(IMFByteStream* stream, IMFMediaType* video, IMFMediaType* audio,
+                                          IMFMediaSink** sink);
+    HRESULT(WINAPI* createSinkWriterFromMediaSink)(IMFMediaSink* sink, IMFAttributes* attributes,
+                                                   IMFSinkWriter** writer);
+    // Hands every operating-system name to `each`; FALSE when the query failed.
+    BOOL (*operatingSystemNames)(void (*each)(const wchar_t* name, void* context), void* context);
+};
+
+const MfgrabRecordSeams& CurrentRecordSeams();
+MfgrabRecordSeams SystemRecordSeams();
+
+typedef const MfgrabRecordSeams* (*MfgrabRecordSeamsProvider)();
+constexpr const char kRecordSeamsProviderName[] = "MfgrabRecordSeams";
+
 }  // namespace SourceReaderTechnique

@@ -1,10 +1,14 @@
 #include "mf_seams.h"
 
+#include <string>
+#include <vector>
+
 #include "activate_list.h"
 #include "guarded.h"
 #include "h264_decoder_port.h"
 #include "library_state.h"
 #include "ostrel/com_ptr.h"
+#include "ostrel/os_name_win.h"
 #include "tracelog.h"
 
 namespace SourceReaderTechnique {
@@ -47,12 +51,38 @@ MfgrabSeams SystemSeams() {
                        &Direct3DCreate9};
 }
 
+namespace {
+// The host executable's seams of one kind, else the system's.
+template <class Seams>
+const Seams& HostOrSystem(const char* providerName, const Seams& system) {
+    typedef const Seams* (*Provider)();
+    auto provider = reinterpret_cast<Provider>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), providerName)));
+    const Seams* host = provider ? provider() : nullptr;
+    return host ? *host : system;
+}
+
+BOOL SystemOperatingSystemNames(void (*each)(const wchar_t* name, void* context), void* context) {
+    std::vector<std::wstring> names;
+    if (!ostrel::QueryOperatingSystemNames(&names, &DebugMessage)) return FALSE;
+    for (const std::wstring& name : names) each(name.c_str(), context);
+    return TRUE;
+}
+}  // namespace
+
 const MfgrabSeams& CurrentSeams() {
     static const MfgrabSeams system = SystemSeams();
-    auto provider = reinterpret_cast<MfgrabSeamsProvider>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), kSeamsProviderName)));
-    const MfgrabSeams* host = provider ? provider() : nullptr;
-    return host ? *host : system;
+    return HostOrSystem(kSeamsProviderName, system);
+}
+
+MfgrabRecordSeams SystemRecordSeams() {
+    return MfgrabRecordSeams{&MFCreateFile, &MFCreateMPEG4MediaSink, &MFCreateSinkWriterFromMediaSink,
+                             &SystemOperatingSystemNames};
+}
+
+const MfgrabRecordSeams& CurrentRecordSeams() {
+    static const MfgrabRecordSeams system = SystemRecordSeams();
+    return HostOrSystem(kRecordSeamsProviderName, system);
 }
 
 H264DecoderPort* GetH264Decoder() { return g_pH264Decoder; }

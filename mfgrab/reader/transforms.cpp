@@ -4,23 +4,13 @@
 #include "CMFSourceReader.h"
 #include "guarded.h"
 #include "mf_seams.h"
+#include "step_failed.h"
 #include "tracelog.h"
 
 #define LOG(...) DebugMessage(1, __VA_ARGS__)
 
 namespace SourceReaderTechnique {
-namespace {
-
 using ostrel::ComPtr;
-
-// A step's failure is traced with its text (HRESULT and last error); true when it failed.
-bool StepFailed(HRESULT hr, const wchar_t* text) {
-    if (SUCCEEDED(hr)) return false;
-    LOG(text, hr, GetLastError());
-    return true;
-}
-
-}  // namespace
 
 IMFTransform* CMFSourceReader::EnumDecoderMFT() {
     if (!m_pSrcReader || !m_pSource) return nullptr;

@@ -1,93 +1,15 @@
 // mfgrab.dll through its exports, linked by name as the host links it, with a fake camera
 // behind the library's device seam and the system's Direct3D behind a spy.
-#include <windows.h>
-#include <mfapi.h>
-#include <mferror.h>
-
-#include <gtest/gtest.h>
+#include "mfgrab_host.h"
 
 #include <cmath>
-#include <cstring>
-#include <string>
-#include <vector>
 
-#include "d3d_spy.h"
-#include "fake_camera.h"
-#include "mf_seams.h"
-#include "mfgrab.h"
-#include "mfgrab_host.h"
 #include "ostrel_testing/com_contract.h"
-#include "ostrel_testing/message_pump.h"
 
+namespace {
+
+using namespace mfgrab_host;
 using mfgrab_fakes::FakeCameraConfig;
-
-namespace {
-
-const wchar_t kLinkTail[] = L"{e5323777-f976-4f5b-9b55-b94699c46e44}\\global";
-const wchar_t kHostTail[] = L"{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
-std::vector<FakeCameraConfig> g_cameras;
-
-HRESULT WINAPI FakeEnumDeviceSources(IMFAttributes*, IMFActivate*** devices, UINT32* count) {
-    return mfgrab_fakes::EnumFakeCameras(g_cameras, devices, count);
-}
-// The decoder the library finds for MJPEG: none unless a test installs one.
-mfgrab_fakes::FakeDecoderConfig* g_decoder = nullptr;
-IMFTransform* TestMjpegDecoder() { return g_decoder ? mfgrab_fakes::CreateFakeMjpegDecoder(*g_decoder) : nullptr; }
-IDirect3D9* WINAPI SpyDirect3DCreate(UINT version) {
-    IDirect3D9* inner = Direct3DCreate9(version);
-    return inner ? new Direct3DSpy(inner) : nullptr;
-}
-
-}  // namespace
-
-extern "C" __declspec(dllexport) const SourceReaderTechnique::MfgrabSeams* MfgrabSeams() {
-    static const SourceReaderTechnique::MfgrabSeams seams{&FakeEnumDeviceSources, &mfgrab_fakes::CreateFakeSourceReader,
-                                                          &TestMjpegDecoder, &SpyDirect3DCreate};
-    return &seams;
-}
-
-namespace {
-
-std::vector<int> g_states;
-void RecordState(SourceReaderStatus state) { g_states.push_back(state); }
-
-using ostrel::testing::PumpFor;
-using ostrel::testing::PumpUntil;
-
-mfgrab_fakes::FakeFormat Fmt(const GUID& subtype, UINT32 w, UINT32 h, UINT32 num, UINT32 den) {
-    return mfgrab_fakes::FakeFormat{subtype, w, h, num, den};
-}
-
-class MfgrabApi : public MfgrabHostTest {
-protected:
-    void SetUp() override {
-        WMFDeInit();
-        g_states.clear();
-        g_cameras.clear();
-        g_decoder = nullptr;
-        CreateHostWindow();
-    }
-    void TearDown() override { DestroyHostWindow(); }
-
-    // A YUY2 camera whose frames are all one colour (Y 81, U 90, V 240: a strong red).
-    FakeCameraConfig& AddCamera(const std::wstring& key) {
-        FakeCameraConfig camera;
-        camera.symbolicLink = key + kLinkTail;
-        camera.formats = {Fmt(MFVideoFormat_YUY2, 640, 480, 30, 1), Fmt(MFVideoFormat_NV12, 640, 480, 30, 1),
-                          Fmt(MFVideoFormat_MJPG, 1280, 720, 30, 1), Fmt(MFVideoFormat_YUY2, 320, 240, 30000, 1001)};
-        camera.fill = [](BYTE* data, DWORD length, const mfgrab_fakes::FakeFormat&, UINT64) {
-            for (DWORD i = 0; i + 3 < length; i += 4) {
-                data[i] = 81;
-                data[i + 1] = 90;
-                data[i + 2] = 81;
-                data[i + 3] = 240;
-            }
-        };
-        g_cameras.push_back(camera);
-        return g_cameras.back();
-    }
-
-};
 
 TEST_F(MfgrabApi, EveryExportWithoutAnObject) {
     SourceReaderClass* facade = GetInstances();

@@ -23,7 +23,7 @@
 #include "fake_dxva.h"
 #include "mf_seams.h"
 #include "mfgrab.h"
-#include "mfgrab_host.h"
+#include "mfgrab_host_window.h"
 #include "ostrel_testing/message_pump.h"
 
 using mfgrab_fakes::FakeCameraConfig;
