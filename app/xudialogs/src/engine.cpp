@@ -349,6 +349,10 @@ void Reflect(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, uint32_t
             Check(dialog, c[0], v[0] == 1);
             Check(dialog, c[1], v[0] == 2);
             Enable(dialog, c[2], v[0] == 2);
+        } else if (v[0] == 3) {
+            // No focus control: the group and the controls that depend on focus are off.
+            for (int i = 0; i < 3; ++i) Enable(dialog, c[i], false);
+            for (int i = 0; i < f.disableOnMode3Count; ++i) Enable(dialog, f.disableOnMode3[i], false);
         }
         break;
     default:

@@ -101,7 +101,7 @@ struct FeatureSpec {
     uint32_t zeroReadsAs;     // a reported 0 shows as this value (0: shown as it is)
     uint32_t initialValue;    // the stored value before anything was sent or read
     const wchar_t* notice;    // Embed Data checked, or a successful Trigger
-    const int* disableOnMode3;  // RoiGroup: further controls a reported mode 3 disables
+    const int* disableOnMode3;  // RoiGroup, FocusModeGroup: further controls a reported mode 3 disables
     int disableOnMode3Count;
     void (*firmware)(HWND dialog);  // FirmwareButton: defaults to ShowFirmwareVersion
     const FeatureBehaviour* behaviour;  // null: the pattern's own code only
