@@ -63,7 +63,8 @@ int Send(const DialogSpec& spec, const FeatureSpec& f, const uint32_t* values, b
     }
     const int result = f.set(values);
     if (!result) DebugMessage(1, L"%s failed %u\r\n", f.setName ? f.setName : L"Set", GetLastError());
-    else if (countsAsChange && !(f.flags & kNotAChange)) spec.state->settingsChanged = true;
+    else if (countsAsChange && !(f.flags & kNotAChange) && f.pattern != Pattern::RestoreButton)
+        spec.state->settingsChanged = true;
     return result;
 }
 

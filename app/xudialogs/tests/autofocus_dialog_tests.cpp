@@ -1,16 +1,19 @@
-// The auto-focus dialog (166) of the Xenotime, Zircon and Basalt cameras, in-process on the
-// program's template with the fakes of hidctl's exports. The expected calls are written from the
-// product's control table ("X" stands for the model's name), not from the data file.
+// The auto-focus dialogs of the Xenotime, Zircon and Basalt cameras (166) and of the Orpiment
+// camera (207, the same design under other control IDs), in-process on the program's templates
+// with the fakes of hidctl's exports. The expected calls are written from the product's control
+// table ("X" stands for the model's name), not from the data files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "dialog_test_support.h"
 #include "fake_camera.h"
 #include "ostrel_fakes/fake_exports.h"
+#include "xudialogs/camera_removal.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/host.h"
@@ -36,13 +39,33 @@ enum : int {
     kFirmware = 1445, kRestore = 1224,
 };
 
+// The Orpiment control that does what a control of dialog 166 does.
+const std::map<int, int> kOrpimentIds = {
+    {1710, 2392}, {1711, 2393}, {1518, 2395}, {1519, 2396}, {1433, 2398}, {1434, 2399}, {1436, 2400}, {1441, 2401},
+    {1435, 2404}, {1438, 2405}, {1439, 2406}, {1442, 2407}, {1426, 2408}, {1428, 2465}, {1503, 2411}, {1506, 2466},
+    {1712, 2424}, {1713, 2459}, {1714, 2425}, {1715, 2426}, {1716, 2427}, {1383, 2429}, {1390, 2430}, {1440, 2431},
+    {1513, 2432}, {1039, 2434}, {1512, 2435}, {1397, 2443}, {1402, 2444}, {1511, 2445}, {1507, 2446}, {1509, 2447},
+    {1443, 2436}, {1444, 2437}, {1515, 2418}, {1517, 2419}, {1558, 2413}, {1399, 2414}, {1571, 2416}, {1572, 2415},
+    {1510, 2439}, {1035, 2440}, {1570, 2441}, {1562, 2453}, {1062, 2454}, {1213, 2456}, {1573, 1573}, {1565, 2421},
+    {1569, 2468}, {1381, 2442}, {2042, 2452}, {2043, 2449}, {2044, 2450}, {2045, 2451}, {1445, 2422}, {1224, 2457},
+};
+
 struct Model {
     int type;
     std::string name;
     std::string rectangle;  // the focus-rectangle exports' suffix
     bool antiFlicker;
+    const std::map<int, int>* ids;  // null: dialog 166's own IDs
+    int tips;
 };
-const Model kModels[] = {{11, "Xenotime", "", true}, {25, "Zircon", "Zircon", false}, {33, "Basalt", "Basalt", true}};
+const Model kModels[] = {{11, "Xenotime", "", true, nullptr, 43},
+                         {25, "Zircon", "Zircon", false, nullptr, 43},
+                         {33, "Basalt", "Basalt", true, nullptr, 43},
+                         {42, "Orpiment", "Orpiment", true, &kOrpimentIds, 44}};
+
+// The dialog under test's control for a control of dialog 166.
+const Model* g_model = &kModels[0];
+int Id(int id) { return g_model->ids ? g_model->ids->at(id) : id; }
 
 // "SetQFactorX(50)" for the model: X becomes its name.
 std::string For(const Model& m, std::string call) {
@@ -58,39 +81,39 @@ struct ActionCase {
 };
 
 const ActionCase kCommon[] = {
-    {"scene Document", [](HWND d) { Click(d, kSceneDocument); }, {"SetSceneModeX(12)"}},
-    {"scene Normal", [](HWND d) { Click(d, kSceneNormal); }, {"SetSceneModeX(1)"}},
-    {"effect Normal", [](HWND d) { Click(d, kEffectNormal); }, {"SetEffectsModeX(1)"}},
-    {"Sketch", [](HWND d) { Click(d, kSketch); }, {"SetEffectsModeX(16)"}},
-    {"de-noise", [](HWND d) { const int p[] = {2, 15}; Drag(d, kDenoise, p, 2); }, {"SetDenoiseValueX(15)"}},
-    {"Continuous", [](HWND d) { Click(d, kContinuous); }, {"SetAFModeX(1)"}},
-    {"One - Shot", [](HWND d) { Click(d, kOneShot); }, {"SetAFModeX(2)"}},
-    {"Trigger", [](HWND d) { Command(d, kTrigger, BN_CLICKED); }, {"SetAFModeX(2)"}},
-    {"AF Centered sends the AF size", [](HWND d) { Click(d, kAfCentered); }, {"SetAFRoiModeX(1,0,0,1)"}},
-    {"AF Manual", [](HWND d) { Click(d, kAfManual); }, {"SetAFRoiModeX(2,0,0,1)"}},
-    {"AF size 3", [](HWND d) { Choose(d, kAfSize, 2); }, {"SetAFRoiModeX(2,0,0,3)"}},
-    {"AE Full sends the AE size", [](HWND d) { Click(d, kAeFull); }, {"SetExpRoiModeX(1,0,0,1)"}},
-    {"AE Manual", [](HWND d) { Click(d, kAeManual); }, {"SetExpRoiModeX(2,0,0,1)"}},
-    {"AE size 8", [](HWND d) { Choose(d, kAeSize, 7); }, {"SetExpRoiModeX(2,0,0,8)"}},
-    {"burst 4", [](HWND d) { Choose(d, kBurst, 3); }, {"SetBurstLengthX(4)"}},
-    {"HDR Off", [](HWND d) { Click(d, kHdrOff); }, {"SetiHDRModeX(1,1)"}},
-    {"HDR Auto", [](HWND d) { Click(d, kHdrAuto); }, {"SetiHDRModeX(2,1)"}},
-    {"HDR Manual", [](HWND d) { Click(d, kHdrManual); }, {"SetiHDRModeX(3,1)"}},
-    {"HDR value 4", [](HWND d) { Choose(d, kHdrValue, 2); }, {"SetiHDRModeX(3,4)"}},
-    {"Q-factor", [](HWND d) { const int p[] = {96}; Drag(d, kQFactor, p, 1); }, {"SetQFactorX(96)"}},
-    {"Master", [](HWND d) { Click(d, kMaster); }, {"SetStreamModeX(0)"}},
-    {"stream Trigger", [](HWND d) { Click(d, kStreamTrigger); }, {"SetStreamModeX(1)"}},
-    {"face Enable", [](HWND d) { Click(d, kFaceOn); }, {"SetFaceDetectionRectX(1,0,0)"}},
-    {"face Disable", [](HWND d) { Click(d, kFaceOff); }, {"SetFaceDetectionRectX(0,0,0)"}},
-    {"face embed", [](HWND d) { Click(d, kFaceEmbed); }, {"SetFaceDetectionRectX(1,1,0)"}},
-    {"face overlay", [](HWND d) { Click(d, kFaceOverlay); }, {"SetFaceDetectionRectX(1,0,1)"}},
-    {"smile Enable", [](HWND d) { Click(d, kSmileOn); }, {"SetSmileDetectionStateX(1,0)"}},
-    {"smile Disable", [](HWND d) { Click(d, kSmileOff); }, {"SetSmileDetectionStateX(0,0)"}},
-    {"smile embed", [](HWND d) { Click(d, kSmileEmbed); }, {"SetSmileDetectionStateX(1,1)"}},
-    {"exposure", [](HWND d) { SetDlgItemTextW(d, kExposureEdit, L"1000000"); Command(d, kExposureSet, BN_CLICKED); },
+    {"scene Document", [](HWND d) { Click(d, Id(kSceneDocument)); }, {"SetSceneModeX(12)"}},
+    {"scene Normal", [](HWND d) { Click(d, Id(kSceneNormal)); }, {"SetSceneModeX(1)"}},
+    {"effect Normal", [](HWND d) { Click(d, Id(kEffectNormal)); }, {"SetEffectsModeX(1)"}},
+    {"Sketch", [](HWND d) { Click(d, Id(kSketch)); }, {"SetEffectsModeX(16)"}},
+    {"de-noise", [](HWND d) { const int p[] = {2, 15}; Drag(d, Id(kDenoise), p, 2); }, {"SetDenoiseValueX(15)"}},
+    {"Continuous", [](HWND d) { Click(d, Id(kContinuous)); }, {"SetAFModeX(1)"}},
+    {"One - Shot", [](HWND d) { Click(d, Id(kOneShot)); }, {"SetAFModeX(2)"}},
+    {"Trigger", [](HWND d) { Command(d, Id(kTrigger), BN_CLICKED); }, {"SetAFModeX(2)"}},
+    {"AF Centered sends the AF size", [](HWND d) { Click(d, Id(kAfCentered)); }, {"SetAFRoiModeX(1,0,0,1)"}},
+    {"AF Manual", [](HWND d) { Click(d, Id(kAfManual)); }, {"SetAFRoiModeX(2,0,0,1)"}},
+    {"AF size 3", [](HWND d) { Choose(d, Id(kAfSize), 2); }, {"SetAFRoiModeX(2,0,0,3)"}},
+    {"AE Full sends the AE size", [](HWND d) { Click(d, Id(kAeFull)); }, {"SetExpRoiModeX(1,0,0,1)"}},
+    {"AE Manual", [](HWND d) { Click(d, Id(kAeManual)); }, {"SetExpRoiModeX(2,0,0,1)"}},
+    {"AE size 8", [](HWND d) { Choose(d, Id(kAeSize), 7); }, {"SetExpRoiModeX(2,0,0,8)"}},
+    {"burst 4", [](HWND d) { Choose(d, Id(kBurst), 3); }, {"SetBurstLengthX(4)"}},
+    {"HDR Off", [](HWND d) { Click(d, Id(kHdrOff)); }, {"SetiHDRModeX(1,1)"}},
+    {"HDR Auto", [](HWND d) { Click(d, Id(kHdrAuto)); }, {"SetiHDRModeX(2,1)"}},
+    {"HDR Manual", [](HWND d) { Click(d, Id(kHdrManual)); }, {"SetiHDRModeX(3,1)"}},
+    {"HDR value 4", [](HWND d) { Choose(d, Id(kHdrValue), 2); }, {"SetiHDRModeX(3,4)"}},
+    {"Q-factor", [](HWND d) { const int p[] = {96}; Drag(d, Id(kQFactor), p, 1); }, {"SetQFactorX(96)"}},
+    {"Master", [](HWND d) { Click(d, Id(kMaster)); }, {"SetStreamModeX(0)"}},
+    {"stream Trigger", [](HWND d) { Click(d, Id(kStreamTrigger)); }, {"SetStreamModeX(1)"}},
+    {"face Enable", [](HWND d) { Click(d, Id(kFaceOn)); }, {"SetFaceDetectionRectX(1,0,0)"}},
+    {"face Disable", [](HWND d) { Click(d, Id(kFaceOff)); }, {"SetFaceDetectionRectX(0,0,0)"}},
+    {"face embed", [](HWND d) { Click(d, Id(kFaceEmbed)); }, {"SetFaceDetectionRectX(1,1,0)"}},
+    {"face overlay", [](HWND d) { Click(d, Id(kFaceOverlay)); }, {"SetFaceDetectionRectX(1,0,1)"}},
+    {"smile Enable", [](HWND d) { Click(d, Id(kSmileOn)); }, {"SetSmileDetectionStateX(1,0)"}},
+    {"smile Disable", [](HWND d) { Click(d, Id(kSmileOff)); }, {"SetSmileDetectionStateX(0,0)"}},
+    {"smile embed", [](HWND d) { Click(d, Id(kSmileEmbed)); }, {"SetSmileDetectionStateX(1,1)"}},
+    {"exposure", [](HWND d) { SetDlgItemTextW(d, Id(kExposureEdit), L"1000000"); Command(d, Id(kExposureSet), BN_CLICKED); },
      {"SetExposureCompensationX(1000000)"}},
-    {"frame rate", [](HWND d) { const int p[] = {25}; Drag(d, kFrameRate, p, 1); }, {"SetFrameRateControlValX(25)"}},
-    {"firmware", [](HWND d) { Command(d, kFirmware, BN_CLICKED); }, {"ReadFirmwareVersion()"}},
+    {"frame rate", [](HWND d) { const int p[] = {25}; Drag(d, Id(kFrameRate), p, 1); }, {"SetFrameRateControlValX(25)"}},
+    {"firmware", [](HWND d) { Command(d, Id(kFirmware), BN_CLICKED); }, {"ReadFirmwareVersion()"}},
 };
 
 class AutoFocusDialog : public ::testing::Test {
@@ -112,6 +135,7 @@ protected:
     // The model's dialog, with every Set of the model accepted.
     HWND OpenFor(const Model& m) {
         Close();
+        g_model = &m;
         for (const char* set : {"SetSceneModeX(", "SetEffectsModeX(", "SetDenoiseValueX(", "SetAFModeX(", "SetAFRoiModeX(",
                                 "SetExpRoiModeX(", "SetBurstLengthX(", "SetiHDRModeX(", "SetQFactorX(", "SetFlipModeX(",
                                 "SetStreamModeX(", "SetFaceDetectionRectX(", "SetSmileDetectionStateX(",
@@ -139,37 +163,37 @@ TEST_F(AutoFocusDialog, EachControlSendsItsModelsExportAndCodes) {
     for (const Model& m : kModels) {
         std::vector<ActionCase> cases(std::begin(kCommon), std::end(kCommon));
         const std::string rect = "SetFocusRectangleMode" + m.rectangle;
-        cases.push_back({"rectangle Enable", [](HWND d) { Click(d, kRectEnable); }, {rect + "(1)"}});
-        cases.push_back({"rectangle Disable", [](HWND d) { Click(d, kRectDisable); }, {rect + "(0)"}});
+        cases.push_back({"rectangle Enable", [](HWND d) { Click(d, Id(kRectEnable)); }, {rect + "(1)"}});
+        cases.push_back({"rectangle Disable", [](HWND d) { Click(d, Id(kRectDisable)); }, {rect + "(0)"}});
         if (m.name == "Xenotime") {
-            cases.push_back({"flip H on", [](HWND d) { Click(d, kFlipH); }, {"SetFlipModeX(1,0)"}});
-            cases.push_back({"flip V off", [](HWND d) { CheckDlgButton(d, kFlipH, BST_CHECKED); Click(d, kFlipV, false); },
+            cases.push_back({"flip H on", [](HWND d) { Click(d, Id(kFlipH)); }, {"SetFlipModeX(1,0)"}});
+            cases.push_back({"flip V off", [](HWND d) { CheckDlgButton(d, Id(kFlipH), BST_CHECKED); Click(d, Id(kFlipV), false); },
                              {"SetFlipModeX(0,1)"}});
-            cases.push_back({"flip V on", [](HWND d) { Click(d, kFlipV); }, {"SetFlipModeX(1,1)"}});
+            cases.push_back({"flip V on", [](HWND d) { Click(d, Id(kFlipV)); }, {"SetFlipModeX(1,1)"}});
         } else {
-            cases.push_back({"flip H", [](HWND d) { Click(d, kFlipH); }, {"SetFlipModeX(1)"}});
-            cases.push_back({"flip both", [](HWND d) { CheckDlgButton(d, kFlipH, BST_CHECKED); Click(d, kFlipV); },
+            cases.push_back({"flip H", [](HWND d) { Click(d, Id(kFlipH)); }, {"SetFlipModeX(1)"}});
+            cases.push_back({"flip both", [](HWND d) { CheckDlgButton(d, Id(kFlipH), BST_CHECKED); Click(d, Id(kFlipV)); },
                              {"SetFlipModeX(3)"}});
-            cases.push_back({"flip V", [](HWND d) { Click(d, kFlipV); }, {"SetFlipModeX(2)"}});
+            cases.push_back({"flip V", [](HWND d) { Click(d, Id(kFlipV)); }, {"SetFlipModeX(2)"}});
         }
         const bool afm = m.antiFlicker;
-        cases.push_back({"AFM Off", [](HWND d) { Click(d, kAfmOff); }, afm ? Log{"SetAntiFlickerModeX(3)"} : Log{}});
-        cases.push_back({"AFM Auto", [](HWND d) { Click(d, kAfmAuto); }, afm ? Log{"SetAntiFlickerModeX(0)"} : Log{}});
-        cases.push_back({"AFM Manual", [](HWND d) { Click(d, kAfmManual); }, afm ? Log{"SetAntiFlickerModeX(1)"} : Log{}});
-        cases.push_back({"AFM 60 Hz", [](HWND d) { Choose(d, kAfmFrequency, 1); }, afm ? Log{"SetAntiFlickerModeX(2)"} : Log{}});
+        cases.push_back({"AFM Off", [](HWND d) { Click(d, Id(kAfmOff)); }, afm ? Log{"SetAntiFlickerModeX(3)"} : Log{}});
+        cases.push_back({"AFM Auto", [](HWND d) { Click(d, Id(kAfmAuto)); }, afm ? Log{"SetAntiFlickerModeX(0)"} : Log{}});
+        cases.push_back({"AFM Manual", [](HWND d) { Click(d, Id(kAfmManual)); }, afm ? Log{"SetAntiFlickerModeX(1)"} : Log{}});
+        cases.push_back({"AFM 60 Hz", [](HWND d) { Choose(d, Id(kAfmFrequency), 1); }, afm ? Log{"SetAntiFlickerModeX(2)"} : Log{}});
         // One opening per model; the cases keep the order in which the kept values they send arise
         // (the first size and HDR value until a list changes them), and boxes start unchecked.
         HWND d = OpenFor(m);
         ASSERT_TRUE(d) << m.name;
         for (const ActionCase& c : cases) {
-            for (int box : {kFlipH, kFlipV, kFaceEmbed, kFaceOverlay, kSmileEmbed}) CheckDlgButton(d, box, BST_UNCHECKED);
+            for (int box : {kFlipH, kFlipV, kFaceEmbed, kFaceOverlay, kSmileEmbed}) CheckDlgButton(d, Id(box), BST_UNCHECKED);
             ostrel_fakes::ClearLog();
             c.act(d);
             Log expected;
             for (const std::string& call : c.calls) expected.push_back(For(m, call));
             EXPECT_EQ(ostrel_fakes::Log(), expected) << m.name << ": " << c.what;
         }
-        EXPECT_EQ(SendDlgItemMessageW(OpenFor(m), kAfmFrequency, CB_GETCOUNT, 0, 0), afm ? 2 : 0) << m.name;
+        EXPECT_EQ(SendDlgItemMessageW(OpenFor(m), Id(kAfmFrequency), CB_GETCOUNT, 0, 0), afm ? 2 : 0) << m.name;
     }
 }
 
@@ -200,33 +224,33 @@ TEST_F(AutoFocusDialog, ReaderReadsInOrderAndFillsTheControls) {
         }
         HWND d = OpenFor(m);
         EXPECT_EQ(ostrel_fakes::Log(), expected) << m.name;
-        EXPECT_TRUE(Checked(d, kSceneDocument));
-        EXPECT_TRUE(Checked(d, kSketch));
-        EXPECT_EQ(Text(d, kDenoiseValue), L"7");
-        EXPECT_TRUE(Checked(d, kOneShot));
-        EXPECT_TRUE(Enabled(d, kTrigger));
-        EXPECT_TRUE(Checked(d, kAfManual));
-        EXPECT_EQ(ListText(d, kAfSize), L"3");
+        EXPECT_TRUE(Checked(d, Id(kSceneDocument)));
+        EXPECT_TRUE(Checked(d, Id(kSketch)));
+        EXPECT_EQ(Text(d, Id(kDenoiseValue)), L"7");
+        EXPECT_TRUE(Checked(d, Id(kOneShot)));
+        EXPECT_TRUE(Enabled(d, Id(kTrigger)));
+        EXPECT_TRUE(Checked(d, Id(kAfManual)));
+        EXPECT_EQ(ListText(d, Id(kAfSize)), L"3");
         EXPECT_EQ(g_uAFWindowSize, 3);
         EXPECT_EQ(g_bAFRoiManual, 1);
-        EXPECT_TRUE(Checked(d, kAeFull));
+        EXPECT_TRUE(Checked(d, Id(kAeFull)));
         EXPECT_EQ(g_uAEWindowSize, 6);
-        EXPECT_EQ(ListText(d, kBurst), L"4");
-        EXPECT_TRUE(Checked(d, kHdrManual));
-        EXPECT_EQ(ListText(d, kHdrValue), L"2");
-        EXPECT_TRUE(Checked(d, kRectEnable));
-        EXPECT_TRUE(Checked(d, kStreamTrigger));
-        EXPECT_TRUE(Checked(d, kFaceOn));
-        EXPECT_TRUE(Checked(d, kFaceOverlay));
-        EXPECT_TRUE(Checked(d, kSmileOff));
-        EXPECT_FALSE(Enabled(d, kSmileEmbed));
-        EXPECT_EQ(Text(d, kExposureEdit), L"9000");
+        EXPECT_EQ(ListText(d, Id(kBurst)), L"4");
+        EXPECT_TRUE(Checked(d, Id(kHdrManual)));
+        EXPECT_EQ(ListText(d, Id(kHdrValue)), L"2");
+        EXPECT_TRUE(Checked(d, Id(kRectEnable)));
+        EXPECT_TRUE(Checked(d, Id(kStreamTrigger)));
+        EXPECT_TRUE(Checked(d, Id(kFaceOn)));
+        EXPECT_TRUE(Checked(d, Id(kFaceOverlay)));
+        EXPECT_TRUE(Checked(d, Id(kSmileOff)));
+        EXPECT_FALSE(Enabled(d, Id(kSmileEmbed)));
+        EXPECT_EQ(Text(d, Id(kExposureEdit)), L"9000");
         // Xenotime answers (state 3, axis 2): both boxes; the others' code 3 checks both as well.
-        EXPECT_TRUE(Checked(d, kFlipH)) << m.name;
-        EXPECT_TRUE(Checked(d, kFlipV)) << m.name;
+        EXPECT_TRUE(Checked(d, Id(kFlipH))) << m.name;
+        EXPECT_TRUE(Checked(d, Id(kFlipV))) << m.name;
         if (m.antiFlicker) {
-            EXPECT_TRUE(Checked(d, kAfmManual)) << m.name;
-            EXPECT_EQ(ListText(d, kAfmFrequency), L"60 Hz") << m.name;
+            EXPECT_TRUE(Checked(d, Id(kAfmManual))) << m.name;
+            EXPECT_EQ(ListText(d, Id(kAfmFrequency)), L"60 Hz") << m.name;
         }
     }
 }
@@ -237,19 +261,19 @@ TEST_F(AutoFocusDialog, FocusModeThreeDisablesTheFocusArea) {
         ostrel_fakes::Serve("GetAFMode" + m.name, 1, {3});
         HWND d = OpenFor(m);
         for (int id : {kContinuous, kOneShot, kTrigger, kRectGroup, kRectEnable, kRectDisable})
-            EXPECT_FALSE(Enabled(d, id)) << m.name << " " << id;
+            EXPECT_FALSE(Enabled(d, Id(id))) << m.name << " " << id;
     }
 }
 
 TEST_F(AutoFocusDialog, XenotimeManualFocusRoiLeavesTheClickSizeOthersCopyIt) {
     for (const Model& m : kModels) {
         HWND d = OpenFor(m);
-        Choose(d, kAfSize, 4);
+        Choose(d, Id(kAfSize), 4);
         g_uAFWindowSize = 2;
-        Click(d, kAfManual);
+        Click(d, Id(kAfManual));
         EXPECT_EQ(g_uAFWindowSize, m.name == "Xenotime" ? 2 : 5) << m.name;
         EXPECT_EQ(g_bAFRoiManual, 1);
-        EXPECT_TRUE(Enabled(d, kAfSizeLabel));
+        EXPECT_TRUE(Enabled(d, Id(kAfSizeLabel)));
     }
 }
 
@@ -257,11 +281,11 @@ TEST_F(AutoFocusDialog, NoticesNameTheModelsDocuments) {
     for (const Model& m : kModels) {
         m_prompts.messages.clear();
         HWND d = OpenFor(m);
-        Click(d, kStreamTrigger);
-        Click(d, kFaceEmbed);
-        Click(d, kSmileEmbed);
+        Click(d, Id(kStreamTrigger));
+        Click(d, Id(kFaceEmbed));
+        Click(d, Id(kSmileEmbed));
         ASSERT_EQ(m_prompts.messages.size(), 3u) << m.name;
-        const std::wstring doc = m.name == "Basalt" ? L"Basalt" : L"Xenotime";
+        const std::wstring doc = m.name == "Basalt" ? L"Basalt" : m.name == "Orpiment" ? L"Orpiment" : L"Xenotime";
         EXPECT_EQ(m_prompts.messages[0].text, L"Frames will be out only when external hardware pulses are given to PIN 5 "
                                               L"of CN3. Refer the document Vantor_" + doc + L"_Trigger_Mode for more information");
         EXPECT_EQ(m_prompts.messages[1].text, L"The last part of the frame will be replaced by face data.\r\n Refer "
@@ -271,7 +295,7 @@ TEST_F(AutoFocusDialog, NoticesNameTheModelsDocuments) {
         EXPECT_EQ(m_prompts.messages[0].owner, d);
         // A refused trigger shows no notice.
         ostrel_fakes::Serve("SetStreamMode" + m.name, 0);
-        Click(d, kStreamTrigger);
+        Click(d, Id(kStreamTrigger));
         EXPECT_EQ(m_prompts.messages.size(), 3u);
     }
 }
@@ -279,27 +303,65 @@ TEST_F(AutoFocusDialog, NoticesNameTheModelsDocuments) {
 TEST_F(AutoFocusDialog, RestoreReadsAgainAndSelectsTheFirstEntries) {
     for (const Model& m : kModels) {
         HWND d = OpenFor(m);
-        Choose(d, kAfSize, 3);
-        Choose(d, kAeSize, 3);
-        Choose(d, kHdrValue, 3);
-        SetDlgItemTextW(d, kStatus, L"Success");
+        Choose(d, Id(kAfSize), 3);
+        Choose(d, Id(kAeSize), 3);
+        Choose(d, Id(kHdrValue), 3);
+        SetDlgItemTextW(d, Id(kStatus), L"Success");
         ostrel_fakes::ClearLog();
-        Command(d, kRestore, BN_CLICKED);
+        Command(d, Id(kRestore), BN_CLICKED);
         ASSERT_FALSE(ostrel_fakes::Log().empty());
         EXPECT_EQ(ostrel_fakes::Log().front(), "RestoreDefault" + m.name + "()");
         EXPECT_EQ(ostrel_fakes::Log()[1], "GetSceneMode" + m.name + "()");
-        EXPECT_EQ(ListText(d, kAfSize), L"1") << m.name;
-        EXPECT_EQ(ListText(d, kAeSize), L"1");
-        EXPECT_EQ(ListText(d, kHdrValue), L"1");
-        EXPECT_EQ(Text(d, kStatus), L"");
+        EXPECT_EQ(ListText(d, Id(kAfSize)), L"1") << m.name;
+        EXPECT_EQ(ListText(d, Id(kAeSize)), L"1");
+        EXPECT_EQ(ListText(d, Id(kHdrValue)), L"1");
+        EXPECT_EQ(Text(d, Id(kStatus)), L"");
         EXPECT_TRUE(m_prompts.messages.empty());
     }
+}
+
+// Orpiment: manual ROIs send the last preview click; the first manual choice after the camera was
+// unplugged restores the camera first and sends position 0, 0.
+TEST_F(AutoFocusDialog, OrpimentSendsTheClickAndRestoresOnceAfterReconnect) {
+    const Model& orpiment = kModels[3];
+    g_uRoiClickX = 120;
+    g_uRoiClickY = 33;
+    HWND d = OpenFor(orpiment);
+    ostrel_fakes::ClearLog();
+    Click(d, Id(kAeManual));
+    Choose(d, Id(kAeSize), 3);
+    EXPECT_EQ(ostrel_fakes::Log(), (Log{"SetExpRoiModeOrpiment(2,120,33,1)", "SetExpRoiModeOrpiment(2,120,33,4)"}));
+
+    g_bOrpimentRemoved = 1;
+    d = OpenFor(orpiment);
+    EXPECT_EQ(g_bOrpimentRemoved, 0);
+    CheckDlgButton(d, Id(kRectEnable), BST_CHECKED);
+    SetDlgItemTextW(d, kStatus, L"Success");
+    ostrel_fakes::ClearLog();
+    Click(d, Id(kAfManual));
+    EXPECT_EQ(ostrel_fakes::Log(), (Log{"RestoreDefaultOrpiment()", "SetAFRoiModeOrpiment(2,0,0,1)"}));
+    EXPECT_TRUE(Checked(d, Id(kRectDisable)));
+    EXPECT_FALSE(Checked(d, Id(kRectEnable)));
+    EXPECT_EQ(ListText(d, Id(kAeSize)), L"1");
+    EXPECT_EQ(Text(d, kStatus), L"");
+    ostrel_fakes::ClearLog();
+    Click(d, Id(kAfManual));
+    EXPECT_EQ(ostrel_fakes::Log(), Log{"SetAFRoiModeOrpiment(2,120,33,1)"});
+    // The exposure ROI had its own pending restore; it leaves the focus window alone. It sends the
+    // size it kept (4), then shows the first entry again, whose size the next choice sends.
+    CheckDlgButton(d, Id(kRectEnable), BST_CHECKED);
+    ostrel_fakes::ClearLog();
+    Click(d, Id(kAeManual));
+    EXPECT_EQ(ostrel_fakes::Log(), (Log{"RestoreDefaultOrpiment()", "SetExpRoiModeOrpiment(2,0,0,4)"}));
+    EXPECT_TRUE(Checked(d, Id(kRectEnable)));
+    EXPECT_EQ(ListText(d, Id(kAeSize)), L"1");
+    g_uRoiClickX = g_uRoiClickY = 0;
 }
 
 TEST_F(AutoFocusDialog, TipsOfEachCameraType) {
     for (const Model& m : kModels) {
         OpenFor(m);
-        EXPECT_EQ(ToolTipControl::GetInstance()->ControlCount(), 43) << m.name;
+        EXPECT_EQ(ToolTipControl::GetInstance()->ControlCount(), m.tips) << m.name;
     }
 }
 
