@@ -224,6 +224,7 @@ void ReflectRoi(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, const
     if (v[3] >= 1 && v[3] <= 8 && ReflectList(spec, dialog, f, c[3], v[3])) SetSharedWindowSize(f, v[3]);
     switch (v[0]) {
     case 1:
+        if (f.flags & kFullReadResetsIndex) SlotOf(spec, f).index = 0;
         Check(dialog, c[0], true);
         Check(dialog, c[1], false);
         Enable(dialog, c[2], false);
@@ -268,6 +269,7 @@ void ReflectDetection(HWND dialog, const FeatureSpec& f, const uint32_t* v) {
 void ReflectHdr(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, const uint32_t* v) {
     const int* c = f.controls;
     if (v[0] < 1 || v[0] > 3) return;
+    if (f.flags & kHdrKeepsReadValue) SlotOf(spec, f).value = v[1];
     for (int i = 0; i < 3; ++i) Check(dialog, c[i], static_cast<uint32_t>(i + 1) == v[0]);
     const bool manual = v[0] == 3;
     Enable(dialog, c[3], manual);

@@ -68,6 +68,8 @@ enum FeatureFlags : unsigned {
     kManualKeepsWindowSize = 1u << 9,  // RoiGroup: Manual leaves g_uAEWindowSize / g_uAFWindowSize alone
     kConfirm = 1u << 10,           // RestoreButton: asks the notice text (OK / Cancel) first
     kReadIfChanged = 1u << 11,     // RestoreButton: reads the camera again only after a change
+    kHdrKeepsReadValue = 1u << 12,  // HdrGroup: every read value (any mode) is the one Off and Auto send
+    kFullReadResetsIndex = 1u << 13,  // RoiGroup: a reported mode 1 sets the kept list index to 0
 };
 
 struct FeatureSpec;
