@@ -653,6 +653,15 @@ void ClearStatusFor(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
 void ShowStatusText(const DialogSpec& spec, HWND dialog, bool success, const wchar_t* text) {
     ShowStatus(spec, dialog, success, text);
 }
+void ReadFeature(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
+    uint32_t values[4] = {};
+    if (Read(f, values)) Reflect(spec, dialog, f, values);
+}
+const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern) {
+    for (int i = 0; i < spec.featureCount; ++i)
+        if (spec.features[i].pattern == pattern) return &spec.features[i];
+    return nullptr;
+}
 
 void ReadCurrentValues(const DialogSpec& spec, HWND dialog) {
     try {

@@ -104,18 +104,81 @@ const ActionCase kBeryl[] = {
     {"firmware", [](HWND d) { Command(d, 1657, BN_CLICKED); }, {"ReadFirmwareVersion()"}},
 };
 
+// Quartzite (type 20): manual ROIs send the last preview click.
+const ActionCase kQuartzite[] = {
+    {"effect Normal", [](HWND d) { Click(d, 1945); }, {"SetSpecialEffectsQuartzite(1)"}},
+    {"Black and White", [](HWND d) { Click(d, 1946); }, {"SetSpecialEffectsQuartzite(4)"}},
+    {"GrayScale", [](HWND d) { Click(d, 1948); }, {"SetSpecialEffectsQuartzite(7)"}},
+    {"Negative", [](HWND d) { Click(d, 1949); }, {"SetSpecialEffectsQuartzite(8)"}},
+    {"Sketch", [](HWND d) { Click(d, 1950); }, {"SetSpecialEffectsQuartzite(16)"}},
+    {"flash OFF", [](HWND d) { Click(d, 1984); }, {"SetFlashQuartzite(0)"}},
+    {"flash Torch", [](HWND d) { Click(d, 1983); }, {"SetFlashQuartzite(1)"}},
+    {"flash Strobe", [](HWND d) { Click(d, 1982); }, {"SetFlashQuartzite(2)"}},
+    {"de-noise", [](HWND d) { const int p[] = {0}; Drag(d, 2001, p, 1); }, {"SetDenoiseValueQuartzite(0)"}},
+    {"Q-factor", [](HWND d) { const int p[] = {84}; Drag(d, 1978, p, 1); }, {"SetQFactorQuartzite(84)"}},
+    {"frame rate", [](HWND d) { const int p[] = {60}; Drag(d, 1989, p, 1); }, {"SetFrameRateValueQuartzite(60)"}},
+    {"ROI Full", [](HWND d) { Click(d, 1953); }, {"SetExpRoiModeQuartzite(1,0,0,0)"}},
+    {"ROI Manual sends the click", [](HWND d) { g_uRoiClickX = 9; g_uRoiClickY = 250; Click(d, 1954); },
+     {"SetExpRoiModeQuartzite(2,9,250,1)"}},
+    {"window size 2", [](HWND d) { Choose(d, 1957, 1); }, {"SetExpRoiModeQuartzite(2,9,250,2)"}},
+    {"burst 1", [](HWND d) { Choose(d, 1965, 0); }, {"SetBurstLengthQuartzite(1)"}},
+    {"flip V", [](HWND d) { Click(d, 1987); }, {"SetFlipModeQuartzite(2)"}},
+    {"face Enable", [](HWND d) { Click(d, 1959); }, {"SetFaceDetectionRectQuartzite(1,0,0)"}},
+    {"face Disable", [](HWND d) { Click(d, 1960); }, {"SetFaceDetectionRectQuartzite(0,0,0)"}},
+    {"face embed", [](HWND d) { Click(d, 1961); }, {"SetFaceDetectionRectQuartzite(1,1,0)"}},
+    {"face overlay", [](HWND d) { Click(d, 1962); }, {"SetFaceDetectionRectQuartzite(1,0,1)"}},
+    {"smile Enable", [](HWND d) { Click(d, 1967); }, {"SetSmileDetectionStateQuartzite(1,0)"}},
+    {"smile Disable", [](HWND d) { Click(d, 1968); }, {"SetSmileDetectionStateQuartzite(0,0)"}},
+    {"smile embed", [](HWND d) { Click(d, 1972); }, {"SetSmileDetectionStateQuartzite(1,1)"}},
+    {"exposure", [](HWND d) { Set(d, 1996, 1994, L"500000"); }, {"SetExposureCompensationQuartzite(500000)"}},
+    {"AFM Off", [](HWND d) { Click(d, 2060); }, {"SetAntiFlickerModeQuartzite(3)"}},
+    {"AFM Auto", [](HWND d) { Click(d, 2061); }, {"SetAntiFlickerModeQuartzite(0)"}},
+    {"AFM Manual", [](HWND d) { Click(d, 2062); }, {"SetAntiFlickerModeQuartzite(1)"}},
+    {"AFM 60 Hz", [](HWND d) { Choose(d, 2064, 1); }, {"SetAntiFlickerModeQuartzite(2)"}},
+    {"firmware", [](HWND d) { Command(d, 1993, BN_CLICKED); }, {"ReadFirmwareVersion()"}},
+};
+
+// Variscite (type 34): no ROI position of its own, x and y 0.
+const ActionCase kVariscite[] = {
+    {"effect Normal", [](HWND d) { Click(d, 2228); }, {"SetSpecialEffectsVariscite(1)"}},
+    {"Black and White", [](HWND d) { Click(d, 2229); }, {"SetSpecialEffectsVariscite(4)"}},
+    {"GrayScale", [](HWND d) { Click(d, 2230); }, {"SetSpecialEffectsVariscite(7)"}},
+    {"Negative", [](HWND d) { Click(d, 2231); }, {"SetSpecialEffectsVariscite(8)"}},
+    {"Sketch", [](HWND d) { Click(d, 2232); }, {"SetSpecialEffectsVariscite(16)"}},
+    {"de-noise", [](HWND d) { const int p[] = {15}; Drag(d, 2262, p, 1); }, {"SetDenoiseValueVariscite(15)"}},
+    {"Q-factor", [](HWND d) { const int p[] = {20}; Drag(d, 2252, p, 1); }, {"SetQFactorVariscite(20)"}},
+    {"frame rate stops at 60", [](HWND d) { const int p[] = {90}; Drag(d, 2265, p, 1); }, {"SetFrameRateValueVariscite(60)"}},
+    {"frame rate stops at 3", [](HWND d) { const int p[] = {1}; Drag(d, 2265, p, 1); }, {"SetFrameRateValueVariscite(3)"}},
+    {"ROI Full sends the size", [](HWND d) { Click(d, 2234); }, {"SetExpRoiModeVariscite(1,0,0,1)"}},
+    {"ROI Manual at 0, 0", [](HWND d) { g_uRoiClickX = 40; Click(d, 2235); }, {"SetExpRoiModeVariscite(2,0,0,1)"}},
+    {"window size 7", [](HWND d) { Choose(d, 2237, 6); }, {"SetExpRoiModeVariscite(2,0,0,7)"}},
+    {"burst 3", [](HWND d) { Choose(d, 2250, 2); }, {"SetBurstLengthVariscite(3)"}},
+    {"flip H", [](HWND d) { Click(d, 2246); }, {"SetFlipModeVariscite(1)"}},
+    {"Day HDR", [](HWND d) { Click(d, 2224); }, {"SetCAMModeVariscite(0)", "GetExpRoiModeVariscite()"}},
+    {"Night HDR", [](HWND d) { Click(d, 2225); }, {"SetCAMModeVariscite(1)", "GetExpRoiModeVariscite()"}},
+    {"Linear", [](HWND d) { Click(d, 2226); },
+     {"SetCAMModeVariscite(2)", "GetExpRoiModeVariscite()", "GetAntiFlickerModeVariscite()",
+      "GetExposureCompensationVariscite()"}},
+    {"exposure", [](HWND d) { Set(d, 2258, 2260, L"8000"); }, {"SetExposureCompensationVariscite(8000)"}},
+    {"AFM Off", [](HWND d) { Click(d, 2240); }, {"SetAntiFlickerModeVariscite(3)"}},
+    {"AFM Auto", [](HWND d) { Click(d, 2241); }, {"SetAntiFlickerModeVariscite(0)"}},
+    {"AFM Manual", [](HWND d) { Click(d, 2242); }, {"SetAntiFlickerModeVariscite(1)"}},
+    {"firmware", [](HWND d) { Command(d, 2270, BN_CLICKED); }, {"ReadFirmwareVersion()"}},
+};
+
 struct Member {
     int type;
     const char* name;
     const ActionCase* cases;
     size_t count;
     std::vector<int> boxes;  // check boxes, unchecked before each case
-    // int tips below: the length of the camera type's tip list the dialog was given
-    int tips;
+    int tips;  // the length of the camera type's tip list the dialog was given
 };
 const Member kMembers[] = {
     {10, "Agate", kAgate, std::size(kAgate), {1800, 1801, 1797, 1798, 1816}, 31},
     {13, "Beryl", kBeryl, std::size(kBeryl), {1654, 1655, 1700, 1701, 1699}, 36},
+    {20, "Quartzite", kQuartzite, std::size(kQuartzite), {1986, 1987, 1961, 1962, 1972}, 31},
+    {34, "Variscite", kVariscite, std::size(kVariscite), {2246, 2247}, 27},
 };
 
 class CameraFeatureDialogs : public ::testing::Test {
@@ -126,6 +189,7 @@ protected:
         ostrel_fakes::Reset();
         g_bAERoiManual = 0;
         g_uAEWindowSize = 1;
+        g_uRoiClickX = g_uRoiClickY = 0;
         SetUserPrompts(&m_prompts);
         SetDialogHost(&m_host);
     }
@@ -282,6 +346,52 @@ TEST_F(CameraFeatureDialogs, NoticesAndRestore) {
     Command(d, 1824, BN_CLICKED);
     EXPECT_EQ(ListText(d, 1785), L"1");
     EXPECT_EQ(ListText(d, 2159), L"60 Hz");
+}
+
+TEST_F(CameraFeatureDialogs, VarisciteCameraModeDecidesAntiFlickerAndExposure) {
+    const int antiFlicker[] = {2240, 2241, 2242, 2243, 2244};
+    const int exposure[] = {2257, 2258, 2260};
+    ostrel_fakes::Serve("GetCAMModeVariscite", 1, {1});
+    HWND d = OpenMember(kMembers[3]);
+    EXPECT_TRUE(Checked(d, 2225));
+    for (int id : antiFlicker) EXPECT_FALSE(Enabled(d, id)) << id;
+    for (int id : exposure) EXPECT_FALSE(Enabled(d, id)) << id;
+
+    // Linear: enabled again and filled from the camera; the ROI follows the camera's mode with the
+    // window size the dialog kept.
+    ostrel_fakes::Serve("GetAntiFlickerModeVariscite", 1, {1});
+    ostrel_fakes::Serve("GetExposureCompensationVariscite", 1, {12345});
+    ostrel_fakes::Serve("GetExpRoiModeVariscite", 1, {2, 7, 7, 5});
+    Click(d, 2226);
+    for (int id : antiFlicker) EXPECT_TRUE(Enabled(d, id)) << id;
+    for (int id : exposure) EXPECT_TRUE(Enabled(d, id)) << id;
+    EXPECT_TRUE(Checked(d, 2242));
+    EXPECT_EQ(ListText(d, 2244), L"50 Hz");
+    EXPECT_EQ(Text(d, 2258), L"12345");
+    EXPECT_FALSE(Checked(d, 2225));
+    EXPECT_TRUE(Checked(d, 2235));
+    EXPECT_EQ(ListText(d, 2237), L"1");
+    EXPECT_EQ(g_bAERoiManual, 1);
+
+    // Day HDR: off again, even when the camera refuses the mode.
+    ostrel_fakes::Serve("SetCAMModeVariscite", 0);
+    ostrel_fakes::Serve("GetExpRoiModeVariscite", 1, {0, 0, 0, 3});
+    Click(d, 2224);
+    for (int id : antiFlicker) EXPECT_FALSE(Enabled(d, id)) << id;
+    for (int id : exposure) EXPECT_FALSE(Enabled(d, id)) << id;
+    EXPECT_FALSE(Checked(d, 2226));
+    EXPECT_TRUE(Enabled(d, 2237));
+    EXPECT_FALSE(Checked(d, 2235));
+    EXPECT_EQ(g_bAERoiManual, 0);
+}
+
+TEST_F(CameraFeatureDialogs, QuartziteKeepsItsStatusForFlashAndAntiFlicker) {
+    HWND d = OpenMember(kMembers[2]);
+    for (int control : {1984, 2060, 1945, 1993}) {
+        SetDlgItemTextW(d, 1998, L"Success");
+        Click(d, control);
+        EXPECT_EQ(Text(d, 1998), control == 1984 || control == 2060 ? L"Success" : L"") << control;
+    }
 }
 
 }  // namespace

@@ -153,6 +153,10 @@ int SendFeatureValue(const DialogSpec& spec, const FeatureSpec& f, uint32_t valu
 void ClearStatusFor(const DialogSpec& spec, HWND dialog, const FeatureSpec& f);
 // Shows a status text in green (success) or red.
 void ShowStatusText(const DialogSpec& spec, HWND dialog, bool success, const wchar_t* text);
+// Reads one feature's Get export and shows the answer as the reader does (nothing on a failure).
+void ReadFeature(const DialogSpec& spec, HWND dialog, const FeatureSpec& f);
+// The first feature of a pattern in the dialog's table, or null.
+const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern);
 
 constexpr COLORREF kStatusGreen = 0x006600;
 constexpr COLORREF kStatusRed = 0x0000FF;
