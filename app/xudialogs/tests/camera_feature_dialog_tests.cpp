@@ -166,6 +166,31 @@ const ActionCase kVariscite[] = {
     {"firmware", [](HWND d) { Command(d, 2270, BN_CLICKED); }, {"ReadFirmwareVersion()"}},
 };
 
+// Wulfenite (type 49): orientation export for the flip, no ROI position of its own.
+const ActionCase kWulfenite[] = {
+    {"effect Normal", [](HWND d) { Click(d, 1952); }, {"SetSpecialEffectsWulfenite(1)"}},
+    {"Black and White", [](HWND d) { Click(d, 1399); }, {"SetSpecialEffectsWulfenite(4)"}},
+    {"GreyScale", [](HWND d) { Click(d, 2372); }, {"SetSpecialEffectsWulfenite(7)"}},
+    {"Negative", [](HWND d) { Click(d, 1035); }, {"SetSpecialEffectsWulfenite(8)"}},
+    {"Sketch", [](HWND d) { Click(d, 2699); }, {"SetSpecialEffectsWulfenite(16)"}},
+    {"de-noise", [](HWND d) { const int p[] = {6}; Drag(d, 2661, p, 1); }, {"SetDenoiseValueWulfenite(6)"}},
+    {"frame rate", [](HWND d) { const int p[] = {30}; Drag(d, 2663, p, 1); }, {"SetFrameRateValueWulfenite(30)"}},
+    {"ROI Full sends the size", [](HWND d) { Click(d, 2678); }, {"SetExpRoiModeWulfenite(1,0,0,1)"}},
+    {"ROI Manual at 0, 0", [](HWND d) { g_uRoiClickX = 40; Click(d, 2679); }, {"SetExpRoiModeWulfenite(2,0,0,1)"}},
+    {"window size 8", [](HWND d) { Choose(d, 2681, 7); }, {"SetExpRoiModeWulfenite(2,0,0,8)"}},
+    {"burst 5", [](HWND d) { Choose(d, 2657, 4); }, {"SetBurstLengthWulfenite(5)"}},
+    {"orientation both", [](HWND d) { CheckDlgButton(d, 2653, BST_CHECKED); Click(d, 2654); }, {"SetOrientation_Wulfenite(3)"}},
+    {"Wake On Motion ON", [](HWND d) { Click(d, 1381); }, {"SetWakeOnMotionWulfenite(1)"}},
+    {"Wake On Motion OFF", [](HWND d) { Click(d, 1387); }, {"SetWakeOnMotionWulfenite(0)"}},
+    {"exposure 50", [](HWND d) { Set(d, 2690, 2691, L"50"); }, {"SetExposureCompensationWulfenite(50)"}},
+    {"exposure 49", [](HWND d) { Set(d, 2690, 2691, L"49"); }, {"GetExposureCompensationWulfenite()"}},
+    {"AFM Off", [](HWND d) { Click(d, 2683); }, {"SetAntiFlickerModeWulfenite(3)"}},
+    {"AFM Auto", [](HWND d) { Click(d, 2684); }, {"SetAntiFlickerModeWulfenite(0)"}},
+    {"AFM Manual", [](HWND d) { Click(d, 2685); }, {"SetAntiFlickerModeWulfenite(1)"}},
+    {"60 Hz sends only the code", [](HWND d) { Choose(d, 2687, 1); }, {"SetAntiFlickerModeWulfenite(2)"}},
+    {"firmware", [](HWND d) { Command(d, 2693, BN_CLICKED); }, {"GetCameraUniqueID_Garnet(\"\")", "ReadFirmwareVersion()"}},
+};
+
 struct Member {
     int type;
     const char* name;
@@ -179,6 +204,7 @@ const Member kMembers[] = {
     {13, "Beryl", kBeryl, std::size(kBeryl), {1654, 1655, 1700, 1701, 1699}, 36},
     {20, "Quartzite", kQuartzite, std::size(kQuartzite), {1986, 1987, 1961, 1962, 1972}, 31},
     {34, "Variscite", kVariscite, std::size(kVariscite), {2246, 2247}, 27},
+    {49, "Wulfenite", kWulfenite, std::size(kWulfenite), {2653, 2654}, 23},
 };
 
 class CameraFeatureDialogs : public ::testing::Test {
@@ -383,6 +409,32 @@ TEST_F(CameraFeatureDialogs, VarisciteCameraModeDecidesAntiFlickerAndExposure) {
     EXPECT_TRUE(Enabled(d, 2237));
     EXPECT_FALSE(Checked(d, 2235));
     EXPECT_EQ(g_bAERoiManual, 0);
+}
+
+TEST_F(CameraFeatureDialogs, WulfeniteOffersWakeOnMotionOnlyOnAUyvyPreview) {
+    ostrel_fakes::Serve("GetWakeOnMotionWulfenite", 1, {1});
+    HWND d = OpenMember(kMembers[4]);
+    EXPECT_FALSE(Enabled(d, 1381));
+    EXPECT_FALSE(Enabled(d, 1387));
+    EXPECT_FALSE(Checked(d, 1381));
+    m_host.uyvy = 1;
+    d = OpenMember(kMembers[4]);
+    EXPECT_TRUE(Enabled(d, 1381));
+    EXPECT_TRUE(Checked(d, 1381));
+    EXPECT_FALSE(Checked(d, 1387));
+}
+
+TEST_F(CameraFeatureDialogs, WulfeniteFirmwareBoxShowsTheUniqueId) {
+    ostrel_fakes::Serve("ReadFirmwareVersion", 1, {2, 0, 1, 7});
+    HWND d = OpenMember(kMembers[4]);
+    Command(d, 2693, BN_CLICKED);
+    ostrel_fakes::Serve("GetCameraUniqueID_Garnet", 1, {}, L"5A7F10C2");
+    Command(d, 2693, BN_CLICKED);
+    ASSERT_EQ(m_prompts.messages.size(), 2u);
+    EXPECT_EQ(m_prompts.messages[0].text, L"\t\tFirmware Version = 2.0.1.7\n  'Serial number not available, please "
+                                          L"upgrade your firmware to the latest version'\r\n");
+    EXPECT_EQ(m_prompts.messages[1].text, L"   Firmware Version = 2.0.1.7\n      Serial Number = 5A7F10C2");
+    EXPECT_EQ(m_host.serial, L"5A7F10C2");
 }
 
 TEST_F(CameraFeatureDialogs, QuartziteKeepsItsStatusForFlashAndAntiFlicker) {
