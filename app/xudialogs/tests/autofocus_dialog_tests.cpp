@@ -10,21 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
-#include "ostrel_fakes/fake_exports.h"
+#include "model_dialog_fixture.h"
 #include "xudialogs/camera_removal.h"
 #include "xudialogs/engine.h"
-#include "xudialogs/helpers.h"
-#include "xudialogs/host.h"
-#include "xudialogs/model_dialogs.h"
 #include "xudialogs/tooltips.h"
 
 namespace {
 
 using namespace xudialogs;
 using namespace dialog_test;
-using Log = std::vector<std::string>;
 
 enum : int {
     kSceneNormal = 1710, kSceneDocument = 1711, kEffectNormal = 1712, kSketch = 1716,
@@ -74,12 +68,6 @@ std::string For(const Model& m, std::string call) {
     return call;
 }
 
-struct ActionCase {
-    const char* what;
-    std::function<void(HWND)> act;
-    Log calls;  // with X for the model's name
-};
-
 const ActionCase kCommon[] = {
     {"scene Document", [](HWND d) { Click(d, Id(kSceneDocument)); }, {"SetSceneModeX(12)"}},
     {"scene Normal", [](HWND d) { Click(d, Id(kSceneNormal)); }, {"SetSceneModeX(1)"}},
@@ -116,25 +104,10 @@ const ActionCase kCommon[] = {
     {"firmware", [](HWND d) { Command(d, Id(kFirmware), BN_CLICKED); }, {"ReadFirmwareVersion()"}},
 };
 
-class AutoFocusDialog : public ::testing::Test {
+class AutoFocusDialog : public ModelDialogTest {
 protected:
-    static void SetUpTestSuite() { InitControls(); }
-    void SetUp() override {
-        ResetModelDialogStates();
-        ostrel_fakes::Reset();
-        g_bAFRoiManual = g_bAERoiManual = 0;
-        g_uAFWindowSize = g_uAEWindowSize = 1;
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
-    }
-    void TearDown() override {
-        Close();
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
-    }
     // The model's dialog, with every Set of the model accepted.
     HWND OpenFor(const Model& m) {
-        Close();
         g_model = &m;
         for (const char* set : {"SetSceneModeX(", "SetEffectsModeX(", "SetDenoiseValueX(", "SetAFModeX(", "SetAFRoiModeX(",
                                 "SetExpRoiModeX(", "SetBurstLengthX(", "SetiHDRModeX(", "SetQFactorX(", "SetFlipModeX(",
@@ -145,18 +118,8 @@ protected:
             ostrel_fakes::Serve(name.substr(0, name.size() - 1), 1);
         }
         ostrel_fakes::Serve("SetFocusRectangleMode" + m.rectangle, 1);
-        m_host.camera = m.type;
-        const DialogProcedureEntry* entry = FindDialogProcedure(m.type);
-        m_dialog = Open(entry->resource, entry->procedure);
-        return m_dialog;
+        return OpenType(m.type);
     }
-    void Close() {
-        if (m_dialog) DestroyWindow(m_dialog);
-        m_dialog = nullptr;
-    }
-    fake::Prompts m_prompts;
-    fake::Host m_host;
-    HWND m_dialog = nullptr;
 };
 
 TEST_F(AutoFocusDialog, EachControlSendsItsModelsExportAndCodes) {

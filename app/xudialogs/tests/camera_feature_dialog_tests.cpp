@@ -8,26 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
-#include "ostrel_fakes/fake_exports.h"
+#include "model_dialog_fixture.h"
 #include "xudialogs/engine.h"
-#include "xudialogs/helpers.h"
-#include "xudialogs/host.h"
-#include "xudialogs/model_dialogs.h"
 #include "xudialogs/tooltips.h"
 
 namespace {
 
 using namespace xudialogs;
 using namespace dialog_test;
-using Log = std::vector<std::string>;
-
-struct ActionCase {
-    const char* what;
-    std::function<void(HWND)> act;
-    Log calls;
-};
 
 void Set(HWND d, int edit, int button, const wchar_t* text) {
     SetDlgItemTextW(d, edit, text);
@@ -207,42 +195,16 @@ const Member kMembers[] = {
     {49, "Wulfenite", kWulfenite, std::size(kWulfenite), {2653, 2654}, 23},
 };
 
-class CameraFeatureDialogs : public ::testing::Test {
+class CameraFeatureDialogs : public ModelDialogTest {
 protected:
-    static void SetUpTestSuite() { InitControls(); }
-    void SetUp() override {
-        ResetModelDialogStates();
-        ostrel_fakes::Reset();
-        g_bAERoiManual = 0;
-        g_uAEWindowSize = 1;
-        g_uRoiClickX = g_uRoiClickY = 0;
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
-    }
-    void TearDown() override {
-        Close();
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
-    }
     // The member's dialog, every Set of its table accepted.
     HWND OpenMember(const Member& m) {
-        Close();
         for (size_t i = 0; i < m.count; ++i)
             for (const std::string& call : m.cases[i].calls)
                 if (call.rfind("Set", 0) == 0) ostrel_fakes::Serve(call.substr(0, call.find('(')), 1);
         ostrel_fakes::Serve(std::string("RestoreDefault") + m.name, 1);
-        m_host.camera = m.type;
-        const DialogProcedureEntry* entry = FindDialogProcedure(m.type);
-        m_dialog = Open(entry->resource, entry->procedure);
-        return m_dialog;
+        return OpenType(m.type);
     }
-    void Close() {
-        if (m_dialog) DestroyWindow(m_dialog);
-        m_dialog = nullptr;
-    }
-    fake::Prompts m_prompts;
-    fake::Host m_host;
-    HWND m_dialog = nullptr;
 };
 
 TEST_F(CameraFeatureDialogs, EachControlSendsItsExportAndCodes) {

@@ -8,20 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
-#include "ostrel_fakes/fake_exports.h"
+#include "model_dialog_fixture.h"
 #include "xudialogs/engine.h"
-#include "xudialogs/helpers.h"
-#include "xudialogs/host.h"
-#include "xudialogs/model_dialogs.h"
 #include "xudialogs/tooltips.h"
 
 namespace {
 
 using namespace xudialogs;
 using namespace dialog_test;
-using Log = std::vector<std::string>;
 
 // Control IDs of dialog 173.
 enum : int {
@@ -79,33 +73,14 @@ const Log kReads = {
     "GetExposureCompensationMagnetite()", "GetFrameRateCtrlMagnetite()",
 };
 
-class MagnetiteDialog : public ::testing::Test {
+class MagnetiteDialog : public ModelDialogTest {
 protected:
-    static void SetUpTestSuite() { InitControls(); }
     void SetUp() override {
-        ResetModelDialogStates();
-        ostrel_fakes::Reset();
+        ModelDialogTest::SetUp();
         for (const char* name : kSets) ostrel_fakes::Serve(name, 1);
-        g_bAERoiManual = 0;
-        g_uAEWindowSize = 1;
-        m_host.camera = 21;
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
     }
-    void TearDown() override {
-        if (m_dialog) DestroyWindow(m_dialog);
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
-    }
-    HWND OpenDialog() {
-        const DialogProcedureEntry* entry = FindDialogProcedure(21);
-        m_dialog = Open(entry->resource, entry->procedure);
-        return m_dialog;
-    }
-    void Reopen() {
-        DestroyWindow(m_dialog);
-        OpenDialog();
-    }
+    HWND OpenDialog() { return OpenType(21); }
+    void Reopen() { OpenDialog(); }
     COLORREF StatusColour() {
         HDC dc = CreateCompatibleDC(nullptr);
         SendMessageW(m_dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
@@ -114,11 +89,6 @@ protected:
         DeleteDC(dc);
         return colour;
     }
-    void DragTo(int bar, int position) { Drag(m_dialog, bar, &position, 1); }
-
-    fake::Prompts m_prompts;
-    fake::Host m_host;
-    HWND m_dialog = nullptr;
 };
 
 TEST_F(MagnetiteDialog, ReaderFillsEveryControlInOrderAndReportsTheStreamMode) {
@@ -193,12 +163,6 @@ TEST_F(MagnetiteDialog, ReportedModesSetGrabAndRoiModeThreeDisablesExposureContr
     EXPECT_EQ(g_uAEWindowSize, 4);
 }
 
-struct ActionCase {
-    const char* what;
-    std::function<void(HWND)> act;
-    Log calls;
-};
-
 // Each control's action, from the product's control table: exactly these exports and codes.
 const ActionCase kActions[] = {
     {"scene Normal", [](HWND d) { Click(d, kSceneNormal); }, {"SetSceneModeMagnetite(1)"}},
@@ -241,14 +205,14 @@ const ActionCase kActions[] = {
 };
 
 TEST_F(MagnetiteDialog, EachControlSendsItsExportAndCodes) {
+    // One opening; the rows keep the order in which the kept values they send arise, and the
+    // boxes start unchecked.
+    HWND d = OpenDialog();
     for (const ActionCase& c : kActions) {
-        HWND d = OpenDialog();
+        for (int box : {kFlipH, kFlipV, kFaceEmbed, kFaceOverlay, kSmileEmbed}) CheckDlgButton(d, box, BST_UNCHECKED);
         ostrel_fakes::ClearLog();
         c.act(d);
         EXPECT_EQ(ostrel_fakes::Log(), c.calls) << c.what;
-        DestroyWindow(d);
-        m_dialog = nullptr;
-        ResetModelDialogStates();
     }
 }
 
