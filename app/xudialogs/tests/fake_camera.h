@@ -75,8 +75,9 @@ public:
     void SetSerialText(const wchar_t* text) override { serial = text; }
     bool ReportStreamMode(int mode) override { streamModes.push_back(mode); return true; }
     int DovranYuy2Flag() override { return 0; }
-    int UyvyFormatSelectedWulfenite() override { return 0; }
+    int UyvyFormatSelectedWulfenite() override { return uyvy; }
     int camera = -1;
+    int uyvy = 0;
     std::wstring serial = L"00";
     std::vector<int> streamModes;
 };

@@ -1,0 +1,6 @@
+// Flags the shell raises when its device-removal handling sees one of these cameras go; each is
+// consumed by that camera's dialog. UI thread only.
+#pragma once
+
+extern int g_bJasperRemoved;    // read and cleared by the Jasper dialog
+extern int g_bOrpimentRemoved;  // moved into the Orpiment dialog's restore-on-reconnect flags

@@ -1,0 +1,65 @@
+// The fixture of the model dialogs' tests: every case starts as the program does (nothing kept by
+// any dialog, no manual ROI, no click, fakes answering nothing), with the prompts and the host
+// answered by the test, and opens a camera type's dialog in-process the way the program would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "fake_camera.h"
+#include "ostrel_fakes/fake_exports.h"
+#include "xudialogs/helpers.h"
+#include "xudialogs/host.h"
+#include "xudialogs/model_dialogs.h"
+
+namespace dialog_test {
+
+using Log = std::vector<std::string>;
+
+// One row of a dialog's action table: what the user does and the calls it must make, in order.
+struct ActionCase {
+    const char* what;
+    std::function<void(HWND)> act;
+    Log calls;
+};
+
+class ModelDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitControls(); }
+    void SetUp() override {
+        xudialogs::ResetModelDialogStates();
+        ostrel_fakes::Reset();
+        g_bAFRoiManual = g_bAERoiManual = 0;
+        g_uAFWindowSize = g_uAEWindowSize = 1;
+        g_uRoiClickX = g_uRoiClickY = 0;
+        xudialogs::SetUserPrompts(&m_prompts);
+        xudialogs::SetDialogHost(&m_host);
+    }
+    void TearDown() override {
+        Close();
+        xudialogs::SetUserPrompts(nullptr);
+        xudialogs::SetDialogHost(nullptr);
+    }
+    // The dialog the program opens for a camera type (closing the one open before).
+    HWND OpenType(int cameraType) {
+        Close();
+        m_host.camera = cameraType;
+        const xudialogs::DialogProcedureEntry* entry = xudialogs::FindDialogProcedure(cameraType);
+        m_dialog = entry ? Open(entry->resource, entry->procedure) : nullptr;
+        return m_dialog;
+    }
+    void Close() {
+        if (m_dialog) DestroyWindow(m_dialog);
+        m_dialog = nullptr;
+    }
+
+    fake::Prompts m_prompts;
+    fake::Host m_host;
+    HWND m_dialog = nullptr;
+};
+
+}  // namespace dialog_test
