@@ -82,13 +82,12 @@ protected:
     void SetUp() override { ostrel_fakes::Reset(); }
 };
 
-// Until a model's features are described its dialog reads nothing from the camera, shows its
-// template and ends on its close button (templates without a close box) or on WM_CLOSE.
-TEST_F(ModelDialogs, EveryEngineRunDialogOpensReadsNothingAndCloses) {
+// Every dialog opens on a camera that answers nothing, and opening only reads: no Set export runs
+// before the user acts (a model without features reads nothing at all).
+TEST_F(ModelDialogs, EveryEngineRunDialogOpensOnASilentCameraAndOnlyReads) {
     int opened = 0;
     for (const Expected& e : kExpected) {
         if (e.type == 1) continue;  // the sensor register tool has tests of its own
-        if (e.type == 46) continue;  // the barcode dialog reads its camera: its own tests
         const DialogProcedureEntry* entry = FindDialogProcedure(e.type);
         HWND dialog = dialog_test::Open(entry->resource, entry->procedure);
         ASSERT_TRUE(dialog) << "type " << e.type << " error " << GetLastError();
@@ -96,8 +95,8 @@ TEST_F(ModelDialogs, EveryEngineRunDialogOpensReadsNothingAndCloses) {
         ++opened;
         DestroyWindow(dialog);
     }
-    EXPECT_EQ(opened, static_cast<int>(sizeof(kExpected) / sizeof(kExpected[0])) - 2);
-    EXPECT_TRUE(ostrel_fakes::Log().empty()) << ostrel_fakes::Log().front();
+    EXPECT_EQ(opened, static_cast<int>(sizeof(kExpected) / sizeof(kExpected[0])) - 1);
+    for (const std::string& call : ostrel_fakes::Log()) EXPECT_EQ(call.rfind("Get", 0), 0u) << call;
 }
 
 // A modal run ended the way a person ends it: the posted click or close arrives inside the
