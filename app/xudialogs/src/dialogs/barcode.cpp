@@ -119,7 +119,7 @@ ExtensionUnitDialogState g_state;
 
 const DialogSpec kSpec = {L"Barcode", L"SetCurrentValueBarcode", kCameraBarcode, kFeatures,
                           static_cast<int>(sizeof(kFeatures) / sizeof(kFeatures[0])), IDC_STATIC_ExpStatus,
-                          true, &g_state};
+                          true, &g_state, nullptr, 0};
 
 const int kManualExposureControls[] = {IDC_SLIDER_BarcodeEXPOSURE, IDC_STATIC_barcode_MINExposure,
                                        IDC_STATIC_barcode_MAXExposure, IDC_SetBarcode_Text,
