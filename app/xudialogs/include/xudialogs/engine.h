@@ -49,6 +49,7 @@ enum class Pattern {
     ExclusiveRadios,   // choices: radio -> code; the chosen radio alone is checked, then its code sent
     RevertingRadios,   // choices: two radios; after the send they show what the camera took
     ClickResetRestore, // controls[0]: button; a restore that also forgets the last preview click
+    ActionButton,      // controls[0]: button; sends the Set export without values, a failure logged
 };
 
 // A radio with its code, or a list entry with its text and code.
