@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
-#include "ostrel_fakes/fake_exports.h"
+#include "model_dialog_fixture.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
@@ -18,36 +16,7 @@ namespace {
 using namespace xudialogs;
 using Log = std::vector<std::string>;
 
-class FirstGenerationDialogs : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { dialog_test::InitControls(); }
-    void SetUp() override {
-        ostrel_fakes::Reset();
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
-    }
-    void TearDown() override {
-        Close();
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
-    }
-    void Open(int type) {
-        Close();
-        m_host.camera = type;
-        const DialogProcedureEntry* entry = FindDialogProcedure(type);
-        ASSERT_NE(entry, nullptr);
-        m_dialog = dialog_test::Open(entry->resource, entry->procedure);
-        ASSERT_TRUE(m_dialog) << type;
-    }
-    void Close() {
-        if (m_dialog) DestroyWindow(m_dialog);
-        m_dialog = nullptr;
-    }
-
-    fake::Prompts m_prompts;
-    fake::Host m_host;
-    HWND m_dialog = nullptr;
-};
+using FirstGenerationDialogs = ModelDialogTest;
 
 TEST_F(FirstGenerationDialogs, EachButtonSendsItsExport) {
     const struct {

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
-#include "ostrel_fakes/fake_exports.h"
+#include "model_dialog_fixture.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
@@ -27,15 +25,11 @@ const Log kReads = {"GetStreamMode_Garnet()", "GetOrientation_Garnet()", "GetStr
                     "GetCameraMode_Garnet()", "GetBrightness_Garnet()", "GetContrast_Garnet()",
                     "GetGain_Garnet()", "GetMinExposureCompensation_Garnet()", "GetMaxExposureCompensation_Garnet()"};
 
-class GarnetDialog : public ::testing::Test {
+class GarnetDialog : public ModelDialogTest {
 protected:
-    static void SetUpTestSuite() { dialog_test::InitControls(); }
     void SetUp() override {
-        ostrel_fakes::Reset();
-        m_host.camera = 48;
+        ModelDialogTest::SetUp();
         m_host.serial = L"A1";
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
         for (const char* set : {"SetStreamMode_Garnet", "SetOrientation_Garnet", "SetStrobeMode_Garnet",
                                 "SetCameraMode_Garnet", "SetBrightness_Garnet", "SetContrast_Garnet", "SetGain_Garnet",
                                 "SetMinExposureCompensation_Garnet", "SetMaxExposureCompensation_Garnet",
@@ -43,28 +37,15 @@ protected:
             ostrel_fakes::Serve(set, 1);
     }
     void TearDown() override {
-        if (m_dialog) DestroyWindow(m_dialog);
         GetExposureMode(1);
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
+        ModelDialogTest::TearDown();
     }
-    void Open() {
-        if (m_dialog) DestroyWindow(m_dialog);
-        const DialogProcedureEntry* entry = FindDialogProcedure(48);
-        ASSERT_NE(entry, nullptr);
-        m_dialog = dialog_test::Open(entry->resource, entry->procedure);
-        ASSERT_TRUE(m_dialog);
-    }
-    bool Checked(int id) { return dialog_test::Checked(m_dialog, id); }
+    void Open() { ModelDialogTest::Open(48); }
     bool AllEnabled(const int* ids, size_t n, bool enabled) {
         for (size_t i = 0; i < n; ++i)
-            if (dialog_test::Enabled(m_dialog, ids[i]) != enabled) return false;
+            if (Enabled(ids[i]) != enabled) return false;
         return true;
     }
-
-    fake::Prompts m_prompts;
-    fake::Host m_host;
-    HWND m_dialog = nullptr;
 };
 
 TEST_F(GarnetDialog, EachControlSendsItsExportAndCodes) {

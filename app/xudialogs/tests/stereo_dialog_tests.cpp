@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
-#include "ostrel_fakes/fake_exports.h"
+#include "model_dialog_fixture.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
@@ -21,45 +19,22 @@ constexpr int kEdit = 1061, kPrompt = 1420, kSet = 1222, kFirmware = 1413, kAuto
 constexpr int kTrigger = 1395, kMaster = 1401, kUnit = 1427, kHdrOn = 1381, kHdrOff = 1387;
 const Log kReads = {"GetExposureValueStereo()", "GetStreamModeStereo()", "GetHDRModeStereo()"};
 
-class StereoDialog : public ::testing::Test {
+class StereoDialog : public ModelDialogTest {
 protected:
-    static void SetUpTestSuite() { dialog_test::InitControls(); }
     void SetUp() override {
-        ostrel_fakes::Reset();
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
+        ModelDialogTest::SetUp();
         for (const char* set : {"SetExposureValueStereo", "SetStreamModeStereo", "SetHDRModeStereo"})
             ostrel_fakes::Serve(set, 1);
     }
-    void TearDown() override {
-        Close();
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
-    }
     void Open(int type = 9) {
-        Close();
-        m_host.camera = type;
-        const DialogProcedureEntry* entry = FindDialogProcedure(type);
-        ASSERT_NE(entry, nullptr);
-        m_dialog = dialog_test::Open(entry->resource, entry->procedure);
-        ASSERT_TRUE(m_dialog);
+        ModelDialogTest::Open(type);
         ostrel_fakes::ClearLog();
     }
-    void Close() {
-        if (m_dialog) DestroyWindow(m_dialog);
-        m_dialog = nullptr;
-    }
-    bool Checked(int id) { return dialog_test::Checked(m_dialog, id); }
-    bool Enabled(int id) { return dialog_test::Enabled(m_dialog, id); }
     bool ManualControlsEnabled(bool enabled) {
         for (int id : {kPrompt, kUnit, kEdit, kSet})
             if (Enabled(id) != enabled) return false;
         return true;
     }
-
-    fake::Prompts m_prompts;
-    fake::Host m_host;
-    HWND m_dialog = nullptr;
 };
 
 // First in the file: the kept manual value starts at 8000 in a run.
@@ -159,10 +134,7 @@ TEST_F(StereoDialog, TheReaderShowsTheCamerasModes) {
     ostrel_fakes::Serve("GetExposureValueStereo", 1, {1});
     ostrel_fakes::Serve("GetStreamModeStereo", 1, {1});
     ostrel_fakes::Serve("GetHDRModeStereo", 1, {1});
-    ostrel_fakes::ClearLog();
-    m_host.camera = 9;
-    const DialogProcedureEntry* entry = FindDialogProcedure(9);
-    m_dialog = dialog_test::Open(entry->resource, entry->procedure);
+    ModelDialogTest::Open(9);
     EXPECT_EQ(ostrel_fakes::Log(), kReads);
     EXPECT_TRUE(Checked(kAuto));
     EXPECT_TRUE(ManualControlsEnabled(false));

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
-#include "ostrel_fakes/fake_exports.h"
+#include "model_dialog_fixture.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/host.h"
@@ -95,37 +93,12 @@ const Case kCases[] = {
     {kRealgar, 2100, Act::Button, 0, Then({"RestoreDefaultRealgar()"}, kRealgarReads)},
 };
 
-class StreamFlashDialogs : public ::testing::Test {
+class StreamFlashDialogs : public ModelDialogTest {
 protected:
-    static void SetUpTestSuite() { dialog_test::InitControls(); }
     void SetUp() override {
-        ostrel_fakes::Reset();
+        ModelDialogTest::SetUp();
         m_host.serial = L"A1B2";
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
     }
-    void TearDown() override {
-        Close();
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
-    }
-    void Open(int type) {
-        Close();
-        m_host.camera = type;
-        const DialogProcedureEntry* entry = FindDialogProcedure(type);
-        ASSERT_NE(entry, nullptr);
-        m_dialog = dialog_test::Open(entry->resource, entry->procedure);
-        ASSERT_TRUE(m_dialog) << type;
-    }
-    void Close() {
-        if (m_dialog) DestroyWindow(m_dialog);
-        m_dialog = nullptr;
-    }
-    bool Checked(int id) { return dialog_test::Checked(m_dialog, id); }
-
-    fake::Prompts m_prompts;
-    fake::Host m_host;
-    HWND m_dialog = nullptr;
 };
 
 // Every Set and restore succeeds; the ROIs read back mode 1 with size 3.
