@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 namespace dialog_test {
 
@@ -59,6 +60,24 @@ inline void Drag(HWND dialog, int id, const int* positions, int count) {
     }
     SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, positions[count - 1] & 0xFFFF), reinterpret_cast<LPARAM>(bar));
     SendMessageW(dialog, WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(bar));
+}
+
+}  // namespace dialog_test
+
+namespace dialog_test {
+
+// The tool-tip windows that belong to a dialog (owned by it or its children).
+inline BOOL CALLBACK CollectTip(HWND window, LPARAM param) {
+    auto* found = reinterpret_cast<std::pair<HWND, int>*>(param);
+    wchar_t cls[64] = {};
+    GetClassNameW(window, cls, 64);
+    if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0 && GetWindow(window, GW_OWNER) == found->first) ++found->second;
+    return TRUE;
+}
+inline int TipCount(HWND dialog) {
+    std::pair<HWND, int> found{dialog, 0};
+    EnumThreadWindows(GetCurrentThreadId(), CollectTip, reinterpret_cast<LPARAM>(&found));
+    return found.second;
 }
 
 }  // namespace dialog_test

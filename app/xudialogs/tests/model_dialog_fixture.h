@@ -49,13 +49,23 @@ protected:
         Close();
         m_host.camera = cameraType;
         const xudialogs::DialogProcedureEntry* entry = xudialogs::FindDialogProcedure(cameraType);
-        m_dialog = entry ? Open(entry->resource, entry->procedure) : nullptr;
+        m_dialog = entry ? dialog_test::Open(entry->resource, entry->procedure) : nullptr;
         return m_dialog;
+    }
+    // As OpenType, for a type that must have a dialog.
+    void Open(int cameraType) {
+        ASSERT_NE(OpenType(cameraType), nullptr) << cameraType;
     }
     void Close() {
         if (m_dialog) DestroyWindow(m_dialog);
         m_dialog = nullptr;
     }
+    // On the open dialog, or (as the free helpers) on any window.
+    bool Checked(int id) { return dialog_test::Checked(m_dialog, id); }
+    bool Enabled(int id) { return dialog_test::Enabled(m_dialog, id); }
+    static bool Checked(HWND dialog, int id) { return dialog_test::Checked(dialog, id); }
+    static bool Enabled(HWND dialog, int id) { return dialog_test::Enabled(dialog, id); }
+    static HWND Open(int resource, DLGPROC proc) { return dialog_test::Open(resource, proc); }
 
     fake::Prompts m_prompts;
     fake::Host m_host;
@@ -63,3 +73,5 @@ protected:
 };
 
 }  // namespace dialog_test
+
+using dialog_test::ModelDialogTest;

@@ -46,6 +46,10 @@ enum class Pattern {
     Custom,
     // Patterns with a home of their own follow, one file each (src/patterns/<pattern>.cpp), each
     // defining `const FeatureBehaviour kPattern<Name>`, which the generated tables name.
+    ExclusiveRadios,   // choices: radio -> code; the chosen radio alone is checked, then its code sent
+    RevertingRadios,   // choices: two radios; after the send they show what the camera took
+    ClickResetRestore, // controls[0]: button; a restore that also forgets the last preview click
+    ActionButton,      // controls[0]: button; sends the Set export without values, a failure logged
 };
 
 // A radio with its code, or a list entry with its text and code.
