@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/colour_correction.h"
 #include "capture/device_list.h"
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
@@ -386,6 +387,56 @@ TEST_F(EngineStills, WulfeniteFrameWritesPictureAndIRFiles) {
     EXPECT_EQ(files[1], files[0].substr(0, files[0].size() - 4) + L".raw");
     EXPECT_EQ(ReadFile(folder + L"\\" + files[0]).size(), 24883254u);
     EXPECT_EQ(ReadFile(folder + L"\\" + files[1]).size(), 4147200u);
+    engine->SetSelectedDeviceEnum(CameraTopaz);
+}
+
+// The RGB-IR camera's "RGB data" and "IR data" stills go through rgbirsplit.dll: a frame whose
+// blue, green, red and IR sites carry one level each gives a colour picture of those levels (the
+// colour still corrected while the Bayer page's correction is on) and an IR picture of half size.
+TEST_F(EngineStills, RgbIrStillsThroughTheLibrary) {
+    engine->SetSelectedDeviceEnum(CameraNephrite);
+    const int w = 64, h = 48;
+    std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 2);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // B G R G / G I G I / R G B G / G I G I, in 10-bit levels.
+            uint16_t level = 200;                           // green
+            if (y % 2 == 1 && x % 2 == 1) level = 1000;      // IR
+            if (y % 2 == 0 && x % 2 == 0) level = ((x / 2 + y / 2) % 2 == 0) ? 400 : 800;  // blue, red
+            frame[(static_cast<size_t>(y) * w + x) * 2] = static_cast<uint8_t>(level & 0xFF);
+            frame[(static_cast<size_t>(y) * w + x) * 2 + 1] = static_cast<uint8_t>(level >> 8);
+        }
+    }
+    float halfRed[9] = {0.5f, 0, 0, 0, 1, 0, 0, 0, 1};
+    struct Case {
+        const wchar_t* fileType;
+        bool correction;
+        size_t size;
+        std::vector<uint8_t> firstPixel;  // B, G, R (or the grey level)
+    };
+    const Case cases[] = {
+        {L"RGB data(24bit BMP)", false, 54u + w * h * 3, {100, 50, 200}},
+        {L"RGB data(24bit BMP)", true, 54u + w * h * 3, {100, 50, 100}},
+        {L"IR data(8bit BMP)", false, 54u + 1024 + (w / 2) * (h / 2), {250}},
+    };
+    for (const Case& c : cases) {
+        InitColorCorrection(c.correction ? halfRed : nullptr, c.correction ? 1 : 0);
+        g_StillCapCB.SetFileTypeText(c.fileType);
+        g_StillCapCB.BeginStill(StillFormat_Y16, GetTickCount(), w, h, kDeviceIndex);
+        EXPECT_EQ(GrabberCallback(Sample(frame).Get()), 0);
+        const std::vector<std::wstring> files = FilesIn(folder);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_TRUE(IsStillName(files[0], L".bmp")) << files[0];
+        const std::vector<uint8_t> bmp = ReadFile(folder + L"\\" + files[0]);
+        ASSERT_EQ(bmp.size(), c.size);
+        const size_t pixels = c.firstPixel.size() == 1 ? 54u + 1024 : 54u;  // past the headers (and palette)
+        EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + pixels, bmp.begin() + pixels + c.firstPixel.size()), c.firstPixel)
+            << c.correction;
+        EmptyFolder(folder);
+    }
+    InitColorCorrection(nullptr, 0);
+    engine->FreeColorCorrectionBuffers();
+    g_StillCapCB.SetFileTypeText(L"");
     engine->SetSelectedDeviceEnum(CameraTopaz);
 }
 
