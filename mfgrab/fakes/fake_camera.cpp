@@ -343,4 +343,14 @@ HRESULT CreateFakeMediaSource(const FakeCameraConfig& config, IMFMediaSource** s
     return *source ? S_OK : E_OUTOFMEMORY;
 }
 
+HRESULT EnumFakeCameras(const std::vector<FakeCameraConfig>& cameras, IMFActivate*** devices, UINT32* count) {
+    *count = 0;
+    *devices = static_cast<IMFActivate**>(CoTaskMemAlloc(sizeof(IMFActivate*) * (cameras.size() + 1)));
+    if (!*devices) return E_OUTOFMEMORY;
+    for (const FakeCameraConfig& camera : cameras) {
+        if (SUCCEEDED(CreateFakeCameraActivate(camera, &(*devices)[*count]))) ++*count;
+    }
+    return S_OK;
+}
+
 }  // namespace mfgrab_fakes

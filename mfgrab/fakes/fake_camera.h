@@ -53,6 +53,10 @@ HRESULT CreateFakeMediaType(const FakeFormat& format, IMFMediaType** type);
 // The device's activation object (symbolic link and friendly name set).
 HRESULT CreateFakeCameraActivate(const FakeCameraConfig& config, IMFActivate** activate);
 
+// The device list a test's device-enumeration seam answers: one activation object per camera, in
+// a task-memory array as MFEnumDeviceSources hands it out.
+HRESULT EnumFakeCameras(const std::vector<FakeCameraConfig>& cameras, IMFActivate*** devices, UINT32* count);
+
 // The media source directly, without the activation object.
 HRESULT CreateFakeMediaSource(const FakeCameraConfig& config, IMFMediaSource** source);
 

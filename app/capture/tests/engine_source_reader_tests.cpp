@@ -27,13 +27,7 @@ namespace {
 std::vector<FakeCameraConfig> g_cameras;
 
 HRESULT WINAPI FakeEnumDeviceSources(IMFAttributes*, IMFActivate*** devices, UINT32* count) {
-    *count = 0;
-    *devices = static_cast<IMFActivate**>(CoTaskMemAlloc(sizeof(IMFActivate*) * (g_cameras.size() + 1)));
-    for (const FakeCameraConfig& camera : g_cameras) {
-        mfgrab_fakes::CreateFakeCameraActivate(camera, &(*devices)[*count]);
-        ++*count;
-    }
-    return S_OK;
+    return mfgrab_fakes::EnumFakeCameras(g_cameras, devices, count);
 }
 IMFTransform* NoMjpegDecoder() { return nullptr; }
 
@@ -199,11 +193,3 @@ TEST_F(SourceReaderPreview, StillBitmapHasTheDeliveredSize) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const int result = RUN_ALL_TESTS();
-    CoUninitialize();
-    return result;
-}

@@ -615,6 +615,18 @@ protected:
         engine->SetPreviewRunning(1);
         return true;
     }
+    // Registers a camera without a still pin, starts its preview at its first format and sets
+    // its still format to the second (the one a switch asks for).
+    void StartSwitchedCamera(int camera, int vendorSlot, const std::wstring& name,
+                             std::vector<ostrel::testing::VirtualCameraFormat> formats, const GUID& previewSubtype,
+                             const wchar_t* stillText) {
+        VirtualCameraSpec spec = CameraOfType(camera, name, formats);
+        spec.stillPin = false;
+        ComPtr<IMoniker> moniker = Register(spec);
+        ASSERT_TRUE(StartAt(camera, moniker.Get(), formats[0].width, formats[0].height, previewSubtype));
+        SelectPreviewPath(vendorSlot, camera);
+        engine->SetStillFormat(formats[1].width, formats[1].height, stillText);
+    }
     static bool Mentions(ostrel_testing::DebugOutputCapture& output, const wchar_t* line) {
         for (const std::wstring& l : output.Lines())
             if (l == line) return true;
@@ -647,13 +659,9 @@ TEST_F(GetStillCommand, TriggersTheStillPin) {
 // deinterlacer) at the preview size. While busy, and while recording, the command does nothing;
 // when the still never arrives the timer's switch back clears the request.
 TEST_F(GetStillCommand, RutileSwitchesToTheStillFormatAndBack) {
-    VirtualCameraSpec spec =
-        CameraOfType(CameraRutile, L"Vcam rutile still", {{"UYVY", 320, 240, 30}, {"UYVY", 160, 120, 30}});
-    spec.stillPin = false;
-    ComPtr<IMoniker> moniker = Register(spec);
-    ASSERT_TRUE(StartAt(CameraRutile, moniker.Get(), 320, 240, MEDIASUBTYPE_UYVY));
-    SelectPreviewPath(0, CameraRutile);
-    engine->SetStillFormat(160, 120, L"UYVY");
+    StartSwitchedCamera(CameraRutile, 0, L"Vcam rutile still", {{"UYVY", 320, 240, 30}, {"UYVY", 160, 120, 30}},
+                        MEDIASUBTYPE_UYVY, L"UYVY");
+    ASSERT_FALSE(HasFatalFailure());
 
     GetStill();
     EXPECT_EQ(UIPreview::IsStillBusy(), 1);
@@ -703,13 +711,10 @@ TEST_F(GetStillCommand, RutileSwitchesToTheStillFormatAndBack) {
 // The HDMI bridge previewing NV12: the I420 still is built when timer 202 fires, written as a
 // BMP of the still size, and the NV12 preview comes back through the planar builder.
 TEST_F(GetStillCommand, HdmiBridgeNv12PreviewComesBackAfterAnI420Still) {
-    VirtualCameraSpec spec = CameraOfType(CameraMorvane, L"Vcam sx3 planar", {{"NV12", 64, 48, 30}, {"I420", 32, 32, 30}});
-    spec.stillPin = false;
-    ComPtr<IMoniker> moniker = Register(spec);
-    ASSERT_TRUE(StartAt(CameraMorvane, moniker.Get(), 64, 48, MEDIASUBTYPE_NV12));
-    SelectPreviewPath(1, CameraMorvane);
     // The writer reads planes of whole 16-row blocks, as the bridge sends them.
-    engine->SetStillFormat(32, 32, L"I420");
+    StartSwitchedCamera(CameraMorvane, 1, L"Vcam sx3 planar", {{"NV12", 64, 48, 30}, {"I420", 32, 32, 30}},
+                        MEDIASUBTYPE_NV12, L"I420");
+    ASSERT_FALSE(HasFatalFailure());
 
     GetStill();
     EXPECT_EQ(g_StillCapCB.StillType(), StillFormat_I420);
@@ -810,12 +815,4 @@ TEST(EngineFrameRequests, AsksForFramesOnReadyMarksAndAtZeroFps) {
     g_eMagnetiteStreamMode = 0;
     hidctl_test::Unbind();
     hidctl_test::SetReplyWaitMs(5000);
-}
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const int result = RUN_ALL_TESTS();
-    CoUninitialize();
-    return result;
 }
