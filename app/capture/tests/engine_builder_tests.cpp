@@ -20,8 +20,10 @@
 #include "capture/colour_correction.h"
 #include "capture/engine_globals.h"
 #include "capture/engine_hooks.h"
+#include "capture/os_info.h"
 #include "capture/ui_preview.h"
 #include "capture/ui_seam.h"
+#include "capture/device_list.h"
 #include "devices/devices.h"
 #include "engine_test_support.h"
 #include "ostrel/camera_enum.h"
@@ -407,6 +409,74 @@ TEST_F(EngineBayer, PropertyFramesOnlyWhereThePartsAllowThem) {
     engine->ShowBayerFilterPropPage();
     EXPECT_EQ(ui.frames, 1);
     EXPECT_GT(ui.pages, 0u);
+}
+
+// The capture pin's command: the page's subtype sets the format kind, the preview is rebuilt and
+// running again, the recording module hears the format text (not on Windows 7); the preview
+// module answers the recording module's questions from the DirectShow preview.
+TEST_F(EngineBayer, CapturePinCommandRebuildsThePreview) {
+    ComPtr<IMoniker> moniker = Camera(CameraTopaz, L"Vcam pin command", "YUY2");
+    ASSERT_NE(Init(CameraTopaz, moniker.Get()), 0);
+    ASSERT_EQ(engine->StartPreview(), 1);
+    UIPreview::SetPreviewWindows(Windows().main, Windows().statusBar);
+    // The teardown before the page resets the format kind; the page's format sets it again.
+    engine->ShowCapPinPropPage();
+    EXPECT_EQ(engine->GetVideoFormat(), VideoFormat_YUY2);
+    ASSERT_EQ(engine->SetBuildGraphPreview(0), 1);
+
+    struct Windows10 final : capture::OsInformation {
+        bool Version(DWORD* major, DWORD* minor) override {
+            *major = 10;
+            *minor = 0;
+            return true;
+        }
+        bool OperatingSystemNames(std::vector<std::wstring>* names) override {
+            *names = {L"Microsoft Windows 10 Pro"};
+            return true;
+        }
+    } os;
+    static std::wstring heard;
+    heard.clear();
+    capture::OsInformation* previous = capture::SetOsInformation(&os);
+    capture::SetFormatTextReceiver([](const wchar_t* text) { heard = text; });
+
+    engine->SetPreviewRunning(0);
+    ShowVideoCapturePinProp();  // no preview: nothing but the page's use recorded
+    EXPECT_TRUE(heard.empty());
+    engine->SetPreviewRunning(1);
+    ShowVideoCapturePinProp();
+    EXPECT_TRUE(Access::Running(*engine));
+    EXPECT_EQ(heard, L"YUY2");
+    EXPECT_EQ(g_bIRWindowFillBlack, 1);
+    capture::SetFormatTextReceiver(nullptr);
+    capture::SetOsInformation(previous);
+
+    wchar_t text[10] = {};
+    UIPreview::GetCurrentFormatText(text);
+    EXPECT_STREQ(text, L"YUY2");
+    EXPECT_EQ(UIPreview::IsStillCaptureSupported(), 1);
+    SourceReaderTechnique::DeviceProperty record = {};
+    GetCameraPropertyValue(&record);
+    EXPECT_EQ(record.uWidth, 160u);
+    EXPECT_EQ(record.uHeight, 120u);
+    EXPECT_EQ(record.uFrameRate, 30u);
+    EXPECT_TRUE(IsEqualGUID(record.guidSubtype, MEDIASUBTYPE_YUY2));
+
+    // The capture filter's pages: the virtual camera offers none, so no frame is shown.
+    struct OneDevice final : capture::DeviceList {
+        IMoniker* moniker = nullptr;
+        bool SelectVideoDeviceByPath(wchar_t*) override { return false; }
+        IMoniker* CurrentVideoMoniker() override { return moniker; }
+        int GetDeviceIndex() override { return 0; }
+        int IdentifySelectedCamera(wchar_t*) override { return CameraTopaz; }
+    } devices;
+    devices.moniker = moniker.Get();
+    capture::SetDeviceList(&devices);
+    ShowVideoCaptureFilterPropPage();
+    capture::SetDeviceList(nullptr);
+    EXPECT_EQ(ui.frames, 0);
+    engine->SetPreviewRunning(0);
+    EXPECT_EQ(UIPreview::IsStillCaptureSupported(), 0);
 }
 
 // The source-reader callbacks talk to the main window only by posting commands.

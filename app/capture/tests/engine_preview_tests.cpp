@@ -622,11 +622,3 @@ TEST(EngineSeams, OperatingSystemTests) {
     EXPECT_TRUE(IsWindows7OS());
     EXPECT_FALSE(IsWindows81OS());
 }
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const int result = RUN_ALL_TESTS();
-    CoUninitialize();
-    return result;
-}

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/colour_correction.h"
 #include "capture/device_list.h"
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
@@ -389,6 +390,56 @@ TEST_F(EngineStills, WulfeniteFrameWritesPictureAndIRFiles) {
     engine->SetSelectedDeviceEnum(CameraTopaz);
 }
 
+// The RGB-IR camera's "RGB data" and "IR data" stills go through rgbirsplit.dll: a frame whose
+// blue, green, red and IR sites carry one level each gives a colour picture of those levels (the
+// colour still corrected while the Bayer page's correction is on) and an IR picture of half size.
+TEST_F(EngineStills, RgbIrStillsThroughTheLibrary) {
+    engine->SetSelectedDeviceEnum(CameraNephrite);
+    const int w = 64, h = 48;
+    std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 2);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // B G R G / G I G I / R G B G / G I G I, in 10-bit levels.
+            uint16_t level = 200;                           // green
+            if (y % 2 == 1 && x % 2 == 1) level = 1000;      // IR
+            if (y % 2 == 0 && x % 2 == 0) level = ((x / 2 + y / 2) % 2 == 0) ? 400 : 800;  // blue, red
+            frame[(static_cast<size_t>(y) * w + x) * 2] = static_cast<uint8_t>(level & 0xFF);
+            frame[(static_cast<size_t>(y) * w + x) * 2 + 1] = static_cast<uint8_t>(level >> 8);
+        }
+    }
+    float halfRed[9] = {0.5f, 0, 0, 0, 1, 0, 0, 0, 1};
+    struct Case {
+        const wchar_t* fileType;
+        bool correction;
+        size_t size;
+        std::vector<uint8_t> firstPixel;  // B, G, R (or the grey level)
+    };
+    const Case cases[] = {
+        {L"RGB data(24bit BMP)", false, 54u + w * h * 3, {100, 50, 200}},
+        {L"RGB data(24bit BMP)", true, 54u + w * h * 3, {100, 50, 100}},
+        {L"IR data(8bit BMP)", false, 54u + 1024 + (w / 2) * (h / 2), {250}},
+    };
+    for (const Case& c : cases) {
+        InitColorCorrection(c.correction ? halfRed : nullptr, c.correction ? 1 : 0);
+        g_StillCapCB.SetFileTypeText(c.fileType);
+        g_StillCapCB.BeginStill(StillFormat_Y16, GetTickCount(), w, h, kDeviceIndex);
+        EXPECT_EQ(GrabberCallback(Sample(frame).Get()), 0);
+        const std::vector<std::wstring> files = FilesIn(folder);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_TRUE(IsStillName(files[0], L".bmp")) << files[0];
+        const std::vector<uint8_t> bmp = ReadFile(folder + L"\\" + files[0]);
+        ASSERT_EQ(bmp.size(), c.size);
+        const size_t pixels = c.firstPixel.size() == 1 ? 54u + 1024 : 54u;  // past the headers (and palette)
+        EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + pixels, bmp.begin() + pixels + c.firstPixel.size()), c.firstPixel)
+            << c.correction;
+        EmptyFolder(folder);
+    }
+    InitColorCorrection(nullptr, 0);
+    engine->FreeColorCorrectionBuffers();
+    g_StillCapCB.SetFileTypeText(L"");
+    engine->SetSelectedDeviceEnum(CameraTopaz);
+}
+
 // Devices without "MI_" in their paths share no serial: the walk matches no interface to them.
 TEST_F(EngineStills, ImagingWalkMatchesNoDeviceWithoutInstanceTag) {
     wcscpy(g_SelectddevicePath, L"\\\\?\\usb#vid_2560&pid_c1d0#5&1234&0&1#{65e8773d-8f56-11d0-a3b9-00a0c9223196}");
@@ -564,6 +615,18 @@ protected:
         engine->SetPreviewRunning(1);
         return true;
     }
+    // Registers a camera without a still pin, starts its preview at its first format and sets
+    // its still format to the second (the one a switch asks for).
+    void StartSwitchedCamera(int camera, int vendorSlot, const std::wstring& name,
+                             std::vector<ostrel::testing::VirtualCameraFormat> formats, const GUID& previewSubtype,
+                             const wchar_t* stillText) {
+        VirtualCameraSpec spec = CameraOfType(camera, name, formats);
+        spec.stillPin = false;
+        ComPtr<IMoniker> moniker = Register(spec);
+        ASSERT_TRUE(StartAt(camera, moniker.Get(), formats[0].width, formats[0].height, previewSubtype));
+        SelectPreviewPath(vendorSlot, camera);
+        engine->SetStillFormat(formats[1].width, formats[1].height, stillText);
+    }
     static bool Mentions(ostrel_testing::DebugOutputCapture& output, const wchar_t* line) {
         for (const std::wstring& l : output.Lines())
             if (l == line) return true;
@@ -596,13 +659,9 @@ TEST_F(GetStillCommand, TriggersTheStillPin) {
 // deinterlacer) at the preview size. While busy, and while recording, the command does nothing;
 // when the still never arrives the timer's switch back clears the request.
 TEST_F(GetStillCommand, RutileSwitchesToTheStillFormatAndBack) {
-    VirtualCameraSpec spec =
-        CameraOfType(CameraRutile, L"Vcam rutile still", {{"UYVY", 320, 240, 30}, {"UYVY", 160, 120, 30}});
-    spec.stillPin = false;
-    ComPtr<IMoniker> moniker = Register(spec);
-    ASSERT_TRUE(StartAt(CameraRutile, moniker.Get(), 320, 240, MEDIASUBTYPE_UYVY));
-    SelectPreviewPath(0, CameraRutile);
-    engine->SetStillFormat(160, 120, L"UYVY");
+    StartSwitchedCamera(CameraRutile, 0, L"Vcam rutile still", {{"UYVY", 320, 240, 30}, {"UYVY", 160, 120, 30}},
+                        MEDIASUBTYPE_UYVY, L"UYVY");
+    ASSERT_FALSE(HasFatalFailure());
 
     GetStill();
     EXPECT_EQ(UIPreview::IsStillBusy(), 1);
@@ -652,13 +711,10 @@ TEST_F(GetStillCommand, RutileSwitchesToTheStillFormatAndBack) {
 // The HDMI bridge previewing NV12: the I420 still is built when timer 202 fires, written as a
 // BMP of the still size, and the NV12 preview comes back through the planar builder.
 TEST_F(GetStillCommand, HdmiBridgeNv12PreviewComesBackAfterAnI420Still) {
-    VirtualCameraSpec spec = CameraOfType(CameraMorvane, L"Vcam sx3 planar", {{"NV12", 64, 48, 30}, {"I420", 32, 32, 30}});
-    spec.stillPin = false;
-    ComPtr<IMoniker> moniker = Register(spec);
-    ASSERT_TRUE(StartAt(CameraMorvane, moniker.Get(), 64, 48, MEDIASUBTYPE_NV12));
-    SelectPreviewPath(1, CameraMorvane);
     // The writer reads planes of whole 16-row blocks, as the bridge sends them.
-    engine->SetStillFormat(32, 32, L"I420");
+    StartSwitchedCamera(CameraMorvane, 1, L"Vcam sx3 planar", {{"NV12", 64, 48, 30}, {"I420", 32, 32, 30}},
+                        MEDIASUBTYPE_NV12, L"I420");
+    ASSERT_FALSE(HasFatalFailure());
 
     GetStill();
     EXPECT_EQ(g_StillCapCB.StillType(), StillFormat_I420);
@@ -759,12 +815,4 @@ TEST(EngineFrameRequests, AsksForFramesOnReadyMarksAndAtZeroFps) {
     g_eMagnetiteStreamMode = 0;
     hidctl_test::Unbind();
     hidctl_test::SetReplyWaitMs(5000);
-}
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const int result = RUN_ALL_TESTS();
-    CoUninitialize();
-    return result;
 }

@@ -81,3 +81,21 @@ TEST(StillBitmap, HeadersDescribeTheDeliveredFrame) {
     EXPECT_FALSE(StillFrameOf(1000u, 0, 10, &frame));
     EXPECT_FALSE(StillFrameOf(1000u, 10, 0, &frame));
 }
+
+// The IR data window: half the video size above its status bar; beside a main window placed away
+// from the corner, else centred on what the main window leaves.
+TEST(SourceReaderPreview, IRWindowPlacement) {
+    ChildPlacement p = PlaceIRWindow({100, 50, 1380, 800}, 1920, 1080, 22);
+    EXPECT_EQ(p.client.right, 960);
+    EXPECT_EQ(p.client.bottom, 22 + 540);
+    EXPECT_EQ(p.left, 200);
+    EXPECT_EQ(p.top, 150);
+    p = PlaceIRWindow({0, 50, 1380, 800}, 1920, 1080, 22);  // at the left edge
+    EXPECT_EQ(p.left, (1380 - 960) / 2);
+    EXPECT_EQ(p.top, (800 - 562) / 2);
+    p = PlaceIRWindow({-8, -8, 1928, 1048}, 641, 481, 0);  // maximised; odd sizes halve down
+    EXPECT_EQ(p.client.right, 320);
+    EXPECT_EQ(p.client.bottom, 240);
+    EXPECT_EQ(p.left, (1928 - 320) / 2);
+    EXPECT_EQ(p.top, (1048 - 240) / 2);
+}

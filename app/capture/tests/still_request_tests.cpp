@@ -5,6 +5,7 @@
 
 #include "capture_core/formats.h"
 #include "capture_core/still_request.h"
+#include "ostrel/camera_enum.h"
 
 using namespace capture;
 using Cam = SwitchedStillCamera;
@@ -113,5 +114,35 @@ TEST(StillRequest, LargeStillWorkaround) {
         EXPECT_EQ(rule.applies, r.applies) << r.width << "x" << r.height;
         EXPECT_EQ(rule.highResolution, r.high) << r.width << "x" << r.height;
         EXPECT_EQ(rule.rebuildPreview, r.rebuild) << r.width << "x" << r.height;
+    }
+}
+
+TEST(StillRequest, StillCaptureSupported) {
+    struct Row {
+        bool reader, readerStarted, running, stillPin;
+        int camera;
+        bool hdmi, supported;
+    };
+    const Row rows[] = {
+        {true, true, false, false, CameraRhyolite, false, true},  // the reader decides alone
+        {true, false, true, true, CameraRhyolite, false, false},
+        {false, false, true, true, CameraTopaz, false, true},
+        {false, false, false, true, CameraTopaz, false, false},
+        {false, false, true, false, CameraTopaz, false, false},
+        {false, false, true, false, CameraMagnetite, false, true},
+        {false, false, true, false, CameraRutile, false, true},
+        {false, false, true, false, CameraRhyolite, false, true},
+        {false, false, true, false, CameraMorvane, true, true},
+        {false, false, true, false, CameraMorvane, false, false},  // the bridge is known by its path
+    };
+    for (const Row& r : rows) {
+        StillSupportInput in;
+        in.sourceReaderPreview = r.reader;
+        in.sourceReaderStarted = r.readerStarted;
+        in.previewRunning = r.running;
+        in.stillPin = r.stillPin;
+        in.camera = r.camera;
+        in.hdmiBridge = r.hdmi;
+        EXPECT_EQ(StillCaptureSupported(in), r.supported) << r.camera << " " << r.reader << r.running << r.stillPin;
     }
 }

@@ -10,6 +10,7 @@ int g_eMagnetiteStreamMode = 0;
 int g_bHighResolution = 0;
 volatile long g_bStillRequested = 0;
 int g_bDovranYUY2 = 0;
+int g_bIRWindowFillBlack = 1;
 wchar_t g_szImagingSerial[260] = {};
 double g_dImageWidth = 0;
 double g_dImageHeight = 0;

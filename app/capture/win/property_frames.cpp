@@ -70,6 +70,7 @@ void DShowManager::ShowCapPinPropPage() {
         if (CurrentFormatOf(config.Get(), &current)) {
             if (const VIDEOINFOHEADER* vih = current.VideoInfo()) {
                 LOG(L"pmt->formattype FORMAT_VideoInfo\r\n");
+                SetCurrentMediatype(current.subtype);
                 m_bFormatChangedByPage = 1;
                 LOG(L"pmt->formattype == FORMAT_VideoInfo\r\n");
                 LOG(L"vih->bmiHeader.biWidth=%d height=%d\r\n", vih->bmiHeader.biWidth, vih->bmiHeader.biHeight);

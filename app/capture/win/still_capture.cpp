@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <string>
 
+#include "capture/colour_correction.h"
 #include "capture/engine_globals.h"
 #include "capture/ui_seam.h"
 #include "capture_core/still_writer.h"
@@ -29,10 +30,15 @@ std::atomic<long> g_previewSamples{0};
 // Set once the current request's failure box was shown: a disk that stays full fails every
 // following sample of the same request too.
 std::atomic<bool> g_failureShown{false};
-std::atomic<RgbIrSplitter*> g_splitter{nullptr};
+std::atomic<RgbIrSplitter*> g_splitter{&LibraryRgbIrSplitter()};
 std::atomic<StillFileSystem*> g_files{nullptr};
 
 constexpr int kRhyoliteSamplesSkipped = 5;
+
+// The RGB-IR colour still takes the Bayer page's colour correction while it is on.
+void CorrectStillColour(uint8_t* bgr, uint32_t width, uint32_t height) {
+    if (IsStillColorCorrectionOn()) ApplyColorCorrection(bgr, static_cast<int>(width), static_cast<int>(height));
+}
 
 // Copies at most capacity - 1 characters and clears the rest of the field.
 void CopyField(wchar_t* field, size_t capacity, const wchar_t* text) {
@@ -175,7 +181,9 @@ StillFileSystem& SystemStillFileSystem() {
 }
 
 StillFileSystem* SetStillFileSystem(StillFileSystem* files) { return g_files.exchange(files); }
-RgbIrSplitter* SetRgbIrSplitter(RgbIrSplitter* splitter) { return g_splitter.exchange(splitter); }
+RgbIrSplitter* SetRgbIrSplitter(RgbIrSplitter* splitter) {
+    return g_splitter.exchange(splitter ? splitter : &LibraryRgbIrSplitter());
+}
 void BeginStillRequest() { g_failureShown = false; }
 
 }  // namespace capture
@@ -249,6 +257,7 @@ int GrabberCallback(IMediaSample* sample) {
 
         StillServices services;
         services.splitter = g_splitter.load();
+        services.correctColour = CorrectStillColour;
         const StillImage image = RenderGrabberStill(NamingOfRecord(), data, length > 0 ? static_cast<size_t>(length) : 0,
                                                     services);
         int result = 0;

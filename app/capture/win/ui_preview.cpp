@@ -8,6 +8,7 @@
 #include "capture/dshow_manager.h"
 #include "capture_core/formats.h"
 #include "devices/camera_types.h"
+#include "ostrel/camera_ids.h"
 #include "engine_internal.h"
 #include "mfgrab.h"
 #include "ui_preview_internal.h"
@@ -47,7 +48,15 @@ bool PreviewPathPasses(ostrel::devices::ModelTest test) {
 namespace capture {
 HWND PreviewMainWindow() { return g_preview.mainWindow; }
 HWND PreviewStatusBar() { return g_preview.statusBar; }
-PreviewIds PreviewDeviceIds() { return {g_preview.vid, g_preview.pid}; }
+HWND PreviewIRWindow() { return g_preview.irWindow; }
+HWND PreviewIRStatusBar() { return g_preview.irStatusBar; }
+
+// The split keeps the ID texts lower case; the tables hold them upper case.
+bool PreviewIdsAre(const wchar_t* vendor, const wchar_t* product) {
+    return _wcsicmp(g_preview.vid, vendor) == 0 && _wcsicmp(g_preview.pid, product) == 0;
+}
+bool PreviewIsDovran() { return PreviewIdsAre(CameraVIDTable[1], CameraPIDTable[CameraDovran]); }
+bool PreviewIsHematite() { return PreviewIdsAre(ostrel::kMakerVendorId, CameraPIDTable[CameraHematite]); }
 }  // namespace capture
 
 namespace UIPreview {

@@ -60,6 +60,9 @@ void Post(WPARAM command) { PostMessageW(g_reader.mainWindow, WM_COMMAND, comman
 }  // namespace
 
 volatile LONG& capture::PreviewStillBusy() { return g_stillBusy; }
+capture::SourceReaderFormat capture::CurrentSourceReaderFormat() {
+    return {g_reader.width, g_reader.height, g_reader.frameRate, g_reader.subtype};
+}
 
 namespace UIPreview {
 
@@ -95,6 +98,7 @@ int InitializeSourceReaderPreview(const wchar_t* devicePath) {
     if (SourceReaderClass* reader = Engine()->GetSourceReader()) reader->WMFNotifyCB(NotifySourceReaderTriggerStatusCB);
     Engine()->SetSourceReaderPreview(1);
     ReadCurrentSize();
+    ReSizeWindowToCurRes(g_reader.stillWidth, g_reader.stillHeight);
     Engine()->SetVideoWindowHandle(g_reader.mainWindow);
     Engine()->SetStatusBar(g_reader.statusBar);
     Engine()->SetFrameRateTimer();
@@ -121,6 +125,7 @@ int ChangeResolution_SourceReader(UINT32 width, UINT32 height, UINT32 frameRate,
         wcsncpy(path, devicePath, 259);
         WMFChangeCameraResolution(width, height, frameRate, formatIndex, path);
         if (SourceReaderClass* reader = Engine()->GetSourceReader()) reader->WMFNotifyCB(NotifySourceReaderTriggerStatusCB);
+        ReSizeWindowToCurRes(static_cast<int>(width), static_cast<int>(height));
         ResizeSourceReaderPreview();
         ReadCurrentSize();
         g_reader.frameRate = frameRate;

@@ -13,7 +13,6 @@
 #include "capture/still_capture.h"
 #include "capture/ui_preview.h"
 #include "capture_core/still_request.h"
-#include "devices/camera_types.h"
 #include "engine_internal.h"
 #include "ostrel/camera_enum.h"
 #include "timers.h"
@@ -35,23 +34,12 @@ SwitchedStillCamera SwitchedCameraOfPreviewPath() {
     return SwitchedStillCamera::None;
 }
 
-// The split keeps the ID texts lower case; the tables hold them upper case.
-bool PreviewIdsAre(const wchar_t* vendor, const wchar_t* product) {
-    const PreviewIds ids = PreviewDeviceIds();
-    return _wcsicmp(ids.vid, vendor) == 0 && _wcsicmp(ids.pid, product) == 0;
-}
-
-bool DovranOrHematite() {
-    return PreviewIdsAre(CameraVIDTable[1], CameraPIDTable[CameraDovran]) ||
-           PreviewIdsAre(ostrel::kMakerVendorId, CameraPIDTable[CameraHematite]);
-}
-
 void TriggerStillPin(DShowManager& engine) {
     engine.StillTrigger();
     int width = 0, height = 0;
     engine.GetCurrentResolution(&width, &height);
     const LargeStillRule rule =
-        LargeStillWorkaround(DovranOrHematite(), IsWindows7OS(), width, height, engine.GetVideoFormat());
+        LargeStillWorkaround(PreviewIsDovran() || PreviewIsHematite(), IsWindows7OS(), width, height, engine.GetVideoFormat());
     if (!rule.applies) return;
     engine.SetHighResolution(rule.highResolution ? 1 : 0);
     if (!rule.rebuildPreview) return;

@@ -82,4 +82,19 @@ std::array<uint8_t, kBitmapHeadersSize> StillBitmapHeaders(const StillFrame& f) 
     return h;
 }
 
+ChildPlacement PlaceIRWindow(const IntRect& mainWindow, uint32_t videoWidth, uint32_t videoHeight,
+                             int32_t irStatusBarHeight) {
+    ChildPlacement placement;
+    placement.client.right = static_cast<int32_t>(videoWidth / 2);
+    placement.client.bottom = irStatusBarHeight + static_cast<int32_t>(videoHeight / 2);
+    if (mainWindow.left > 0 && mainWindow.top > 0) {
+        placement.left = 2 * mainWindow.left;
+        placement.top = 3 * mainWindow.top;
+    } else {
+        placement.left = (mainWindow.right - static_cast<int32_t>(videoWidth / 2)) / 2;
+        placement.top = (mainWindow.bottom - placement.client.bottom) / 2;
+    }
+    return placement;
+}
+
 }  // namespace capture

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "capture_core/formats.h"
+#include "ostrel/camera_enum.h"
 
 namespace capture {
 
@@ -86,6 +87,13 @@ LargeStillRule LargeStillWorkaround(bool dovranOrHematite, bool windows7, int32_
     rule.highResolution = IsHighResolution(width, height);
     rule.rebuildPreview = rule.highResolution && format == VideoFormat_MJPG;
     return rule;
+}
+
+bool StillCaptureSupported(const StillSupportInput& input) {
+    if (input.sourceReaderPreview) return input.sourceReaderStarted;
+    if (!input.previewRunning) return false;
+    return input.stillPin || input.camera == CameraMagnetite || input.camera == CameraRutile ||
+           input.camera == CameraRhyolite || input.hdmiBridge;
 }
 
 }  // namespace capture

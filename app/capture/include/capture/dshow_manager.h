@@ -244,6 +244,7 @@ public:
     int GetSelectedCamera() const { return m_eSelectedCamera; }
     const wchar_t* GetDevicePath() const { return m_szDevicePath; }
     const GUID& GetCaptureSubtype() const { return m_guidSubtype; }
+    const GUID& GetMFSubtype() const { return m_guidMFSubtype; }
     HWND GetVideoWindow() const { return m_hwndVideo; }
     HWND GetStatusBar() const { return m_hwndStatusBar; }
 

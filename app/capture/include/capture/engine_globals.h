@@ -17,6 +17,7 @@ extern int g_eMagnetiteStreamMode;  // the frame-storage camera's stream mode (1
 extern int g_bHighResolution;           // capture-pin page chose >= 3,000,000 pixels (Hematite)
 extern volatile long g_bStillRequested;  // a grab or still request is pending
 extern int g_bDovranYUY2;               // the Dovran camera's still subtype is YUY2
+extern int g_bIRWindowFillBlack;        // the IR data window paints its client area black (else white)
 extern wchar_t g_szImagingSerial[260];  // serial text of the selected camera ("00" without one)
 // The click mapping's picture geometry, from the last click.
 extern double g_dImageWidth;

@@ -2,7 +2,8 @@
 // its receivers here:
 // - the Bayer pages' applied values: DShowManager::RegisterBayerPropPageNotify makes the receiver
 //   the one the engine calls (camera type 3 or 8, the values) after each Apply and re-apply;
-// - the H.264 packets avgrabds hands over on its streaming thread (the AVI writer).
+// - the H.264 packets avgrabds hands over on its streaming thread (the AVI writer);
+// - the format text after the capture pin's page changed the format (the recording file type).
 #pragma once
 
 #include "ostrel/shared_types.h"
@@ -15,6 +16,10 @@ void SetBayerNotifyReceiver(BayerNotifyCallback receiver);
 void SetH264PacketWriter(FFMPEGGrabberCallBack writer);
 // What the engine registers with avgrabds: forwards each sample to the installed writer.
 void ForwardH264Packet(const char* data, int length);
+// The receiver of the new format text ("MJPG", "YUY2", ...); null drops it.
+using FormatTextReceiver = void (*)(const wchar_t* formatText);
+void SetFormatTextReceiver(FormatTextReceiver receiver);
+void ForwardFormatText(const wchar_t* formatText);
 }  // namespace capture
 
 // The callbacks the two Bayer filter libraries' pages call at the end of Apply (UI thread).

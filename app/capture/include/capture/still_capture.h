@@ -78,8 +78,9 @@ public:
 StillFileSystem& SystemStillFileSystem();
 // Replaces the file system (null restores the system's); returns the previous one.
 StillFileSystem* SetStillFileSystem(StillFileSystem* files);
-// The outside RGB-IR library the "RGB data"/"IR data" stills go through; without one those
-// stills end in an empty file. Returns the previous one.
+// The RGB-IR library the "RGB data"/"IR data" stills go through: rgbirsplit.dll unless a test
+// installs its own (null restores the library). Returns the previous one.
+RgbIrSplitter& LibraryRgbIrSplitter();
 RgbIrSplitter* SetRgbIrSplitter(RgbIrSplitter* splitter);
 // A new still or grab request: its failure, if any, is shown once.
 void BeginStillRequest();

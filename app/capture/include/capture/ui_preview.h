@@ -7,6 +7,7 @@
 #include <objidl.h>
 
 #include "ostrel/shared_types.h"
+#include "ostrel/shared_types_win.h"
 
 namespace UIPreview {
 
@@ -31,6 +32,15 @@ int IsPreviewRunning();
 // The selected device path names one model (IDs searched anywhere in the upper-cased path).
 int IsRutileSelected();
 
+// While a preview runs, whether the still command can take a still now.
+int IsStillCaptureSupported();
+// The recording module's reader record (path, subtype, size, rate) kept for the Rhyolite camera's
+// preview restore after a re-enumeration, and the kept copy.
+void SaveDevicePropForReEnumerate(const SourceReaderTechnique::DeviceProperty& readerRecord);
+const SourceReaderTechnique::DeviceProperty& GetRestoreRecord();
+// The running preview's format text: the source reader's, else the capture engine's.
+void GetCurrentFormatText(wchar_t text[10]);
+
 // After a switched still (timer 132 expired: success 0; the still written: 1) and after an H.264
 // recording: the preview graph at the preview format again, the still no longer busy.
 void SwitchToPreviewResolution(int success);
@@ -50,6 +60,10 @@ int ChangeResolution_SourceReader(UINT32 width, UINT32 height, UINT32 frameRate,
                                   const wchar_t* devicePath);
 // Places the preview in the main window's client area (nothing while that area is empty).
 int ResizeSourceReaderPreview();
+// The main window sized to the video (its status bar below), then the IR data window beside it
+// at half the video size.
+void ReSizeWindowToCurRes(int width, int height);
+void ResizeChildWindowToCurRes(int width, int height);
 // A still of the source-reader preview: switches to the still size when the camera lists it,
 // then triggers mfgrab; 1 at once while a still is busy.
 int GetStillMFSourceReader();
@@ -78,6 +92,14 @@ namespace Preview {
 void SetCurrentMFTechnique(int technique);
 int GetCurrentMFTechnique();
 }  // namespace Preview
+
+// ID_OPTIONS_VIDEOCAPTUREPIN: the capture pin's page, then the preview rebuilt at the format it
+// chose. ID_OPTIONS_VIDEOCAPTUREFILTER: the capture filter's pages.
+void ShowVideoCapturePinProp();
+void ShowVideoCaptureFilterPropPage();
+// Fills the recording module's record with the running preview's format (source reader or
+// capture engine) and the preview device path.
+void GetCameraPropertyValue(SourceReaderTechnique::DeviceProperty* record);
 
 // Forwards to DShowManager::ResizeChildWindowToCurRes.
 void ResizeChildWindowToCurRes();

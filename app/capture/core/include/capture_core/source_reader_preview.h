@@ -34,6 +34,17 @@ struct StillFrame {
 };
 bool StillFrameOf(uint32_t size, int32_t width, int32_t height, StillFrame* frame);
 
+// The IR data window beside the source-reader preview: its client rectangle (half the video size,
+// its status bar below) and its origin, from the main window's rectangle. A main window placed
+// away from the screen's top-left corner puts it at twice its left and three times its top;
+// otherwise it is centred on what the main window leaves.
+struct ChildPlacement {
+    int32_t left = 0, top = 0;
+    IntRect client;  // (0, 0, width / 2, status bar + height / 2), before the frame is added
+};
+ChildPlacement PlaceIRWindow(const IntRect& mainWindow, uint32_t videoWidth, uint32_t videoHeight,
+                             int32_t irStatusBarHeight);
+
 constexpr uint32_t kBitmapHeadersSize = 54;  // file header 14, info header 40
 // The file and info headers of a top-down 32-bit bitmap of the frame's picture (rows written
 // width x 4 bytes each).

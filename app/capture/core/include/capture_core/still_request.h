@@ -72,4 +72,18 @@ struct LargeStillRule {
 LargeStillRule LargeStillWorkaround(bool dovranOrHematite, bool windows7, int32_t width, int32_t height,
                                     VideoFormatEnum format);
 
+// Whether the still command can take a still now: with the source-reader preview, while its
+// reader runs; otherwise while the DirectShow preview runs and the camera has a still pin or is
+// one of the cameras whose stills come another way (the frame-storage camera, Rutile, the HDMI
+// bridge, Rhyolite).
+struct StillSupportInput {
+    bool sourceReaderPreview = false;
+    bool sourceReaderStarted = false;
+    bool previewRunning = false;
+    bool stillPin = false;
+    int camera = -1;  // CameraEnum
+    bool hdmiBridge = false;
+};
+bool StillCaptureSupported(const StillSupportInput& input);
+
 }  // namespace capture
