@@ -6,6 +6,7 @@
 #include "xudialogs/engine.h"
 #include "xudialogs/model_features.h"
 #include "xudialogs/sensor_setting.h"
+#include "xudialogs/xuctl_dialogs.h"
 
 namespace xudialogs {
 

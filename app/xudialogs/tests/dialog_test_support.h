@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace dialog_test {
 
@@ -59,6 +61,28 @@ inline void Drag(HWND dialog, int id, const int* positions, int count) {
     }
     SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, positions[count - 1] & 0xFFFF), reinterpret_cast<LPARAM>(bar));
     SendMessageW(dialog, WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(bar));
+}
+
+// The tool-tip windows that belong to a dialog (owned by it or its children).
+struct TipCounter {
+    HWND dialog;
+    std::vector<HWND> tips;
+};
+inline BOOL CALLBACK CountTip(HWND window, LPARAM param) {
+    auto* counter = reinterpret_cast<TipCounter*>(param);
+    wchar_t cls[64] = {};
+    GetClassNameW(window, cls, 64);
+    if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0 &&
+        (GetWindow(window, GW_OWNER) == counter->dialog || GetParent(window) == counter->dialog) &&
+        std::find(counter->tips.begin(), counter->tips.end(), window) == counter->tips.end())
+        counter->tips.push_back(window);
+    return TRUE;
+}
+inline std::vector<HWND> TipsOf(HWND dialog) {
+    TipCounter counter{dialog, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CountTip, reinterpret_cast<LPARAM>(&counter));
+    EnumChildWindows(dialog, CountTip, reinterpret_cast<LPARAM>(&counter));
+    return counter.tips;
 }
 
 }  // namespace dialog_test

@@ -84,10 +84,14 @@ protected:
 
 // Until a model's features are described its dialog reads nothing from the camera, shows its
 // template and ends on its close button (templates without a close box) or on WM_CLOSE.
+// The dialogs written by hand (the sensor register tool, the extension-unit cameras' dialogs)
+// have tests of their own.
+const std::set<int> kHandwritten = {1, 23, 35, 36, 40, 44};
+
 TEST_F(ModelDialogs, EveryEngineRunDialogOpensReadsNothingAndCloses) {
     int opened = 0;
     for (const Expected& e : kExpected) {
-        if (e.type == 1) continue;  // the sensor register tool has tests of its own
+        if (kHandwritten.count(e.type)) continue;
         const DialogProcedureEntry* entry = FindDialogProcedure(e.type);
         HWND dialog = dialog_test::Open(entry->resource, entry->procedure);
         ASSERT_TRUE(dialog) << "type " << e.type << " error " << GetLastError();
@@ -95,7 +99,7 @@ TEST_F(ModelDialogs, EveryEngineRunDialogOpensReadsNothingAndCloses) {
         ++opened;
         DestroyWindow(dialog);
     }
-    EXPECT_EQ(opened, static_cast<int>(sizeof(kExpected) / sizeof(kExpected[0])) - 1);
+    EXPECT_EQ(opened, static_cast<int>(sizeof(kExpected) / sizeof(kExpected[0]) - kHandwritten.size()));
     EXPECT_TRUE(ostrel_fakes::Log().empty()) << ostrel_fakes::Log().front();
 }
 
