@@ -7,6 +7,8 @@ Outputs (all into --out):
   tip_lists.inc       per camera type: the string IDs and control IDs of its tool tips
   dialog_catalog.inc  per dialog: resource ID, procedure name and its controls (for tests)
   dialog_procedures.inc  the dialog procedure of each camera type and how each one is made
+  model_features.inc  the feature rows of each model dialog (generate_features.py documents the
+                      "features" schema), checked against the templates and the camera headers
 
 Each dialog file holds the template's head (resource, symbol, caption, styles) and its control
 table; tips name either a string ID of the program or a text that gets a string ID here.
@@ -16,6 +18,9 @@ import json
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generate_features  # noqa: E402
 
 FIRST_TIP_STRING = 20001      # IDs for tip texts that have no fixed string ID
 MAX_TIP_CHARS = 259           # the tip buffer holds 260 characters with the terminator
@@ -387,6 +392,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--data', required=True)
     ap.add_argument('--out', required=True)
+    ap.add_argument('--exports', action='append', default=[], help='a camera header (hidctl.h, xuctl.h)')
+    ap.add_argument('--engine', help="the dialog engine's header (engine.h)")
     args = ap.parse_args()
     dialogs, shared, lists_spec = load(args.data)
     symbols = check(dialogs)
@@ -398,6 +405,12 @@ def main():
     write_tips(os.path.join(args.out, 'tip_lists.inc'), lists, aliases)
     write_catalog(os.path.join(args.out, 'dialog_catalog.inc'), dialogs)
     write_procedures(os.path.join(args.out, 'dialog_procedures.inc'), dialogs)
+    if args.engine:
+        try:
+            generate_features.write_features(os.path.join(args.out, 'model_features.inc'), args.data, dialogs,
+                                             args.exports, args.engine)
+        except generate_features.FeatureError as e:
+            fail(str(e))
 
 
 if __name__ == '__main__':

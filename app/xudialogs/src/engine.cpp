@@ -55,19 +55,21 @@ void ShowStatus(const DialogSpec& spec, HWND dialog, bool success, const wchar_t
     }
 }
 
-int Send(const FeatureSpec& f, const uint32_t* values) {
+// countsAsChange false: the send leaves the changed-settings flag alone whatever the feature says.
+int Send(const DialogSpec& spec, const FeatureSpec& f, const uint32_t* values, bool countsAsChange = true) {
     if (!f.set) {
         DebugMessage(1, L"%s not bound\r\n", f.setName ? f.setName : L"Set");
         return 0;
     }
     const int result = f.set(values);
     if (!result) DebugMessage(1, L"%s failed %u\r\n", f.setName ? f.setName : L"Set", GetLastError());
+    else if (countsAsChange && !(f.flags & kNotAChange)) spec.state->settingsChanged = true;
     return result;
 }
 
-int SendOne(const FeatureSpec& f, uint32_t value) {
+int SendOne(const DialogSpec& spec, const FeatureSpec& f, uint32_t value) {
     const uint32_t values[4] = {value, 0, 0, 0};
-    return Send(f, values);
+    return Send(spec, f, values);
 }
 
 bool Read(const FeatureSpec& f, uint32_t* out) {
@@ -184,6 +186,7 @@ void InitControls(const DialogSpec& spec, HWND dialog) {
         default:
             break;
         }
+        if (f.behaviour && f.behaviour->init) f.behaviour->init(spec, dialog, f);
     }
 }
 
@@ -301,6 +304,7 @@ void ReflectAntiFlicker(const DialogSpec& spec, HWND dialog, const FeatureSpec& 
 void Reflect(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, uint32_t* v) {
     const int* c = f.controls;
     if (v[0] == 0 && f.zeroReadsAs) v[0] = f.zeroReadsAs;
+    if (f.behaviour && f.behaviour->reflect && f.behaviour->reflect(spec, dialog, f, v)) return;
     switch (f.pattern) {
     case Pattern::RadioChoice:
     case Pattern::StreamModeGroup:
@@ -365,7 +369,7 @@ void SendRoi(const DialogSpec& spec, const FeatureSpec& f, uint32_t mode, uint32
         y = spec.state->roiY;
     }
     const uint32_t values[4] = {mode, x, y, size};
-    Send(f, values);
+    Send(spec, f, values);
 }
 
 void OnRoi(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int code) {
@@ -386,7 +390,7 @@ void OnRoi(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, in
         ClearStatus(spec, dialog, f);
         Select(dialog, c[3], slot.index);
         slot.value = EntryValue(f, dialog, c[3], slot.index);
-        SetSharedWindowSize(f, slot.value);
+        if (!(f.flags & kManualKeepsWindowSize)) SetSharedWindowSize(f, slot.value);
         SendRoi(spec, f, 2, slot.value);
     } else if (id == c[3] && code == CBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageW(Item(dialog, c[3]), CB_GETCURSEL, 0, 0));
@@ -412,8 +416,9 @@ void OnDetection(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int 
     }
     ClearStatus(spec, dialog, f);
     const uint32_t values[4] = {state, IsChecked(dialog, c[2]) ? 1u : 0u, IsChecked(dialog, c[3]) ? 1u : 0u, 0};
-    Send(f, values);
-    if (id == c[2] && IsChecked(dialog, c[2])) Notice(dialog, f.notice);
+    const bool counts = !(id == c[3] && (f.flags & kOverlayNotAChange));
+    const int ok = Send(spec, f, values, counts);
+    if (id == c[2] && IsChecked(dialog, c[2]) && (ok || !(f.flags & kNoticeOnSuccess))) Notice(dialog, f.notice);
 }
 
 void OnHdr(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int code) {
@@ -443,7 +448,7 @@ void OnHdr(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, in
     }
     ClearStatus(spec, dialog, f);
     const uint32_t values[4] = {mode, slot.value, 0, 0};
-    Send(f, values);
+    Send(spec, f, values);
 }
 
 void OnAntiFlicker(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int code) {
@@ -472,7 +477,7 @@ void OnAntiFlicker(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, in
         return;
     }
     ClearStatus(spec, dialog, f);
-    SendOne(f, send);
+    SendOne(spec, f, send);
 }
 
 void OnFocusMode(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id) {
@@ -484,15 +489,15 @@ void OnFocusMode(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int 
         }
         Enable(dialog, c[2], false);
         ClearStatus(spec, dialog, f);
-        SendOne(f, 1);
+        SendOne(spec, f, 1);
     } else if (id == c[1]) {
         if (!IsChecked(dialog, c[1])) return;
         Enable(dialog, c[2], true);
         ClearStatus(spec, dialog, f);
-        SendOne(f, 2);
+        SendOne(spec, f, 2);
     } else if (id == c[2]) {
         ClearStatus(spec, dialog, f);
-        SendOne(f, 2);
+        SendOne(spec, f, 2);
     }
 }
 
@@ -504,13 +509,24 @@ void OnCheckedEdit(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
         if (Read(f, current)) Reflect(spec, dialog, f, current);
         return;
     }
-    if (SendOne(f, value)) ShowStatus(spec, dialog, true, L"Success");
+    if (SendOne(spec, f, value)) ShowStatus(spec, dialog, true, L"Success");
     else ShowStatus(spec, dialog, false, L"Failed");
 }
 
+// Asks first when the feature says so (OK / Cancel), with the button disabled while it asks and
+// sends; the reader runs again after a successful restore (only after a change, with kReadIfChanged).
 void OnRestore(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
-    if (!Send(f, nullptr)) return;
-    ReadCurrentValues(spec, dialog);
+    HWND button = Item(dialog, f.controls[0]);
+    if (button && !IsWindowEnabled(button)) return;
+    Enable(dialog, f.controls[0], false);
+    const bool confirmed =
+        !(f.flags & kConfirm) || Prompts().ShowMessage(dialog, f.notice, kAppTitle, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+    const int ok = confirmed && Send(spec, f, nullptr, false);
+    Enable(dialog, f.controls[0], true);
+    if (!ok) return;
+    const bool read = !(f.flags & kReadIfChanged) || spec.state->settingsChanged;
+    spec.state->settingsChanged = false;
+    if (read) ReadCurrentValues(spec, dialog);
     for (int i = 0; i < spec.featureCount; ++i) {
         const FeatureSpec& g = spec.features[i];
         if (!(g.flags & kResetOnRestore)) continue;
@@ -527,7 +543,7 @@ bool Owns(const FeatureSpec& f, int id) {
     if (id == 0) return false;
     for (int c : f.controls)
         if (c == id) return true;
-    if (f.pattern == Pattern::RadioChoice || f.pattern == Pattern::StreamModeGroup)
+    if (f.pattern == Pattern::RadioChoice || f.pattern == Pattern::StreamModeGroup || f.pattern >= Pattern::Custom)
         for (int i = 0; i < f.choiceCount; ++i)
             if (f.choices[i].control == id) return true;
     return false;
@@ -537,6 +553,7 @@ void OnCommand(const DialogSpec& spec, HWND dialog, int id, int code) {
     for (int i = 0; i < spec.featureCount; ++i) {
         const FeatureSpec& f = spec.features[i];
         if (!Owns(f, id)) continue;
+        if (f.behaviour && f.behaviour->command && f.behaviour->command(spec, dialog, f, id, code)) return;
         Slot slot = SlotOf(spec, f);
         switch (f.pattern) {
         case Pattern::RadioChoice:
@@ -545,17 +562,17 @@ void OnCommand(const DialogSpec& spec, HWND dialog, int id, int code) {
             ClearStatus(spec, dialog, f);
             for (int k = 0; k < f.choiceCount; ++k) {
                 if (f.choices[k].control != id) continue;
-                const int ok = SendOne(f, f.choices[k].code);
+                const int ok = SendOne(spec, f, f.choices[k].code);
                 if (ok && f.pattern == Pattern::StreamModeGroup && k == 1) Notice(dialog, f.notice);
             }
             break;
         case Pattern::CheckBox:
             ClearStatus(spec, dialog, f);
-            SendOne(f, IsChecked(dialog, id) ? 1 : 0);
+            SendOne(spec, f, IsChecked(dialog, id) ? 1 : 0);
             break;
         case Pattern::FlipPair:
             ClearStatus(spec, dialog, f);
-            SendOne(f, FlipCodeFor(f.flip, IsChecked(dialog, f.controls[0]), IsChecked(dialog, f.controls[1])));
+            SendOne(spec, f, FlipCodeFor(f.flip, IsChecked(dialog, f.controls[0]), IsChecked(dialog, f.controls[1])));
             break;
         case Pattern::NumberCombo:
         case Pattern::NamedCombo: {
@@ -565,7 +582,7 @@ void OnCommand(const DialogSpec& spec, HWND dialog, int id, int code) {
             slot.index = index;
             slot.value = EntryValue(f, dialog, id, index);
             ClearStatus(spec, dialog, f);
-            SendOne(f, slot.value);
+            SendOne(spec, f, slot.value);
             break;
         }
         case Pattern::CheckedEdit:
@@ -607,18 +624,28 @@ void OnCommand(const DialogSpec& spec, HWND dialog, int id, int code) {
 void OnHScroll(const DialogSpec& spec, HWND dialog, WPARAM wParam, LPARAM lParam) {
     for (int i = 0; i < spec.featureCount; ++i) {
         const FeatureSpec& f = spec.features[i];
-        if (f.pattern != Pattern::ValueTrackbar) continue;
+        const bool hooked = f.behaviour && f.behaviour->scroll;
+        if (f.pattern != Pattern::ValueTrackbar && !hooked) continue;
         HWND bar = Item(dialog, f.controls[0]);
         if (!bar || reinterpret_cast<HWND>(lParam) != bar) continue;
+        if (hooked && f.behaviour->scroll(spec, dialog, f, wParam)) continue;
+        if (f.pattern != Pattern::ValueTrackbar) continue;
         const LRESULT pos = SendMessageW(bar, TBM_GETPOS, 0, 0);
         SetNumber(dialog, f.controls[1], static_cast<uint32_t>(pos));
         if (spec.statusLabel) SetDlgItemTextW(dialog, spec.statusLabel, L"");
         // Only the end of tracking sends: a drag sends once, with the value it ends on.
-        if (wParam == TB_ENDTRACK) SendOne(f, GetNumber(dialog, f.controls[1]));
+        if (wParam == TB_ENDTRACK) SendOne(spec, f, GetNumber(dialog, f.controls[1]));
     }
 }
 
 }  // namespace
+
+int SendFeature(const DialogSpec& spec, const FeatureSpec& f, const uint32_t* values) { return Send(spec, f, values); }
+int SendFeatureValue(const DialogSpec& spec, const FeatureSpec& f, uint32_t value) { return SendOne(spec, f, value); }
+void ClearStatusFor(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) { ClearStatus(spec, dialog, f); }
+void ShowStatusText(const DialogSpec& spec, HWND dialog, bool success, const wchar_t* text) {
+    ShowStatus(spec, dialog, success, text);
+}
 
 void ReadCurrentValues(const DialogSpec& spec, HWND dialog) {
     try {
@@ -638,6 +665,7 @@ INT_PTR RunExtensionUnitDialog(const DialogSpec& spec, HWND dialog, UINT message
     case WM_INITDIALOG: {
         InitState(spec);
         InitControls(spec, dialog);
+        for (int i = 0; i < spec.disabledAtStartCount; ++i) Enable(dialog, spec.disabledAtStart[i], false);
         // The lists show their kept choice even where the camera answers nothing.
         for (int i = 0; i < spec.featureCount; ++i) {
             const FeatureSpec& f = spec.features[i];

@@ -45,6 +45,8 @@ const DialogSpec& SpecOf(ModelDialog model, const wchar_t* name, int cameraType,
     record.spec.features = record.rows.data();
     record.spec.featureCount = count;
     record.spec.statusLabel = features.statusLabel;
+    record.spec.disabledAtStart = features.disabledAtStart;
+    record.spec.disabledAtStartCount = features.disabledAtStartCount;
     record.spec.handlesClose = true;
     record.spec.state = &record.state;
     record.built = true;
@@ -68,6 +70,10 @@ const DialogProcedureEntry kEntries[] = {
         return RunModelDialog(ModelDialog::model, L"" #model, type, close, dialog, message, wParam, lParam); \
     }
 #include "dialog_procedures.inc"
+
+void ResetModelDialogStates() {
+    for (ModelDialogRecord& record : g_models) record.state = ExtensionUnitDialogState();
+}
 
 const DialogProcedureEntry* FindDialogProcedure(int cameraType) {
     for (const DialogProcedureEntry& entry : kEntries)

@@ -1,8 +1,17 @@
 #include "xudialogs/model_features.h"
 
+#include "hidctl.h"
+#include "xuctl.h"
+#include "xudialogs/adapters.h"
+
 namespace xudialogs {
 
-// Each model's table joins here as its dialog is described (a case returning its rows).
-ModelFeatures FeaturesOf(ModelDialog) { return {}; }
+#include "model_features.inc"
+
+ModelFeatures FeaturesOf(ModelDialog model) {
+    for (const ModelFeatureTable& table : kModelFeatureTables)
+        if (table.model == model) return table.features;
+    return {};
+}
 
 }  // namespace xudialogs

@@ -36,39 +36,40 @@ const int kExposureControls[] = {3025, 3026};
 
 #define ADAPT(set, get) L"" #set, L"" #get, fake::Set<set>, fake::Get<get>
 const FeatureSpec kFeatures[] = {
-    {Pattern::RadioChoice, ADAPT(0, 1), {}, kScene, 2, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr},
-    {Pattern::CheckBox, ADAPT(2, 3), {3005}, nullptr, 0, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr},
-    {Pattern::FlipPair, ADAPT(4, 5), {3010, 3011}, nullptr, 0, 0, 0, 0, {0, 1, 2, 3}, 0, 0, nullptr, nullptr, 0, nullptr},
-    {Pattern::NumberCombo, ADAPT(6, 7), {3015}, kBurst, 5, 0, 0, kResetOnRestore, {}, 0, 1, nullptr, nullptr, 0, nullptr},
-    {Pattern::NamedCombo, ADAPT(8, 9), {3016}, kFlicker, 4, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr},
-    {Pattern::ValueTrackbar, ADAPT(10, 11), {3020, 3021}, nullptr, 0, 10, 96, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr},
-    {Pattern::ValueTrackbar, ADAPT(12, 13), {3022, 3023}, nullptr, 0, 100, 100000, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr},
-    {Pattern::CheckedEdit, ADAPT(14, 15), {3025, 3026}, nullptr, 0, 8000, 1000000, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr},
+    {Pattern::RadioChoice, ADAPT(0, 1), {}, kScene, 2, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Pattern::CheckBox, ADAPT(2, 3), {3005}, nullptr, 0, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Pattern::FlipPair, ADAPT(4, 5), {3010, 3011}, nullptr, 0, 0, 0, 0, {0, 1, 2, 3}, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Pattern::NumberCombo, ADAPT(6, 7), {3015}, kBurst, 5, 0, 0, kResetOnRestore, {}, 0, 1, nullptr, nullptr, 0, nullptr, nullptr},
+    {Pattern::NamedCombo, ADAPT(8, 9), {3016}, kFlicker, 4, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Pattern::ValueTrackbar, ADAPT(10, 11), {3020, 3021}, nullptr, 0, 10, 96, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Pattern::ValueTrackbar, ADAPT(12, 13), {3022, 3023}, nullptr, 0, 100, 100000, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+    {Pattern::CheckedEdit, ADAPT(14, 15), {3025, 3026}, nullptr, 0, 8000, 1000000, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
     {Pattern::RoiGroup, ADAPT(16, 17), {3030, 3031, 3032, 3033}, kSizes, 8, 0, 0, kResetOnRestore, {}, 0, 1, nullptr,
-     kExposureControls, 2, nullptr},
+     kExposureControls, 2, nullptr, nullptr},
     {Pattern::DetectionGroup, ADAPT(18, 19), {3035, 3036, 3037, 3038}, nullptr, 0, 0, 0, 0, {}, 0, 0,
-     L"The last part of the frame will be replaced by face data.", nullptr, 0, nullptr},
+     L"The last part of the frame will be replaced by face data.", nullptr, 0, nullptr, nullptr},
     {Pattern::DetectionGroup, ADAPT(20, 21), {3040, 3041, 3042, 0}, nullptr, 0, 0, 0, kSmile, {}, 0, 0,
-     L"The last part of the frame will be replaced by smile data.", nullptr, 0, nullptr},
+     L"The last part of the frame will be replaced by smile data.", nullptr, 0, nullptr, nullptr},
     {Pattern::HdrGroup, ADAPT(22, 23), {3045, 3046, 3047, 3048, 3049}, kHdr, 4, 0, 0, kResetOnRestore, {}, 0, 1, nullptr,
-     nullptr, 0, nullptr},
+     nullptr, 0, nullptr, nullptr},
     {Pattern::AntiFlickerGroup, ADAPT(24, 25), {3050, 3051, 3052, 3053, 3054}, kAfm, 4, 0, 0, kKeepStatus, {}, 0, 1,
-     nullptr, nullptr, 0, nullptr},
-    {Pattern::FocusModeGroup, ADAPT(26, 27), {3055, 3056, 3057}, nullptr, 0, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr},
+     nullptr, nullptr, 0, nullptr, nullptr},
+    {Pattern::FocusModeGroup, ADAPT(26, 27), {3055, 3056, 3057}, nullptr, 0, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
     {Pattern::StreamModeGroup, ADAPT(28, 29), {}, kStream, 2, 0, 0, 0, {}, 0, 0, L"Frames will be out on PIN 5.",
-     nullptr, 0, nullptr},
+     nullptr, 0, nullptr, nullptr},
     {Pattern::FirmwareButton, nullptr, nullptr, nullptr, nullptr, {3065}, nullptr, 0, 0, 0, kKeepStatus, {}, 0, 0,
-     nullptr, nullptr, 0, nullptr},
+     nullptr, nullptr, 0, nullptr, nullptr},
     {Pattern::RestoreButton, L"RestoreDefault", nullptr, fake::Set<30>, nullptr, {3066}, nullptr, 0, 0, 0, 0, {}, 0, 0,
-     nullptr, nullptr, 0, nullptr},
+     nullptr, nullptr, 0, nullptr, nullptr},
     {Pattern::CloseButton, nullptr, nullptr, nullptr, nullptr, {3067}, nullptr, 0, 0, 0, 0, {}, 0, 0, nullptr, nullptr, 0,
-     nullptr},
+     nullptr, nullptr},
 };
 #undef ADAPT
 
 ExtensionUnitDialogState g_state;
 const DialogSpec kSpec = {L"Synthetic", L"SetCurrentValueSynthetic", 999, kFeatures,
-                          static_cast<int>(sizeof(kFeatures) / sizeof(kFeatures[0])), 3027, true, &g_state};
+                          static_cast<int>(sizeof(kFeatures) / sizeof(kFeatures[0])), 3027, true, &g_state,
+                          nullptr, 0};
 
 INT_PTR CALLBACK SyntheticProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return RunExtensionUnitDialog(kSpec, dialog, message, wParam, lParam);

@@ -2,10 +2,12 @@
 // and no camera bound every helper call fails quietly.
 #include <gtest/gtest.h>
 
+#include "dialog_test_support.h"
 #include "fake_camera.h"
 #include "xudialogs/camera_exports.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/host.h"
+#include "xudialogs/model_dialogs.h"
 
 namespace {
 
@@ -33,6 +35,23 @@ TEST(LinkedExportsTest, HelpersCallTheDllWithoutACamera) {
     EXPECT_EQ(g_uRoiClickX, 10);
     SetUserPrompts(nullptr);
     SetDialogHost(nullptr);
+}
+
+// Each model dialog with its features, on the real DLLs with no camera: opens, reads nothing, closes.
+TEST(LinkedExportsTest, FeatureDialogsOpenAndCloseWithoutACamera) {
+    dialog_test::InitControls();
+    fake::Prompts prompts;
+    SetUserPrompts(&prompts);
+    for (int type : {21}) {
+        const DialogProcedureEntry* entry = FindDialogProcedure(type);
+        ASSERT_NE(entry, nullptr) << type;
+        HWND dialog = dialog_test::Open(entry->resource, entry->procedure);
+        ASSERT_TRUE(dialog) << type;
+        SendMessageW(dialog, WM_CLOSE, 0, 0);
+        DestroyWindow(dialog);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    SetUserPrompts(nullptr);
 }
 
 }  // namespace

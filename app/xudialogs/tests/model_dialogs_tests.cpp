@@ -82,25 +82,25 @@ protected:
     void SetUp() override { ostrel_fakes::Reset(); }
 };
 
-// Until a model's features are described its dialog reads nothing from the camera, shows its
-// template and ends on its close button (templates without a close box) or on WM_CLOSE.
-// The dialogs written by hand (the sensor register tool, the extension-unit cameras' dialogs)
-// have tests of their own.
-const std::set<int> kHandwritten = {1, 23, 35, 36, 40, 44};
+// Every dialog opens on a camera that answers nothing, and opening only reads: no Set export runs
+// before the user acts (a model without features reads nothing at all). The sensor register tool
+// has tests of its own; the Rutile and Rhyolite dialogs keep no handle in g_hExtensionUnitDlg.
+const std::set<int> kOwnHandle = {23, 44};
 
-TEST_F(ModelDialogs, EveryEngineRunDialogOpensReadsNothingAndCloses) {
+TEST_F(ModelDialogs, EveryEngineRunDialogOpensOnASilentCameraAndOnlyReads) {
     int opened = 0;
     for (const Expected& e : kExpected) {
-        if (kHandwritten.count(e.type)) continue;
+        if (e.type == 1) continue;
+        g_hExtensionUnitDlg = nullptr;
         const DialogProcedureEntry* entry = FindDialogProcedure(e.type);
         HWND dialog = dialog_test::Open(entry->resource, entry->procedure);
         ASSERT_TRUE(dialog) << "type " << e.type << " error " << GetLastError();
-        EXPECT_EQ(g_hExtensionUnitDlg, dialog);
+        EXPECT_EQ(g_hExtensionUnitDlg, kOwnHandle.count(e.type) ? nullptr : dialog) << "type " << e.type;
         ++opened;
         DestroyWindow(dialog);
     }
-    EXPECT_EQ(opened, static_cast<int>(sizeof(kExpected) / sizeof(kExpected[0]) - kHandwritten.size()));
-    EXPECT_TRUE(ostrel_fakes::Log().empty()) << ostrel_fakes::Log().front();
+    EXPECT_EQ(opened, static_cast<int>(sizeof(kExpected) / sizeof(kExpected[0])) - 1);
+    for (const std::string& call : ostrel_fakes::Log()) EXPECT_EQ(call.rfind("Get", 0), 0u) << call;
 }
 
 // A modal run ended the way a person ends it: the posted click or close arrives inside the

@@ -41,6 +41,11 @@ enum class Pattern {
     FirmwareButton,    // controls[0]: button
     RestoreButton,     // controls[0]: button
     CloseButton,       // controls[0]: button
+    // Everything from the feature's FeatureBehaviour (a one-off control of one dialog); controls
+    // and choices mean what that behaviour says.
+    Custom,
+    // Patterns with a home of their own follow, one file each (src/patterns/<pattern>.cpp), each
+    // defining `const FeatureBehaviour kPattern<Name>`, which the generated tables name.
 };
 
 // A radio with its code, or a list entry with its text and code.
@@ -57,6 +62,28 @@ enum FeatureFlags : unsigned {
     kFullSendsSize = 1u << 3,      // RoiGroup: Full sends the window size rather than 0
     kResetOnRestore = 1u << 4,     // lists: a successful restore selects index 0 again
     kSmile = 1u << 5,              // DetectionGroup: smile detection (no overlay value)
+    kNotAChange = 1u << 6,         // a successful send leaves the dialog's changed-settings flag alone
+    kOverlayNotAChange = 1u << 7,  // DetectionGroup: the overlay box's send leaves that flag alone
+    kNoticeOnSuccess = 1u << 8,    // DetectionGroup: the Embed Data notice only when the camera accepted it
+    kManualKeepsWindowSize = 1u << 9,  // RoiGroup: Manual leaves g_uAEWindowSize / g_uAFWindowSize alone
+    kConfirm = 1u << 10,           // RestoreButton: asks the notice text (OK / Cancel) first
+    kReadIfChanged = 1u << 11,     // RestoreButton: reads the camera again only after a change
+};
+
+struct FeatureSpec;
+struct DialogSpec;
+
+// One-off behaviour of a feature, or the whole behaviour of a pattern with a file of its own. A
+// null hook, or a hook that returns false, leaves the work to the pattern's code in the engine.
+struct FeatureBehaviour {
+    // WM_INITDIALOG, after the engine set up the lists and ranges, before the reader.
+    void (*init)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f);
+    // A successful read of the feature's Get export (values as the pattern's Get gives them).
+    bool (*reflect)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, const uint32_t* values);
+    // WM_COMMAND from one of the feature's controls or choices.
+    bool (*command)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int code);
+    // WM_HSCROLL from the feature's controls[0].
+    bool (*scroll)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, WPARAM wParam);
 };
 
 struct FeatureSpec {
@@ -77,6 +104,7 @@ struct FeatureSpec {
     const int* disableOnMode3;  // RoiGroup: further controls a reported mode 3 disables
     int disableOnMode3Count;
     void (*firmware)(HWND dialog);  // FirmwareButton: defaults to ShowFirmwareVersion
+    const FeatureBehaviour* behaviour;  // null: the pattern's own code only
 };
 
 constexpr int kMaxFeatures = 40;
@@ -88,6 +116,7 @@ struct ExtensionUnitDialogState {
     int comboIndex[kMaxFeatures] = {};  // last selected index of each feature's list
     uint32_t value[kMaxFeatures] = {};  // last value sent or read (window size, HDR value, code ...)
     uint8_t roiX = 0, roiY = 0;         // the position a manual ROI sends (when not from clicks)
+    bool settingsChanged = false;       // a setting was changed since the last successful restore
 };
 
 struct DialogSpec {
@@ -99,6 +128,8 @@ struct DialogSpec {
     int statusLabel;            // 0: none
     bool handlesClose;          // WM_CLOSE ends the dialog
     ExtensionUnitDialogState* state;
+    const int* disabledAtStart;  // controls disabled at WM_INITDIALOG, before the reader
+    int disabledAtStartCount;
 };
 
 // The open Extension Unit dialog; set at WM_INITDIALOG, cleared only by CloseExtensionUnitDialog.
@@ -110,6 +141,16 @@ INT_PTR RunExtensionUnitDialog(const DialogSpec& spec, HWND dialog, UINT message
 
 // The reader: fills every control from the camera, in table order.
 void ReadCurrentValues(const DialogSpec& spec, HWND dialog);
+
+// Building blocks for behaviours (FeatureBehaviour), with the engine's own logging and state.
+// Sends values (or one value) with the feature's Set export: logs a failure, and a success marks
+// the dialog's settings changed unless the feature has kNotAChange.
+int SendFeature(const DialogSpec& spec, const FeatureSpec& f, const uint32_t* values);
+int SendFeatureValue(const DialogSpec& spec, const FeatureSpec& f, uint32_t value);
+// Empties the status label (unless the feature has kKeepStatus).
+void ClearStatusFor(const DialogSpec& spec, HWND dialog, const FeatureSpec& f);
+// Shows a status text in green (success) or red.
+void ShowStatusText(const DialogSpec& spec, HWND dialog, bool success, const wchar_t* text);
 
 constexpr COLORREF kStatusGreen = 0x006600;
 constexpr COLORREF kStatusRed = 0x0000FF;

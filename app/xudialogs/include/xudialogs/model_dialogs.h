@@ -28,4 +28,8 @@ struct DialogProcedureEntry {
 // The entry of a camera type; null for a type without a dialog (37, -1, types out of range).
 const DialogProcedureEntry* FindDialogProcedure(int cameraType);
 
+// Forgets what every model dialog kept (stored indexes, values, flags), as at process start. Tests
+// use it so each case starts from the same state.
+void ResetModelDialogStates();
+
 }  // namespace xudialogs

@@ -1,6 +1,7 @@
-// The feature table of each model dialog that runs on the dialog engine. A model whose table has
-// not been written yet opens its template with no features: it reads nothing from the camera and
-// only closes (its close button or its close box).
+// The feature table of each model dialog that runs on the dialog engine, generated from the
+// "features" list of the dialog's data file (app/resources/generate_features.py says how). A model
+// without one opens its template with no features: it reads nothing from the camera and only
+// closes (its close button or its close box).
 #pragma once
 
 #include "xudialogs/engine.h"
@@ -12,6 +13,13 @@ struct ModelFeatures {
     const FeatureSpec* features = nullptr;
     int count = 0;
     int statusLabel = 0;  // 0: the dialog has no status label
+    const int* disabledAtStart = nullptr;  // disabled at WM_INITDIALOG, before the reader
+    int disabledAtStartCount = 0;
+};
+
+struct ModelFeatureTable {
+    ModelDialog model;
+    ModelFeatures features;
 };
 
 ModelFeatures FeaturesOf(ModelDialog model);
