@@ -151,12 +151,15 @@ TEST_F(RutileDialog, EachControlSendsItsExportAndCode) {
         {kDenoise, Act::Drag, 0, {"SetDeNoiseValueRutile(3)"}},
         {kHdr2x, Act::Press, 0, {}},  // a radio that is not checked sends nothing
     };
+    Serve("GetVideoControlRangeRutile", 1, {0, 3, 1});
+    Serve("SetHDRModeRutile", 1);
+    HWND d = Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
-        ostrel_fakes::Reset();
-        Serve("GetVideoControlRangeRutile", 1, {0, 3, 1});
-        Serve("SetHDRModeRutile", 1);
-        HWND d = Open();
+        // Each case starts from no radio or box checked.
+        for (int button : {kHdrOff, kHdr1x, kHdr2x, kDewarpOff, kDewarpOn, kCbrOff, kCbrOn, kLcg, kHcg, kFull, kManual,
+                           kFlipH, kFlipV})
+            CheckDlgButton(d, button, BST_UNCHECKED);
         ostrel_fakes::ClearLog();
         switch (c.act) {
         case Act::Click: dialog_test::Click(d, c.control); break;
