@@ -84,8 +84,8 @@ protected:
 
 // Every dialog opens on a camera that answers nothing, and opening only reads: no Set export runs
 // before the user acts (a model without features reads nothing at all). The sensor register tool
-// has tests of its own; the Rutile and Rhyolite dialogs keep no handle in g_hExtensionUnitDlg.
-const std::set<int> kOwnHandle = {23, 44};
+// has tests of its own; the Dovran, Rutile and Rhyolite dialogs keep no handle in g_hExtensionUnitDlg.
+const std::set<int> kOwnHandle = {17, 23, 44};
 
 TEST_F(ModelDialogs, EveryEngineRunDialogOpensOnASilentCameraAndOnlyReads) {
     int opened = 0;

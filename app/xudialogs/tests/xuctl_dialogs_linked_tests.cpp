@@ -58,7 +58,8 @@ TEST_F(XuctlDialogsLinked, EachDialogOpensAndClosesWithoutACamera) {
                    {1939, ExtensionUnitProcCinnabar},
                    {204, ExtensionUnitProcPrehnite},
                    {208, ExtensionUnitProcRhyolite},
-                   {1934, ExtensionUnitProcRutile}};
+                   {1934, ExtensionUnitProcRutile},
+                   {1932, ExtensionUnitProcDovran}};
     for (const auto& d : dialogs) {
         g_inner = d.procedure;
         EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(d.resource), nullptr, ClosingProc, 0), IDOK)
