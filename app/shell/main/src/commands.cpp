@@ -6,6 +6,7 @@
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
+#include "xudialogs/xuctl_dialogs.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ LRESULT OnMainTimer(HWND window, WPARAM wParam, LPARAM lParam) {
     case kRoiStateTimer:
         KillTimer(window, kRoiStateTimer);
         GetROIStateForSelectedDevice();
+        return 0;
+    case kLedTimer:
+        xudialogs::UpdateLEDControlDovran();
         return 0;
     case kStatusBarTimer:
         if (DShowManager* manager = DShowManager::GetInstance()) manager->UpdateStatusBarInfo();
