@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
+#include "model_dialog_fixture.h"
 #include "ostrel_fakes/fake_exports.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/host.h"
@@ -28,29 +27,7 @@ const Lines kReads = {"GetAWBPresetModeHalite()", "GetAWBLockStatusHalite()", "G
                       "GetAELockStatusHalite()",  "GetFlickerModeHalite()",   "GetJPEGQvalueHalite()",
                       "GetDenoiseValueHalite()",  "GetBurstLengthHalite()"};
 
-class HaliteDialog : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { dialog_test::InitControls(); }
-    void SetUp() override {
-        ostrel_fakes::Reset();
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
-    }
-    void TearDown() override {
-        if (m_dialog) DestroyWindow(m_dialog);
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
-        g_hExtensionUnitDlg = nullptr;
-    }
-    HWND Open() {
-        if (m_dialog) DestroyWindow(m_dialog);
-        m_dialog = dialog_test::Open(kResource, ExtensionUnitProcHalite);
-        EXPECT_TRUE(m_dialog);
-        return m_dialog;
-    }
-    HWND m_dialog = nullptr;
-    fake::Prompts m_prompts;
-    fake::Host m_host;
+class HaliteDialog : public dialog_test::ModelDialogTest<kResource, ExtensionUnitProcHalite> {
 };
 
 TEST_F(HaliteDialog, OpeningFillsTheListsInOrderAndReadsEverySetting) {

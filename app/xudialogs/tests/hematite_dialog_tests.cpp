@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "fake_camera.h"
+#include "model_dialog_fixture.h"
 #include "ostrel_fakes/fake_exports.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/host.h"
@@ -31,32 +30,11 @@ const Lines kReads = {"GetAWBPresetModeHematite()", "GetAWBLockStatusHematite()"
                       "GetJPEGQvalueHematite()",    "GetCAFRangeHematite()",      "GetManualFocusHematite()",
                       "GetAFLockStatusHematite()",  "GetAutoFocusOFFHematite()",  "GetBurstLengthHematite()"};
 
-class HematiteDialog : public ::testing::Test {
+class HematiteDialog : public dialog_test::ModelDialogTest<kResource, ExtensionUnitProcHematite> {
 protected:
-    static void SetUpTestSuite() { dialog_test::InitControls(); }
-    void SetUp() override {
-        ostrel_fakes::Reset();
-        SetUserPrompts(&m_prompts);
-        SetDialogHost(&m_host);
-    }
-    void TearDown() override {
-        if (m_dialog) DestroyWindow(m_dialog);
-        SetUserPrompts(nullptr);
-        SetDialogHost(nullptr);
-        g_hExtensionUnitDlg = nullptr;
-    }
-    HWND Open() {
-        if (m_dialog) DestroyWindow(m_dialog);
-        m_dialog = dialog_test::Open(kResource, ExtensionUnitProcHematite);
-        EXPECT_TRUE(m_dialog);
-        return m_dialog;
-    }
     void ServeAll(uint32_t value) {
         for (const std::string& read : kReads) Serve(read.substr(0, read.size() - 2), 1, {value});
     }
-    HWND m_dialog = nullptr;
-    fake::Prompts m_prompts;
-    fake::Host m_host;
 };
 
 TEST_F(HematiteDialog, OpeningReadsEverySettingInOrder) {
