@@ -350,6 +350,14 @@ TEST_F(ShellTest, TheDovranDialogStartsTheLedRefreshUnlessTheCameraStreamsYuy2) 
     g_bDovranYUY2 = 0;
 }
 
+// Each tick of the LED refresh timer mirrors the Dovran camera's LED in its dialog.
+TEST_F(ShellTest, TheLedRefreshTimerReadsTheDovranLed) {
+    Start();
+    ostrel_fakes::ClearLog();
+    SendMessageW(g_hMainWnd, WM_TIMER, 170, 0);
+    EXPECT_EQ(ostrel_fakes::Calls("GetVideoControlRequest"), std::vector<std::string>{"GetVideoControlRequest(15)"});
+}
+
 TEST_F(ShellTest, TheGarnetDialogIsFollowedByTheCamerasModeRead) {
     Start();
     shell::SetDialogRunner(RecordDialog);

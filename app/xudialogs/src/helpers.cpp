@@ -169,13 +169,15 @@ BOOL CALLBACK FindAppBox(HWND window, LPARAM found) {
 }
 }  // namespace
 
-void CloseExtensionUnitDialog() {
-    if (!g_hExtensionUnitDlg) return;
+void CloseDialogAndItsBox(HWND* dialog) {
+    if (!*dialog) return;
     HWND box = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindAppBox, reinterpret_cast<LPARAM>(&box));
     if (box) EndDialog(box, 0);
-    EndDialog(g_hExtensionUnitDlg, IDOK);
-    g_hExtensionUnitDlg = nullptr;
+    EndDialog(*dialog, IDOK);
+    *dialog = nullptr;
 }
+
+void CloseExtensionUnitDialog() { CloseDialogAndItsBox(&g_hExtensionUnitDlg); }
 
 }  // namespace xudialogs

@@ -5,8 +5,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dialog_test {
 
@@ -62,22 +64,33 @@ inline void Drag(HWND dialog, int id, const int* positions, int count) {
     SendMessageW(dialog, WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(bar));
 }
 
+// The tool-tip windows that belong to a dialog (owned by it or its children).
+struct TipCounter {
+    HWND dialog;
+    std::vector<HWND> tips;
+};
+inline BOOL CALLBACK CountTip(HWND window, LPARAM param) {
+    auto* counter = reinterpret_cast<TipCounter*>(param);
+    wchar_t cls[64] = {};
+    GetClassNameW(window, cls, 64);
+    if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0 &&
+        (GetWindow(window, GW_OWNER) == counter->dialog || GetParent(window) == counter->dialog) &&
+        std::find(counter->tips.begin(), counter->tips.end(), window) == counter->tips.end())
+        counter->tips.push_back(window);
+    return TRUE;
+}
+inline std::vector<HWND> TipsOf(HWND dialog) {
+    TipCounter counter{dialog, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CountTip, reinterpret_cast<LPARAM>(&counter));
+    EnumChildWindows(dialog, CountTip, reinterpret_cast<LPARAM>(&counter));
+    return counter.tips;
+}
+
 }  // namespace dialog_test
 
 namespace dialog_test {
 
-// The tool-tip windows that belong to a dialog (owned by it or its children).
-inline BOOL CALLBACK CollectTip(HWND window, LPARAM param) {
-    auto* found = reinterpret_cast<std::pair<HWND, int>*>(param);
-    wchar_t cls[64] = {};
-    GetClassNameW(window, cls, 64);
-    if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0 && GetWindow(window, GW_OWNER) == found->first) ++found->second;
-    return TRUE;
-}
-inline int TipCount(HWND dialog) {
-    std::pair<HWND, int> found{dialog, 0};
-    EnumThreadWindows(GetCurrentThreadId(), CollectTip, reinterpret_cast<LPARAM>(&found));
-    return found.second;
-}
+// How many tool-tip windows a dialog has.
+inline int TipCount(HWND dialog) { return static_cast<int>(TipsOf(dialog).size()); }
 
 }  // namespace dialog_test

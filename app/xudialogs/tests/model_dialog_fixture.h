@@ -12,6 +12,7 @@
 #include "dialog_test_support.h"
 #include "fake_camera.h"
 #include "ostrel_fakes/fake_exports.h"
+#include "xudialogs/engine.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
@@ -70,6 +71,22 @@ protected:
     fake::Prompts m_prompts;
     fake::Host m_host;
     HWND m_dialog = nullptr;
+};
+
+// The same, for a dialog opened straight from its template and procedure (again on each Open).
+template <int resource, DLGPROC procedure>
+class TemplateDialogTest : public ModelDialogTest {
+protected:
+    void TearDown() override {
+        ModelDialogTest::TearDown();
+        xudialogs::g_hExtensionUnitDlg = nullptr;
+    }
+    HWND Open() {
+        Close();
+        m_dialog = dialog_test::Open(resource, procedure);
+        EXPECT_TRUE(m_dialog);
+        return m_dialog;
+    }
 };
 
 }  // namespace dialog_test

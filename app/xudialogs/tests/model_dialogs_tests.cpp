@@ -83,15 +83,19 @@ protected:
 };
 
 // Every dialog opens on a camera that answers nothing, and opening only reads: no Set export runs
-// before the user acts (a model without features reads nothing at all).
+// before the user acts (a model without features reads nothing at all). The sensor register tool
+// has tests of its own; the Dovran, Rutile and Rhyolite dialogs keep no handle in g_hExtensionUnitDlg.
+const std::set<int> kOwnHandle = {17, 23, 44};
+
 TEST_F(ModelDialogs, EveryEngineRunDialogOpensOnASilentCameraAndOnlyReads) {
     int opened = 0;
     for (const Expected& e : kExpected) {
-        if (e.type == 1) continue;  // the sensor register tool has tests of its own
+        if (e.type == 1) continue;
+        g_hExtensionUnitDlg = nullptr;
         const DialogProcedureEntry* entry = FindDialogProcedure(e.type);
         HWND dialog = dialog_test::Open(entry->resource, entry->procedure);
         ASSERT_TRUE(dialog) << "type " << e.type << " error " << GetLastError();
-        EXPECT_EQ(g_hExtensionUnitDlg, dialog);
+        EXPECT_EQ(g_hExtensionUnitDlg, kOwnHandle.count(e.type) ? nullptr : dialog) << "type " << e.type;
         ++opened;
         DestroyWindow(dialog);
     }

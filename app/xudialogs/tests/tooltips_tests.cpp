@@ -21,26 +21,7 @@ using namespace xudialogs;
 
 INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
-struct TipCounter {
-    HWND dialog;
-    std::vector<HWND> tips;
-};
-BOOL CALLBACK CountTip(HWND window, LPARAM param) {
-    auto* counter = reinterpret_cast<TipCounter*>(param);
-    wchar_t cls[64] = {};
-    GetClassNameW(window, cls, 64);
-    if (_wcsicmp(cls, TOOLTIPS_CLASSW) == 0 &&
-        (GetWindow(window, GW_OWNER) == counter->dialog || GetParent(window) == counter->dialog) &&
-        std::find(counter->tips.begin(), counter->tips.end(), window) == counter->tips.end())
-        counter->tips.push_back(window);
-    return TRUE;
-}
-std::vector<HWND> TipsOf(HWND dialog) {
-    TipCounter counter{dialog, {}};
-    EnumThreadWindows(GetCurrentThreadId(), CountTip, reinterpret_cast<LPARAM>(&counter));
-    EnumChildWindows(dialog, CountTip, reinterpret_cast<LPARAM>(&counter));
-    return counter.tips;
-}
+using dialog_test::TipsOf;
 
 bool Logged(ostrel_testing::DebugOutputCapture& capture, const std::wstring& text) {
     for (const std::wstring& line : capture.Lines())

@@ -18,6 +18,7 @@
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
+#include "xudialogs/xuctl_dialogs.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "mfgrab.h"
 #include "shell/app_globals.h"
 #include "shell_internal.h"
+#include "xudialogs/xuctl_dialogs.h"
 
 namespace shell {
 
@@ -130,6 +131,7 @@ public:
         case EngineAction::SetRecordingTechnique: UIVideoRecording::SetRecordingTechnique(argument); return 0;
         case EngineAction::EnableFitToWindow: ::EnableFitToWindow(); return 0;
         case EngineAction::SetDeviceRemovedState: UIVideoRecording::SetDeviceRemovedState(argument); return 0;
+        case EngineAction::UpdateLEDControlDovran: xudialogs::UpdateLEDControlDovran(); return 0;
         default: return Unavailable(action);
         }
     }

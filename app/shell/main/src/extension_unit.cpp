@@ -14,6 +14,7 @@
 #include "shell_internal.h"
 #include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
+#include "xudialogs/xuctl_dialogs.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void BeforeWulfeniteDialog() {
 
 void BeforeDovranDialog() {
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
+    xudialogs::SetDovranMainWindow(g_hMainWnd);
     // The LED refresh runs only while the camera does not stream YUY2.
     SendMessageW(g_hMainWnd, WM_COMMAND, g_bDovranYUY2 ? ID_STOPLEDTIMER : ID_STARTLEDTIMER, 0);
     DebugMessage(1, L"UVC Extension is supported USB 2.0\r\n");

@@ -31,7 +31,6 @@ int g_bRutileSelected = 0;
 int g_bDeviceRemoved = 0;
 HWND g_hActiveDlg = nullptr;
 int g_bActiveDlgModal = 0;
-int g_bDovranAFROICustom = 0;
 
 int g_bSplitIRWindow = 0;
 int IsRGBWindowOpened = 0;

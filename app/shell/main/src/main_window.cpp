@@ -16,6 +16,7 @@
 #include "shell_internal.h"
 #include "xuctl.h"
 #include "xudialogs/helpers.h"
+#include "xudialogs/xuctl_dialogs.h"
 
 // Commands and timers (commands.cpp).
 LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam);
@@ -79,7 +80,10 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
         GetCursorPos(&cursor);
         ScreenToClient(window, &cursor);
         if (cursor.x == x && cursor.y == y && g_bFitToWindow) return;
-        if (g_bDovranAFROICustom) manager->ScaleClickToImage();
+        if (xudialogs::IsDovranCustomAreaChosen()) {
+            manager->ScaleClickToImage();
+            xudialogs::SetAFROIManualValueDovran(g_iXPos, g_iYPos, g_dImageWidth, g_dImageHeight);
+        }
         return;
     }
     if (!manager->IsClickInsideVideo()) return;

@@ -41,5 +41,7 @@ void FormatFirmwareText(wchar_t* out, size_t capacity, unsigned major, unsigned 
 
 // Ends the open dialog (and first a message box of it) when the selected camera is removed.
 void CloseExtensionUnitDialog();
+// The same for a dialog kept in a handle of its own (the handle is cleared); nothing when null.
+void CloseDialogAndItsBox(HWND* dialog);
 
 }  // namespace xudialogs

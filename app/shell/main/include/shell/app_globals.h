@@ -40,7 +40,6 @@ extern int g_bDeviceRemoved;               // the selected camera was unplugged,
 extern HWND g_hActiveDlg;                  // the dialog most recently opened from the main window
 extern int g_bActiveDlgModal;              // ... and whether it is modal
 // g_bAFRoiManual and g_bAERoiManual: xudialogs/helpers.h.
-extern int g_bDovranAFROICustom;           // a click sets the Dovran camera's focus region
 
 // The windows and values of camera selection.
 extern int g_bSplitIRWindow;               // a Garnet or Wulfenite IR data window is open
