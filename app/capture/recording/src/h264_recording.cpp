@@ -75,13 +75,7 @@ int Configure_RutileForh264Recording() {
 int PrepareH264Recording(wchar_t* path) {
     return Guarded(L"PrepareH264Recording Exception\r\n", 0, [path] {
         ModuleState& s = State();
-        if (s.previewDialog) KillTimer(s.previewDialog, kStartFailureTimer);
-        s.errorShown = 0;
-        s.recording = 1;
-        s.startPending = 1;
-        UIVideoRecording::SetVideoRecordingState(1);
-        SetStatusPart(1, L"");
-        SetStatusPart(2, L"");
+        BeginRecordingState();
         Preview::SetCurrentMFTechnique(s.formatIndex);
         DebugMessage(1, L"UIVideoRecording::GetCurrentTechnique....\r\n");
         s.techniqueCopy = Preview::GetCurrentMFTechnique();

@@ -85,6 +85,9 @@ void FillCameraPropertyRecord(SourceReaderTechnique::DeviceProperty* record);
 // The recording's target path from the local time; false when it does not fit.
 bool BuildTargetPath(const wchar_t* extension);
 void EnsureVideoFolder();
+// A recording is being set up: start-failure timer off, no error shown yet, recording and start
+// pending set, the status bar's parts 1 and 2 empty.
+void BeginRecordingState();
 // The elapsed clock from 0 and both overlays made again on parent; timer 122 of dialog 183.
 void CreateRecordOverlays(HWND parent);
 

@@ -191,6 +191,16 @@ bool BuildTargetPath(const wchar_t* extension) {
     return !name.empty();
 }
 
+void BeginRecordingState() {
+    if (g_state.previewDialog) KillTimer(g_state.previewDialog, kStartFailureTimer);
+    g_state.errorShown = 0;
+    g_state.recording = 1;
+    g_state.startPending = 1;
+    UIVideoRecording::SetVideoRecordingState(1);
+    SetStatusPart(1, L"");
+    SetStatusPart(2, L"");
+}
+
 void EnsureVideoFolder() {
     if (g_state.videoFolder[0] != L'\0') return;
     wchar_t desktop[MAX_PATH] = {};
@@ -425,14 +435,7 @@ int IsResolutionSupported(int width, int height) {
 
 void ConfigureToStartVideoRecord() {
     GuardedVoid(L"ConfigureToStartVideoRecord Exception\r\n", [] {
-        if (g_state.previewDialog) KillTimer(g_state.previewDialog, kStartFailureTimer);
-        g_state.errorShown = 0;
-        g_state.recording = 1;
-        g_state.startPending = 1;
-        UIVideoRecording::SetVideoRecordingState(1);
-        SetStatusPart(1, L"");
-        SetStatusPart(2, L"");
-
+        BeginRecordingState();
         FillCameraPropertyRecord(g_readerRecord.get());
         if (g_bridge) g_bridge->MFSetSourceReaderDeviceProp(*g_readerRecord);
 
