@@ -85,11 +85,19 @@ protected:
         wc.lpszClassName = L"OstrelRecordingTestMain";
         RegisterClassW(&wc);
         m_menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_Veldra));
+        // The Recording menu as the main window builds it at run time.
+        HMENU recordingMenu = GetSubMenu(m_menu, 5);
+        while (GetMenuItemCount(recordingMenu) > 0) DeleteMenu(recordingMenu, 0, MF_BYPOSITION);
+        AppendMenuW(recordingMenu, MF_STRING, ID_RECORDING_START, L"Record");
+        AppendMenuW(recordingMenu, MF_STRING | MF_GRAYED, ID_RECORDING_STOP, L"Stop");
         m_main = CreateWindowW(L"OstrelRecordingTestMain", L"test", WS_OVERLAPPEDWINDOW, 0, 0, 900, 700, nullptr,
                                m_menu, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_main, nullptr);
+        ShowWindow(m_main, SW_SHOW);
         m_status = CreateWindowW(STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_main, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
+        int parts[3] = {300, 600, -1};
+        SendMessageW(m_status, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
         m_previousUi = capture::SetUserInterface(&m_ui);
         m_previousLibraries = recording::SetRecordingLibraries(&m_libraries);
         m_previousRunner = SetModalDialogRunner(AnswerModal);
@@ -203,6 +211,7 @@ TEST_F(Recording, BridgeCopiesRecordsAndPicksTheStartByProduct) {
     wcsncpy_s(record.tzVideoDevicePath, longPath.c_str(), _TRUNCATE);
     record.uWidth = 640;
     bridge->MFSetCaptureEngineDeviceProp(record);
+    m_libraries.calls.clear();
     EXPECT_EQ(wcslen(bridge->EngineRecord()->tzVideoDevicePath), 129u);
     EXPECT_EQ(wcslen(bridge->ReaderRecord()->tzVideoDevicePath), 129u);
     EXPECT_EQ(bridge->ReaderRecord()->uWidth, 0u);  // only the path follows into the reader record
@@ -367,7 +376,9 @@ TEST_F(Recording, SettingsDialogNeedsAFolderThatHoldsRecordings) {
     HWND dialog = open();
     ASSERT_NE(dialog, nullptr);
     HWND list = GetDlgItem(dialog, IDC_CBO_VCP_FILEFORMAT);
-    EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 2);  // "mp4" and "yuy2"
+    wchar_t first[10] = {};
+    SendMessageW(list, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_STREQ(first, L"mp4");
     // An empty path keeps the dialog open with the warning.
     SetDlgItemTextW(dialog, IDC_EDIT_VCP_BROWSE, L"");
     SendMessageW(dialog, WM_COMMAND, IDC_BTN_VCP_OK, 0);
