@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio_setting.h"
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture/engine_hooks.h"
@@ -495,8 +496,7 @@ void ConfigureToStartVideoRecord() {
                 CurrentRecordingLibraries().EngineSetCameraStreamIndex(g_bridge->Engine(), rhyolite ? 1 : 0,
                                                                        rhyolite ? 0 : 1);
                 DebugMessage(1, L"Audio::GetAudioProp\r\n");
-                CaptureEngineTechnique::AudioDeviceProperty audio = {};
-                g_bridge->MFSetAudioPropValue(audio);
+                g_bridge->MFSetAudioPropValue(g_AudioDeviceProperty);
             } else {
                 DebugMessage(1, L"\t\t\t SourceReader Dll Invoke....\r\n");
                 FillCameraPropertyRecord(g_readerRecord.get());
@@ -573,6 +573,9 @@ void EnableDisableMenuItem(int enable) {
             EnableMenuItem(bar, id, state);
         for (UINT id : {ID_CAPTURE_GETSTILL, ID_CAPTURE_SETSTILLPATH, ID_CAPTURE_VIDEOCAPTUREPROPERTIES, ID_GRABFRAME})
             EnableMenuItem(bar, id, state);
+        DebugMessage(1, L"Audio::GetAudioState\r\n");
+        EnableMenuItem(bar, ID_CAPTURE_AUDIOCAPTUREPROPERTIES,
+                       !g_state.recording && AudioSetting::GetAudioState() ? MF_BYCOMMAND | MF_ENABLED : greyed);
         EnableMenuItem(bar, ID_XU_EXTENSIONUNIT, state);
         EnableMenuItem(bar, ID_RECORDING_START, state);
     });

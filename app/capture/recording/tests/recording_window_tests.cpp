@@ -274,6 +274,9 @@ TEST_F(Recording, StartThroughTheCaptureEngineAndItsStates) {
     EXPECT_EQ(target.filename().wstring().size(), 19u);  // yyyymmdd-hhmmss.mp4
     HMENU recordingMenu = GetSubMenu(m_menu, 5);
     EXPECT_TRUE(MenuGreyed(m_menu, ID_RECORDING_START));
+    EXPECT_TRUE(MenuGreyed(m_menu, ID_CAPTURE_AUDIOCAPTUREPROPERTIES));
+    EXPECT_TRUE(MenuGreyed(m_menu, ID_CAPTURE_GETSTILL));
+    EXPECT_TRUE(m_libraries.Called("EngineSetAudioProperty"));
 
     m_libraries.engineCallback(CAPTUREENGINE_PREVIEW_STARTED);
     EXPECT_TRUE(IsWindowVisible(GetRecordPreviewDialog()));
