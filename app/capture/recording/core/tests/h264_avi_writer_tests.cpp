@@ -13,8 +13,14 @@
 #include "fixture_streams.h"
 #include "recording/h264_avi_writer.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#define ProcessId _getpid
+#else
+#include <unistd.h>
+
 #include "avi_probe.h"
+#define ProcessId getpid
 #endif
 
 using namespace recording;
@@ -45,7 +51,9 @@ class Muxer : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / (std::string("ostrel-avi-") + info->name());
+        // The sanitizer builds of this program may run at the same time: one folder per process.
+        m_dir = fs::temp_directory_path() /
+                (std::string("ostrel-avi-") + info->name() + "-" + std::to_string(ProcessId()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_samples = CameraSamples();
