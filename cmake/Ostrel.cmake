@@ -195,6 +195,16 @@ function(ostrel_check_exports target)
   # A command that is not a target of this build never goes through the Wine emulator.
 endfunction()
 
+# ostrel_without_sanitizers(): the current folder's targets built without the sanitizers of the
+# native build, for a ThreadSanitizer program (TSan cannot share a program with them).
+function(ostrel_without_sanitizers)
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+    get_directory_property(options ${property})
+    list(FILTER options EXCLUDE REGEX "^-fsanitize|^-fno-sanitize")
+    set_directory_properties(PROPERTIES ${property} "${options}")
+  endforeach()
+endfunction()
+
 # --- Fuzzing and benchmarks (native only) ------------------------------------------------------
 # ostrel_fuzz_target(name SOURCES ... [LIBS ...] [CORPUS dir...]): a libFuzzer target of the fuzz
 # build (clang, -DOSTREL_FUZZ=ON). Its test is a short smoke run seeded with the corpora.

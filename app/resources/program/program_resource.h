@@ -145,3 +145,22 @@
 #define ID_HELP_ABOUT_STATIC 32909
 #define ID_RECORDING_RECORD_STATIC 32911
 #define ID_RECORDING_STOP_STATIC 32912
+
+// The recording dialogs: the settings (171), the overlays' empty template (172), the recording
+// preview (183), the raw alert (184) and the stop button's picture (175).
+#define IDD_DLG_VIDEOCAPTUREPROP 171
+#define IDD_DLG_VIDEORECORD 172
+#define IDB_BITMAP_STOP 175
+#define IDD_DLG_MFPREVIEW 183
+#define IDD_DLG_RAWDUMP 184
+#define IDC_EDIT_VCP_BROWSE 1062
+#define IDC_BTN_VCP_BROWSE 1213
+#define IDC_BTN_RAW_CANCEL 1213
+#define IDC_BTN_VCP_OK 1411
+#define IDC_CHECK_RAW 1780
+#define IDC_STC_VCP 1893
+#define IDC_CBO_VCP_FILEFORMAT 1896
+#define IDC_BTN_VCP_CANCEL 1901
+#define IDC_BTN_VCP_APPLY 1902
+#define IDC_STC_RAWDUMPMSG 1906
+#define IDC_BTN_RAW_OK 1907

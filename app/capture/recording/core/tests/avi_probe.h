@@ -1,0 +1,56 @@
+// What Debian's ffprobe reads back from a written AVI file: its streams and the video packets.
+#pragma once
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace recording_test {
+
+struct ProbedPacket {
+    long long dts = 0;  // AVI gives video packets decoding timestamps only
+    long size = 0;
+    bool key = false;
+};
+
+struct ProbedFile {
+    bool read = false;
+    std::vector<std::string> streamCodecs;  // one entry per stream of any type
+    std::vector<ProbedPacket> packets;      // video packets that carry data
+};
+
+inline std::string RunCapturing(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+        if (pclose(pipe) != 0) return {};
+    }
+    return out;
+}
+
+// path must not hold a single quote.
+inline ProbedFile ProbeAvi(const std::string& path) {
+    ProbedFile probed;
+    const std::string streams =
+        RunCapturing("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + path + "' 2>/dev/null");
+    const std::string packets = RunCapturing("ffprobe -v error -select_streams v:0 -show_entries "
+                                             "packet=dts,size,flags -of csv=p=0 '" + path + "' 2>/dev/null");
+    if (streams.empty()) return probed;
+    probed.read = true;
+    std::istringstream s(streams);
+    for (std::string line; std::getline(s, line);)
+        if (!line.empty()) probed.streamCodecs.push_back(line);
+    std::istringstream p(packets);
+    for (std::string line; std::getline(p, line);) {
+        ProbedPacket packet;
+        char flags[8] = {};
+        if (std::sscanf(line.c_str(), "%lld,%ld,%7s", &packet.dts, &packet.size, flags) < 2) continue;
+        packet.key = flags[0] == 'K';
+        if (packet.size > 0) probed.packets.push_back(packet);
+    }
+    return probed;
+}
+
+}  // namespace recording_test

@@ -1,0 +1,94 @@
+// The recording module's state, shared by its three sources (controls and callbacks, overlays,
+// the H.264 recording). UI thread only, apart from the H.264 writer, which has its own lock.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "capture/video_recording.h"
+#include "recording/overlay_geometry.h"
+
+namespace recording {
+
+constexpr size_t kFolderChars = 260;      // folders are kept whole (a folder longer is refused)
+constexpr size_t kDevicePathChars = 130;  // the device path keeps at most 129 characters
+constexpr UINT_PTR kElapsedTimer = 122;
+constexpr UINT_PTR kStartFailureTimer = 123;
+constexpr UINT kStartFailureMs = 20000;
+constexpr WPARAM kIdVideoRecordStopped = 110;
+constexpr WPARAM kIdReenumerateDevice = 124;
+constexpr WPARAM kIdRecordingStop = 32820;
+constexpr wchar_t kErrorCaption[] = L"VideoRecording Error";
+
+struct ModuleState {
+    int recording = 0;
+    int techniqueCopy = 0;
+    int rhyoliteTechnique = 0;
+    int formatIndex = 0;  // 0 the container entry, 1 the raw entry
+    int startPending = 0;
+    int errorShown = 0;
+    int rawRecording = 0;
+    int doNotAskAgain = 0;
+    int sleepState = 0;
+    int deviceRemoved = 0;
+    int irWindowShown = 0;
+    HWND irWindow = nullptr;
+    int videoDialogAllowed = 1;  // g_bVideoDlg
+    wchar_t videoFileExt[10] = L"mp4";
+    wchar_t formatEntries[2][10] = {};
+    wchar_t previousFileFormat[130] = {};  // g_tzPreviousFileFormat
+    wchar_t currentFormatText[10] = {};
+    wchar_t videoFolder[kFolderChars] = {};
+    wchar_t dialogPath[kFolderChars] = {};
+    wchar_t previousPath[kFolderChars] = {};
+    wchar_t targetPath[kFolderChars] = {};
+    wchar_t devicePath[kDevicePathChars] = {};
+    HWND mainWindow = nullptr;
+    HINSTANCE instance = nullptr;
+    HWND statusBar = nullptr;
+    HMENU recordingMenu = nullptr;
+    int statusBarHeight = 0;
+    HFONT headingFont = nullptr;
+    HFONT timeFont = nullptr;
+
+    // Overlays and the recording preview dialog.
+    HWND previewDialog = nullptr;  // dialog 183
+    HWND timeOverlay = nullptr;
+    HWND stopOverlay = nullptr;
+    HBITMAP stopBitmap = nullptr;
+    HDC stopDc = nullptr;
+    HGDIOBJ stopDcOldBitmap = nullptr;
+    int stopWidth = 0, stopHeight = 0;
+    OverlayPoint timePosition, stopPosition;
+    ElapsedClock clock;
+    PreviewRects rects;
+    BlackRegion black;
+};
+
+ModuleState& State();
+CMediaFoundation* Bridge();
+SourceReaderTechnique::DeviceProperty* EngineRecord();
+SourceReaderTechnique::DeviceProperty* ReaderRecord();
+
+// A box over the main window through the engine's user-interface seam.
+int ShowBox(const wchar_t* text, const wchar_t* caption, UINT type);
+// A string of the program's string table (at most 99 characters, as the boxes show them).
+std::wstring LoadProgramString(int id);
+void SetStatusPart(int part, const wchar_t* text);
+// The capture subtype of the running preview is H.264 (the Rutile camera's AVI recording).
+bool H264Mode();
+bool RutileSelected();
+// Fills a record with the running preview's device path, subtype, size and frame rate.
+void FillCameraPropertyRecord(SourceReaderTechnique::DeviceProperty* record);
+// The recording's target path from the local time; false when it does not fit.
+bool BuildTargetPath(const wchar_t* extension);
+void EnsureVideoFolder();
+// A recording is being set up: start-failure timer off, no error shown yet, recording and start
+// pending set, the status bar's parts 1 and 2 empty.
+void BeginRecordingState();
+// The elapsed clock from 0 and both overlays made again on parent; timer 122 of dialog 183.
+void CreateRecordOverlays(HWND parent);
+
+}  // namespace recording
