@@ -15,7 +15,7 @@ INT_PTR CALLBACK ExtensionUnitProcBarcode(HWND dialog, UINT message, WPARAM wPar
 int GetExposureMode(int mode);
 int GetCurrentCameraMode();
 
-// Firmware box of the cameras that report a unique ID: the ID becomes the serial text first.
-void ShowFirmwareWithUniqueId(HWND dialog);
+// Firmware box of the Garnet camera: its unique ID becomes the serial text first.
+void ShowFirmwareWithUniqueIdGarnet(HWND dialog);
 
 }  // namespace xudialogs

@@ -119,7 +119,7 @@ int GetCurrentCameraMode() {
 }
 
 // The camera's unique ID becomes the serial text that the firmware box shows.
-void ShowFirmwareWithUniqueId(HWND) {
+void ShowFirmwareWithUniqueIdGarnet(HWND) {
     wchar_t uniqueId[260] = {};
     if (GetCameraUniqueID_Garnet(uniqueId)) Host().SetSerialText(uniqueId);
     else DebugMessage(1, L"GetCameraUniqueID_Garnet failed %u\r\n", GetLastError());
