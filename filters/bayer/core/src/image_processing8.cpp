@@ -135,7 +135,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
             detail::NearestNeighbourRow(mosaic, pattern, y, row);
         }
         if (pairs == 0) continue;
-        if (!toneIsIdentity) detail::ApplyMap(row, width, tone);
+        if (!toneIsIdentity) detail::ApplyMap(row, width, tone, spans);
         detail::FinishRow(row, pairs, finish, output + static_cast<int64_t>(y) * rowBytes, spans);
     }
     return kOk;

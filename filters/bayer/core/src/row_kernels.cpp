@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace ostrel::bayer::detail {
 
@@ -92,10 +93,6 @@ void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow 
     borderBlock(last);
 }
 
-void ApplyMap(PlanarRow row, size_t count, const uint8_t* map) {
-    ApplyChannelMaps(row, count, map, map, map);
-}
-
 namespace {
 // Eight bytes per step: one 64-bit load and store around eight table reads.
 void MapPlane(uint8_t* p, size_t count, const uint8_t* map) {
@@ -111,10 +108,11 @@ void MapPlane(uint8_t* p, size_t count, const uint8_t* map) {
 }
 }  // namespace
 
-void ApplyChannelMaps(PlanarRow row, size_t count, const uint8_t* mapB, const uint8_t* mapG, const uint8_t* mapR) {
-    MapPlane(row.b, count, mapB);
-    MapPlane(row.g, count, mapG);
-    MapPlane(row.r, count, mapR);
+void ApplyMap(PlanarRow row, size_t count, const uint8_t* map, const RowSpans& spans) {
+    for (uint8_t* p : {row.b, row.g, row.r}) {
+        const size_t done = spans.map(p, count, map);
+        MapPlane(p + done, count - done, map);
+    }
 }
 
 bool MatrixFitsInt32(const int32_t* q) {
@@ -168,8 +166,10 @@ void FinishLoop(PlanarRow row, size_t start, size_t count, const FinishSettings&
 
 uint32_t NoBilinearSpan(const BilinearRowSites&, uint32_t x0, uint32_t) { return x0; }
 size_t NoFinishSpan(PlanarRow, size_t, const FinishSettings&, uint8_t*) { return 0; }
-const RowSpans kPlainSpans = {NoBilinearSpan, NoFinishSpan};
+const RowSpans kPlainSpans = {NoBilinearSpan, NoFinishSpan, NoMapSpan};
 }  // namespace
+
+size_t NoMapSpan(uint8_t*, size_t, const uint8_t*) { return 0; }
 
 void FinishRow(PlanarRow row, size_t pairs, const FinishSettings& settings, uint8_t* out, const RowSpans& spans) {
     const size_t count = 2 * pairs;
@@ -188,6 +188,7 @@ const RowSpans* SpansFor(SimdLevel level) {
     case SimdLevel::Sse2: return &kRowSpansSse2;
     case SimdLevel::Sse41: return &kRowSpansSse41;
     case SimdLevel::Avx2: return &kRowSpansAvx2;
+    case SimdLevel::Avx512: return &kRowSpansAvx512;
     }
     return nullptr;
 #else

@@ -57,8 +57,7 @@ void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, Pl
 void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out, const RowSpans& spans);
 
 // p[i] = map[p[i]] on each plane.
-void ApplyMap(PlanarRow row, size_t count, const uint8_t* map);
-void ApplyChannelMaps(PlanarRow row, size_t count, const uint8_t* mapB, const uint8_t* mapG, const uint8_t* mapR);
+void ApplyMap(PlanarRow row, size_t count, const uint8_t* map, const RowSpans& spans);
 
 // True when no row of q can overflow a 32-bit sum of products with bytes.
 bool MatrixFitsInt32(const int32_t* q);

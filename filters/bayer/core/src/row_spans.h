@@ -47,13 +47,21 @@ using BilinearSpan = uint32_t (*)(const BilinearRowSites& sites, uint32_t x0, ui
 // were done (a multiple of the vector width).
 using FinishSpan = size_t (*)(PlanarRow row, size_t count, const FinishSettings& settings, uint8_t* out);
 
+// The first bytes of `count` through a 256-entry byte table in place; returns how many were done.
+using MapSpan = size_t (*)(uint8_t* p, size_t count, const uint8_t* table);
+
 struct RowSpans {
     BilinearSpan bilinear;
     FinishSpan finish;
+    MapSpan map;
 };
+
+// For levels whose tables are faster read from memory by the plain loop.
+size_t NoMapSpan(uint8_t* p, size_t count, const uint8_t* table);
 
 extern const RowSpans kRowSpansSse2;
 extern const RowSpans kRowSpansSse41;
 extern const RowSpans kRowSpansAvx2;
+extern const RowSpans kRowSpansAvx512;
 
 }  // namespace ostrel::bayer::detail

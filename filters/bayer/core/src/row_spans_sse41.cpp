@@ -40,5 +40,5 @@ struct Lanes {
 #include "row_spans_body.h"
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansSse41 = {BilinearSpanOf, FinishSpanOf};
+const RowSpans kRowSpansSse41 = {BilinearSpanOf, FinishSpanOf, NoMapSpan};
 }  // namespace ostrel::bayer::detail

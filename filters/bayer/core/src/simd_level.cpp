@@ -10,6 +10,7 @@ const char* SimdLevelName(SimdLevel level) {
     case SimdLevel::Sse2: return "sse2";
     case SimdLevel::Sse41: return "sse4.1";
     case SimdLevel::Avx2: return "avx2";
+    case SimdLevel::Avx512: return "avx512-vbmi";
     }
     return "?";
 }
@@ -23,10 +24,13 @@ bool SimdLevelRuns(SimdLevel level) {
     static const bool sse2 = __builtin_cpu_supports("sse2");
     static const bool sse41 = __builtin_cpu_supports("sse4.1");
     static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
     switch (level) {
     case SimdLevel::Sse2: return sse2;
     case SimdLevel::Sse41: return sse41;
     case SimdLevel::Avx2: return avx2;
+    case SimdLevel::Avx512: return avx512;
     case SimdLevel::Plain: break;
     }
 #endif

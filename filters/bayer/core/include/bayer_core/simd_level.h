@@ -11,9 +11,10 @@ enum class SimdLevel : uint8_t {
     Sse2,    // 128-bit vectors (the baseline of every x86 build)
     Sse41,   // 128-bit vectors with SSE4.1's widening loads and blends
     Avx2,    // 256-bit vectors
+    Avx512,  // 256-bit vectors, byte tables looked up in 512-bit registers (AVX-512 with VBMI)
 };
 
-constexpr SimdLevel kSimdLevels[] = {SimdLevel::Plain, SimdLevel::Sse2, SimdLevel::Sse41, SimdLevel::Avx2};
+constexpr SimdLevel kSimdLevels[] = {SimdLevel::Plain, SimdLevel::Sse2, SimdLevel::Sse41, SimdLevel::Avx2, SimdLevel::Avx512};
 
 const char* SimdLevelName(SimdLevel level);
 
