@@ -68,12 +68,6 @@ bool CImageProcessing::SetCurImgDimension(uint32_t width, uint32_t height) {
     return true;
 }
 
-bool CImageProcessing::SelectSimd(SimdLevel level) {
-    if (!SimdLevelRuns(level)) return false;
-    m_simd = level;
-    return true;
-}
-
 Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output, int32_t strideOrPitch) {
     // A null buffer never stands for the previous frame's: that buffer belongs to a sample that
     // may be gone by now.

@@ -166,10 +166,11 @@ void FinishLoop(PlanarRow row, size_t start, size_t count, const FinishSettings&
 
 uint32_t NoBilinearSpan(const BilinearRowSites&, uint32_t x0, uint32_t) { return x0; }
 size_t NoFinishSpan(PlanarRow, size_t, const FinishSettings&, uint8_t*) { return 0; }
-const RowSpans kPlainSpans = {NoBilinearSpan, NoFinishSpan, NoMapSpan};
+const RowSpans kPlainSpans = {NoBilinearSpan, NoFinishSpan, NoMapSpan, NoY16Span};
 }  // namespace
 
 size_t NoMapSpan(uint8_t*, size_t, const uint8_t*) { return 0; }
+size_t NoY16Span(const uint16_t*, const uint16_t*, size_t, const int32_t*, uint8_t*) { return 0; }
 
 void FinishRow(PlanarRow row, size_t pairs, const FinishSettings& settings, uint8_t* out, const RowSpans& spans) {
     const size_t count = 2 * pairs;

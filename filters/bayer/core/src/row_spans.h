@@ -50,14 +50,21 @@ using FinishSpan = size_t (*)(PlanarRow row, size_t count, const FinishSettings&
 // The first bytes of `count` through a 256-entry byte table in place; returns how many were done.
 using MapSpan = size_t (*)(uint8_t* p, size_t count, const uint8_t* table);
 
+// The first of `pairs` blocks of the 16-bit core's row pair (rows `top` and `bottom`): samples
+// saturated to 255, looked up in `maps` (blue, green, red; 256 entries each), packed into YUY2
+// in `out`; returns how many blocks were done.
+using Y16Span = size_t (*)(const uint16_t* top, const uint16_t* bottom, size_t pairs, const int32_t* maps, uint8_t* out);
+
 struct RowSpans {
     BilinearSpan bilinear;
     FinishSpan finish;
     MapSpan map;
+    Y16Span y16;
 };
 
 // For levels whose tables are faster read from memory by the plain loop.
 size_t NoMapSpan(uint8_t* p, size_t count, const uint8_t* table);
+size_t NoY16Span(const uint16_t* top, const uint16_t* bottom, size_t pairs, const int32_t* maps, uint8_t* out);
 
 extern const RowSpans kRowSpansSse2;
 extern const RowSpans kRowSpansSse41;

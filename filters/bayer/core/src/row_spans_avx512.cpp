@@ -4,6 +4,7 @@
 // processor and the operating system run it.
 #include "lanes_avx2.h"
 #include "row_spans.h"
+#include "y16_span_avx2.h"
 #include "row_spans_body.h"
 
 namespace {
@@ -26,5 +27,5 @@ size_t MapSpanOf(uint8_t* p, size_t count, const uint8_t* table) {
 }  // namespace
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf, MapSpanOf};
+const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf, MapSpanOf, Y16SpanOf};
 }  // namespace ostrel::bayer::detail

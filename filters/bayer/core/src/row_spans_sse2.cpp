@@ -39,5 +39,5 @@ struct Lanes {
 #include "row_spans_body.h"
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansSse2 = {BilinearSpanOf, FinishSpanOf, NoMapSpan};
+const RowSpans kRowSpansSse2 = {BilinearSpanOf, FinishSpanOf, NoMapSpan, NoY16Span};
 }  // namespace ostrel::bayer::detail

@@ -273,14 +273,18 @@ TEST(Bayer16Pipeline, MatchesReferenceForSizesStageSetsAndLayouts) {
                 const size_t outBytes = static_cast<size_t>(std::max<int64_t>(rowBytes, 4)) * size.h + 16;
                 std::vector<uint8_t> expected(outBytes, kSentinel), actual(outBytes, kSentinel);
                 reference::Convert16(s, frame.data(), size.w, size.h, expected.data(), rowBytes);
-                BayerDefaults defaults;
-                ostrel::bayer16::CImageProcessing core(layout.build, defaults);
-                Apply(core, s);
-                ASSERT_EQ(core.ConvertBY8ToYUY2(frame.data(), actual.data(), static_cast<int32_t>(size.w),
-                                                static_cast<int32_t>(size.h), strideArg),
-                          kOk);
-                ASSERT_EQ(actual, expected) << size.w << "x" << size.h << " stages " << stages << " extra "
-                                            << layout.extra;
+                for (SimdLevel level : bayer_test::RunnableSimdLevels()) {
+                    BayerDefaults defaults;
+                    ostrel::bayer16::CImageProcessing core(layout.build, defaults);
+                    Apply(core, s);
+                    ASSERT_TRUE(core.SelectSimd(level));
+                    std::fill(actual.begin(), actual.end(), kSentinel);
+                    ASSERT_EQ(core.ConvertBY8ToYUY2(frame.data(), actual.data(), static_cast<int32_t>(size.w),
+                                                    static_cast<int32_t>(size.h), strideArg),
+                              kOk);
+                    ASSERT_EQ(actual, expected) << SimdLevelName(level) << " " << size.w << "x" << size.h << " stages "
+                                                << stages << " extra " << layout.extra;
+                }
             }
 }
 

@@ -9,7 +9,6 @@
 
 #include "bayer_core/bayer_codes.h"
 #include "bayer_core/bayer_defaults.h"
-#include "bayer_core/simd_level.h"
 #include "bayer_core/stage_core.h"
 
 namespace ostrel::bayer8 {
@@ -44,12 +43,6 @@ public:
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }
 
-    // The instruction-set level of the pixel loops: the best this processor runs, unless a test
-    // or benchmark asks for another one (false, and nothing changed, when that one cannot run
-    // here). Every level gives the same bytes.
-    bayer::SimdLevel Simd() const { return m_simd; }
-    bool SelectSimd(bayer::SimdLevel level);
-
 private:
     const bayer::CoreBuild m_build;
     int32_t m_pixelOrder;
@@ -58,7 +51,6 @@ private:
     uint32_t m_height = 0;
     std::unique_ptr<uint8_t[]> m_work;  // three row planes and the AHD windows
     size_t m_workBytes = 0;
-    bayer::SimdLevel m_simd = bayer::BestSimdLevel();
 };
 
 }  // namespace ostrel::bayer8
