@@ -170,7 +170,7 @@ const RowSpans kPlainSpans = {NoBilinearSpan, NoFinishSpan, NoMapSpan, NoY16Span
 }  // namespace
 
 size_t NoMapSpan(uint8_t*, size_t, const uint8_t*) { return 0; }
-size_t NoY16Span(const uint16_t*, const uint16_t*, size_t, const int32_t*, uint8_t*) { return 0; }
+size_t NoY16Span(const uint16_t*, const uint16_t*, size_t, const uint8_t*, uint8_t*) { return 0; }
 
 void FinishRow(PlanarRow row, size_t pairs, const FinishSettings& settings, uint8_t* out, const RowSpans& spans) {
     const size_t count = 2 * pairs;

@@ -51,9 +51,10 @@ using FinishSpan = size_t (*)(PlanarRow row, size_t count, const FinishSettings&
 using MapSpan = size_t (*)(uint8_t* p, size_t count, const uint8_t* table);
 
 // The first of `pairs` blocks of the 16-bit core's row pair (rows `top` and `bottom`): samples
-// saturated to 255, looked up in `maps` (blue, green, red; 256 entries each), packed into YUY2
-// in `out`; returns how many blocks were done.
-using Y16Span = size_t (*)(const uint16_t* top, const uint16_t* bottom, size_t pairs, const int32_t* maps, uint8_t* out);
+// saturated to 255, looked up in `maps` (blue, green, red; 256 entries each, then kMapPadding
+// bytes of any value), packed into YUY2 in `out`; returns how many blocks were done.
+constexpr size_t kMapPadding = 4;
+using Y16Span = size_t (*)(const uint16_t* top, const uint16_t* bottom, size_t pairs, const uint8_t* maps, uint8_t* out);
 
 struct RowSpans {
     BilinearSpan bilinear;
@@ -64,7 +65,7 @@ struct RowSpans {
 
 // For levels whose tables are faster read from memory by the plain loop.
 size_t NoMapSpan(uint8_t* p, size_t count, const uint8_t* table);
-size_t NoY16Span(const uint16_t* top, const uint16_t* bottom, size_t pairs, const int32_t* maps, uint8_t* out);
+size_t NoY16Span(const uint16_t* top, const uint16_t* bottom, size_t pairs, const uint8_t* maps, uint8_t* out);
 
 extern const RowSpans kRowSpansSse2;
 extern const RowSpans kRowSpansSse41;

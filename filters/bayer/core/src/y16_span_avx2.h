@@ -1,5 +1,5 @@
 // The 16-bit core's blocks in AVX2, eight blocks a step: each block's three samples saturated to
-// 255 and looked up by gather in its channel's map (widened to 32 bits), the YUY2 bytes computed
+// 255 and looked up by gather in its channel's map, the YUY2 bytes computed
 // in 32-bit lanes, one lane per block. Unnamed namespace: each file that includes this keeps its
 // own copy, compiled for its own instruction set.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace {
 
-size_t Y16SpanOf(const uint16_t* top, const uint16_t* bottom, size_t pairs, const int32_t* maps, uint8_t* out) {
+size_t Y16SpanOf(const uint16_t* top, const uint16_t* bottom, size_t pairs, const uint8_t* maps, uint8_t* out) {
     const __m256i limit = _mm256_set1_epi16(255);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const __m256i byte = _mm256_set1_epi32(0xFF);
@@ -24,9 +24,13 @@ size_t Y16SpanOf(const uint16_t* top, const uint16_t* bottom, size_t pairs, cons
     for (; j + 8 <= pairs; j += 8) {
         const __m256i upper = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 2 * j)), limit);
         const __m256i lower = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 2 * j)), limit);
-        const __m256i b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(maps), _mm256_and_si256(upper, low16), 4);
-        const __m256i g = _mm256_i32gather_epi32(reinterpret_cast<const int*>(maps + 256), _mm256_srli_epi32(upper, 16), 4);
-        const __m256i r = _mm256_i32gather_epi32(reinterpret_cast<const int*>(maps + 512), _mm256_srli_epi32(lower, 16), 4);
+        // Four bytes read at each entry, the first kept (the maps end with padding for that).
+        const int* base = reinterpret_cast<const int*>(maps);
+        const __m256i b = _mm256_and_si256(_mm256_i32gather_epi32(base, _mm256_and_si256(upper, low16), 1), byte);
+        const __m256i g = _mm256_and_si256(
+            _mm256_i32gather_epi32(base, _mm256_add_epi32(_mm256_srli_epi32(upper, 16), _mm256_set1_epi32(256)), 1), byte);
+        const __m256i r = _mm256_and_si256(
+            _mm256_i32gather_epi32(base, _mm256_add_epi32(_mm256_srli_epi32(lower, 16), _mm256_set1_epi32(512)), 1), byte);
         const __m256i y = _mm256_and_si256(weighted(b, g, r, 6422, 33030, 16842, 16), byte);
         const __m256i u = _mm256_and_si256(weighted(b, g, r, 28770, -19070, -9699, 128), byte);
         const __m256i v = _mm256_and_si256(weighted(b, g, r, -4653, -24117, 28770, 128), byte);
