@@ -1,7 +1,9 @@
 // Row kernels of the frame pipelines. A frame is processed one output row at a time: the
 // demosaic writes the row as three planes (blue, green, red), the per-byte stages run on those
 // planes while they are in cache, and the row is packed into YUY2. The result is the same as
-// running each stage over a whole work image, at a fraction of the memory traffic.
+// running each stage over a whole work image, at a fraction of the memory traffic. The vector
+// parts of the bilinear demosaic, the byte maps, the finishing stages and the 16-bit blocks come
+// from the spans of the core's instruction-set level (row_spans.h).
 #pragma once
 
 #include <cstddef>
@@ -10,9 +12,9 @@
 #include "bayer_core/simd_level.h"
 #include "row_spans.h"
 
-// SSE2 versions of the hot loops where the target has SSE2 (every x86_64 build); the plain loops
-// serve the others (the i686 product) and, with OSTREL_BAYER_SCALAR defined, a test build that
-// checks them against the same reference.
+// The adaptive demosaic's SSE2 loops, built in where the target has SSE2 (every x86 build here);
+// with OSTREL_BAYER_SCALAR defined, a test build checks its plain loops against the same
+// reference, and that build carries the plain level only.
 #if defined(__SSE2__) && !defined(OSTREL_BAYER_SCALAR)
 #define OSTREL_BAYER_SSE2 1
 #include <emmintrin.h>

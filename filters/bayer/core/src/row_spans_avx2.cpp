@@ -2,10 +2,8 @@
 // the operating system run it.
 #include "lanes_avx2.h"
 #include "row_spans.h"
-#include "y16_span_avx2.h"
-
-
 #include "row_spans_body.h"
+#include "y16_span_avx2.h"
 
 namespace ostrel::bayer::detail {
 const RowSpans kRowSpansAvx2 = {BilinearSpanOf, FinishSpanOf, NoMapSpan, Y16SpanOf};
