@@ -1,5 +1,6 @@
 // Times the Bayer cores at 1920x1080 on one thread beside reference implementations measured in
-// the same run (OpenCV's demosaics, LibRaw's AHD, memcpy of a frame) and prints the ratios.
+// the same run (OpenCV's demosaics, the same stages as a chain of OpenCV calls, LibRaw's AHD,
+// memcpy of a frame) and prints the ratios.
 #include <libraw/libraw.h>
 
 #include <algorithm>
