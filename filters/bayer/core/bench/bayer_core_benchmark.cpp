@@ -170,7 +170,7 @@ int main() {
         std::printf("  %-46s %8.3f ms  %7.1f fps  %s\n", name, ms, 1000.0 / ms, note);
     };
     std::printf("Bayer cores at %dx%d, one thread (median of %d frames)\n", kWidth, kHeight, runs);
-    std::printf("ours:\n");
+    std::printf("ours (pixel loops at the best level here: %s):\n", SimdLevelName(BestSimdLevel()));
     row("BY8->YUY2 nearest neighbour, stages off", nearest);
     row("BY8->YUY2 bilinear, stages off", bilinear);
     row("BY8->YUY2 bilinear, all stages on", bilinearStages);
