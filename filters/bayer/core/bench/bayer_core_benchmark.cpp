@@ -1,9 +1,11 @@
 // Times the Bayer cores at 1920x1080 on one thread beside reference implementations measured in
-// the same run (OpenCV's demosaics, LibRaw's AHD, memcpy of a frame) and prints the ratios.
+// the same run (OpenCV's demosaics, the same stages as a chain of OpenCV calls, LibRaw's AHD,
+// memcpy of a frame) and prints the ratios.
 #include <libraw/libraw.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -133,6 +135,24 @@ int main() {
     cv::Mat bgr;
     const double cvBilinear = MedianMs([&] { cv::cvtColor(bayer, bgr, cv::COLOR_BayerBG2BGR); }, runs);
     const double cvEdgeAware = MedianMs([&] { cv::cvtColor(bayer, bgr, cv::COLOR_BayerBG2BGR_EA); }, runs);
+    // The same work as our bilinear path with every stage on, as separate OpenCV calls: demosaic,
+    // one byte table (gamma and contrast), the 3x3 colour matrix, the black-level offset, and the
+    // conversion to YUV.
+    cv::Mat toneTable(1, 256, CV_8UC1), toned, corrected, offset, yuv;
+    for (int v = 0; v < 256; ++v) {
+        const double x = 255.0 * std::pow(v / 255.0, 0.75);
+        toneTable.at<uint8_t>(v) = cv::saturate_cast<uint8_t>((x - 128.0) * 1.3 + 128.0);
+    }
+    const cv::Matx33f colourMatrix(1.2f, -0.1f, -0.1f, -0.05f, 1.1f, -0.05f, -0.1f, -0.1f, 1.2f);
+    const double cvChain = MedianMs(
+        [&] {
+            cv::cvtColor(bayer, bgr, cv::COLOR_BayerBG2BGR);
+            cv::LUT(bgr, toneTable, toned);
+            cv::transform(toned, corrected, colourMatrix);
+            cv::add(corrected, cv::Scalar::all(20), offset);
+            cv::cvtColor(offset, yuv, cv::COLOR_BGR2YUV);
+        },
+        runs);
     const double cvVng = MedianMs([&] { cv::cvtColor(bayer, bgr, cv::COLOR_BayerBG2BGR_VNG); }, 7);
     const double memcpyMs = MedianMs([&] { std::memcpy(copy.data(), yuy2.data(), yuy2.size()); }, runs);
     double librawAhd = 0, librawProcess = 0;
@@ -150,7 +170,7 @@ int main() {
         std::printf("  %-46s %8.3f ms  %7.1f fps  %s\n", name, ms, 1000.0 / ms, note);
     };
     std::printf("Bayer cores at %dx%d, one thread (median of %d frames)\n", kWidth, kHeight, runs);
-    std::printf("ours:\n");
+    std::printf("ours (pixel loops at the best level here: %s):\n", SimdLevelName(BestSimdLevel()));
     row("BY8->YUY2 nearest neighbour, stages off", nearest);
     row("BY8->YUY2 bilinear, stages off", bilinear);
     row("BY8->YUY2 bilinear, all stages on", bilinearStages);
@@ -160,22 +180,27 @@ int main() {
     row("Y16->YUY2, all stages on", y16Stages);
     std::printf("references:\n");
     row("OpenCV bilinear (BayerBG2BGR)", cvBilinear);
+    row("OpenCV chain: demosaic, LUT, transform, add, YUV", cvChain);
     row("OpenCV edge-aware (BayerBG2BGR_EA)", cvEdgeAware);
     row("OpenCV VNG (BayerBG2BGR_VNG)", cvVng);
     row("LibRaw AHD (ahd_interpolate alone)", librawAhd);
     row("LibRaw dcraw_process with AHD", librawProcess);
     row("memcpy of one YUY2 frame (4 MB)", memcpyMs);
     std::printf("ratios (reference time / our time; above 1 is faster than the reference):\n");
+    std::printf("  bilinear, all stages on  vs OpenCV chain:      %6.2f  (target >= 2)  %s\n", cvChain / bilinearStages,
+                cvChain / bilinearStages >= 2.0 ? "met" : "NOT met");
     std::printf("  bilinear, all stages on  vs OpenCV bilinear:   %6.2f  (target >= 1)  %s\n", cvBilinear / bilinearStages,
                 cvBilinear / bilinearStages >= 1.0 ? "met" : "NOT met");
     std::printf("  bilinear, stages off     vs OpenCV bilinear:   %6.2f\n", cvBilinear / bilinear);
     std::printf("  nearest neighbour        vs OpenCV bilinear:   %6.2f\n", cvBilinear / nearest);
     std::printf("  AHD                      vs OpenCV edge-aware: %6.2f\n", cvEdgeAware / ahd);
     std::printf("  AHD                      vs OpenCV VNG:        %6.2f\n", cvVng / ahd);
-    std::printf("  AHD                      vs LibRaw AHD:        %6.2f  (target >= 3)  %s\n", librawAhd / ahd,
-                librawAhd / ahd >= 3.0 ? "met" : "NOT met");
-    std::printf("  AHD frame rate: %.1f fps (target >= 30)  %s\n", 1000.0 / ahd, 1000.0 / ahd >= 30.0 ? "met" : "NOT met");
+    std::printf("  AHD, all stages on       vs LibRaw AHD:        %6.2f  (target >= 10)  %s\n", librawAhd / ahdStages,
+                librawAhd / ahdStages >= 10.0 ? "met" : "NOT met");
+    std::printf("  AHD, all stages on, frame rate: %.1f fps (target >= 60)  %s\n", 1000.0 / ahdStages,
+                1000.0 / ahdStages >= 60.0 ? "met" : "NOT met");
     std::printf("  memcpy / bilinear all stages on:                %6.2f\n", memcpyMs / bilinearStages);
-    std::printf("  memcpy / Y16 all stages on:                     %6.2f\n", memcpyMs / y16Stages);
+    std::printf("  Y16 all stages on / memcpy:                     %6.2f  (target <= 4)  %s\n", y16Stages / memcpyMs,
+                y16Stages / memcpyMs <= 4.0 ? "met" : "NOT met");
     return 0;
 }

@@ -49,7 +49,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint16_t* input, uint8_t* output
     uint8_t black[256];
     BuildToneMap(tone);
     BuildBlackLevelMap(black);
-    uint8_t maps[3][256];  // blue, green, red
+    uint8_t maps[3 * 256 + detail::kMapPadding] = {};  // blue, green, red
     const bool gains = m_colorCorrectionEnable != 0;
     const int64_t gainRed = static_cast<int64_t>(m_fixedMatrix[0]) + m_fixedMatrix[1] + m_fixedMatrix[2];
     const int64_t gainGreen = static_cast<int64_t>(m_fixedMatrix[3]) + m_fixedMatrix[4] + m_fixedMatrix[5];
@@ -59,7 +59,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint16_t* input, uint8_t* output
         for (int v = 0; v < 256; ++v) {
             uint8_t x = tone[v];
             if (gains) x = ScaleByGain(x, channelGain[c]);
-            maps[c][v] = black[x];
+            maps[256 * c + v] = black[x];
         }
     }
 
@@ -68,14 +68,15 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint16_t* input, uint8_t* output
     const size_t pairs = rowBytes <= 0 ? 0 : std::min<size_t>(evenWidth / 2, static_cast<size_t>(rowBytes / 4));
     if (pairs == 0) return kOk;
     const size_t packedBytes = pairs * 4;
+    const detail::RowSpans& spans = *detail::SpansFor(m_simd);
     for (uint32_t y = 0; y < evenHeight; y += 2) {
         const uint16_t* top = input + static_cast<size_t>(y) * m_width;
         const uint16_t* bottom = top + m_width;
         uint8_t* out = output + static_cast<int64_t>(y) * rowBytes;
-        for (size_t j = 0; j < pairs; ++j) {
-            const uint8_t b = maps[0][std::min<uint16_t>(top[2 * j], 255)];
-            const uint8_t g = maps[1][std::min<uint16_t>(top[2 * j + 1], 255)];
-            const uint8_t r = maps[2][std::min<uint16_t>(bottom[2 * j + 1], 255)];
+        for (size_t j = spans.y16(top, bottom, pairs, maps, out); j < pairs; ++j) {
+            const uint8_t b = maps[std::min<uint16_t>(top[2 * j], 255)];
+            const uint8_t g = maps[256 + std::min<uint16_t>(top[2 * j + 1], 255)];
+            const uint8_t r = maps[512 + std::min<uint16_t>(bottom[2 * j + 1], 255)];
             const uint8_t luma = detail::LumaOf(b, g, r);
             out[4 * j + 0] = luma;
             out[4 * j + 1] = detail::BlueDifferenceOf(b, g, r);

@@ -102,7 +102,10 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
         for (int v = 0; v < 256; ++v) tone[v] = black[tone[v]];
     }
     const bool toneIsIdentity = IsIdentity(tone);
-    const bool wideMatrix = !detail::MatrixFitsInt32(m_fixedMatrix.data());
+    const detail::FinishSettings finish{
+        matrix ? m_fixedMatrix.data() : nullptr, detail::MatrixSplits(m_fixedMatrix.data()),
+        !detail::MatrixFitsInt32(m_fixedMatrix.data()), matrix && m_blackLevelEnable != 0 ? m_blackLevelOffset : 0};
+    const detail::RowSpans& spans = *detail::SpansFor(m_simd);
 
     const int64_t rowBytes = m_build == CoreBuild::Transform ? static_cast<int64_t>(strideOrPitch)
                                                              : static_cast<int64_t>(strideOrPitch) * 2;
@@ -121,17 +124,13 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
         if (ahd) {
             ahdRows->NextRow(row);
         } else if (m_method == BayerInterpolation_Bilinear) {
-            detail::BilinearRow(mosaic, pattern, y, row);
+            detail::BilinearRow(mosaic, pattern, y, row, spans);
         } else {
             detail::NearestNeighbourRow(mosaic, pattern, y, row);
         }
         if (pairs == 0) continue;
-        if (!toneIsIdentity) detail::ApplyMap(row, width, tone);
-        if (matrix) {
-            detail::ApplyMatrix(row, width, m_fixedMatrix.data(), wideMatrix);
-            if (m_blackLevelEnable != 0 && m_blackLevelOffset != 0) detail::AddOffsetSaturated(row, width, m_blackLevelOffset);
-        }
-        detail::PackYuy2(row, pairs, output + static_cast<int64_t>(y) * rowBytes);
+        if (!toneIsIdentity) detail::ApplyMap(row, width, tone, spans);
+        detail::FinishRow(row, pairs, finish, output + static_cast<int64_t>(y) * rowBytes, spans);
     }
     return kOk;
 }

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace ostrel::bayer::detail {
 
 namespace {
-inline uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 inline uint8_t ClampByte64(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 inline uint8_t Mean2(uint32_t a, uint32_t b) { return static_cast<uint8_t>((a + b) >> 1); }
 inline uint8_t Mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
@@ -45,7 +45,7 @@ void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, Pl
     }
 }
 
-void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out) {
+void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out, const RowSpans& spans) {
     const uint32_t top = y & ~1u;
     const int rx = pattern.redColumn;
     const int bx = 1 - rx;
@@ -79,35 +79,7 @@ void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow 
     borderBlock(0);
     const uint32_t last = in.width - 2;
     uint32_t x0 = 2;
-#ifdef OSTREL_BAYER_SSE2
-    // Eight columns (four blocks) at a time: every rule on every lane, each lane keeping the
-    // ones for its site. Lanes are columns x0 .. x0 + 7 with x0 even.
-    {
-        auto select = [](__m128i mask, __m128i a, __m128i b) {
-            return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-        };
-        const __m128i colourLanes = cc == 0 ? _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1)
-                                            : _mm_set_epi16(-1, 0, -1, 0, -1, 0, -1, 0);
-        // The green of the colour site's block in this row: one column right (cc 0) or left.
-        const int partner = cc == 0 ? 1 : -1;
-        for (; x0 + 8 <= last && x0 + 9 <= in.width; x0 += 8) {
-            const __m128i centre = LoadEight(own + x0);
-            const __m128i left = LoadEight(own + x0 - 1), right = LoadEight(own + x0 + 1);
-            const __m128i upC = LoadEight(up + x0), downC = LoadEight(down + x0);
-            const __m128i diagonal = _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(LoadEight(up + x0 - 1), LoadEight(up + x0 + 1)),
-                              _mm_add_epi16(LoadEight(down + x0 - 1), LoadEight(down + x0 + 1))), 2);
-            const __m128i leftRight = _mm_srli_epi16(_mm_add_epi16(left, right), 1);
-            const __m128i upDown = _mm_srli_epi16(_mm_add_epi16(upC, downC), 1);
-            const __m128i blockGreen =
-                _mm_srli_epi16(_mm_add_epi16(cc == 0 ? right : left, LoadEight(other + x0)), 1);
-            (void)partner;
-            StoreEight(ownPlane + x0, select(colourLanes, centre, leftRight));
-            StoreEight(crossPlane + x0, select(colourLanes, diagonal, upDown));
-            StoreEight(out.g + x0, select(colourLanes, blockGreen, centre));
-        }
-    }
-#endif
+    x0 = spans.bilinear(BilinearRowSites{own, other, up, down, ownPlane, crossPlane, out.g, cc}, x0, last);
     for (; x0 < last; x0 += 2) {
         const uint32_t xc = x0 + cc;  // colour site
         const uint32_t xg = x0 + gc;  // green site
@@ -119,10 +91,6 @@ void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow 
         crossPlane[xg] = Mean2(up[xg], down[xg]);
     }
     borderBlock(last);
-}
-
-void ApplyMap(PlanarRow row, size_t count, const uint8_t* map) {
-    ApplyChannelMaps(row, count, map, map, map);
 }
 
 namespace {
@@ -140,10 +108,11 @@ void MapPlane(uint8_t* p, size_t count, const uint8_t* map) {
 }
 }  // namespace
 
-void ApplyChannelMaps(PlanarRow row, size_t count, const uint8_t* mapB, const uint8_t* mapG, const uint8_t* mapR) {
-    MapPlane(row.b, count, mapB);
-    MapPlane(row.g, count, mapG);
-    MapPlane(row.r, count, mapR);
+void ApplyMap(PlanarRow row, size_t count, const uint8_t* map, const RowSpans& spans) {
+    for (uint8_t* p : {row.b, row.g, row.r}) {
+        const size_t done = spans.map(p, count, map);
+        MapPlane(p + done, count - done, map);
+    }
 }
 
 bool MatrixFitsInt32(const int32_t* q) {
@@ -155,157 +124,77 @@ bool MatrixFitsInt32(const int32_t* q) {
     return true;
 }
 
-#ifdef OSTREL_BAYER_SSE2
-namespace {
-// (q . (b, g, r)) >> 16 for eight pixels with 16-bit multiplies only: q = hi x 65536 + lo with
-// lo in -32768..32767, so the sum is 65536 x A + B and the shifted sum is A + (B >> 16), both
-// shifts arithmetic. Exact for every 32-bit q; saturating packs then clamp to 0..255.
-struct MatrixRowCoefficients {
-    __m128i hiBg, hiR, loBg, loR;
-};
-MatrixRowCoefficients SplitRow(const int32_t* q) {
-    auto pair = [](int32_t a, int32_t b) {
-        return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFFu)));
-    };
-    int32_t hi[3], lo[3];
-    for (int k = 0; k < 3; ++k) {
-        hi[k] = static_cast<int32_t>((static_cast<int64_t>(q[k]) + 32768) >> 16);
-        lo[k] = static_cast<int32_t>(static_cast<int64_t>(q[k]) - static_cast<int64_t>(hi[k]) * 65536);
+bool MatrixSplits(const int32_t* q) {
+    // The high half is (q + 32768) >> 16, which must fit 16 bits.
+    for (int k = 0; k < 9; ++k) {
+        if (q[k] >= INT32_MAX - 32768 || q[k] <= INT32_MIN + 32768) return false;
     }
-    return {pair(hi[0], hi[1]), pair(hi[2], 0), pair(lo[0], lo[1]), pair(lo[2], 0)};
-}
-inline __m128i MatrixRowOf(const MatrixRowCoefficients& c, __m128i b, __m128i g, __m128i r) {
-    const __m128i zero = _mm_setzero_si128();
-    auto half = [&](__m128i bg, __m128i rr) {
-        const __m128i a = _mm_add_epi32(_mm_madd_epi16(bg, c.hiBg), _mm_madd_epi16(rr, c.hiR));
-        const __m128i l = _mm_add_epi32(_mm_madd_epi16(bg, c.loBg), _mm_madd_epi16(rr, c.loR));
-        return _mm_add_epi32(a, _mm_srai_epi32(l, 16));
-    };
-    const __m128i lo = half(_mm_unpacklo_epi16(b, g), _mm_unpacklo_epi16(r, zero));
-    const __m128i hi = half(_mm_unpackhi_epi16(b, g), _mm_unpackhi_epi16(r, zero));
-    // To 0..255 as 16-bit lanes.
-    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(lo, hi), zero);
-    return _mm_unpacklo_epi8(packed, zero);
-}
-}  // namespace
-#endif
-
-void AddOffsetSaturated(PlanarRow row, size_t count, int32_t offset) {
-    uint8_t* planes[3] = {row.b, row.g, row.r};
-    for (uint8_t* p : planes) {
-        size_t i = 0;
-#ifdef OSTREL_BAYER_SSE2
-        const uint8_t magnitude = static_cast<uint8_t>(offset < 0 ? (offset < -255 ? 255 : -offset) : (offset > 255 ? 255 : offset));
-        const __m128i m = _mm_set1_epi8(static_cast<char>(magnitude));
-        for (; i + 16 <= count; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), offset < 0 ? _mm_subs_epu8(v, m) : _mm_adds_epu8(v, m));
-        }
-#endif
-        for (; i < count; ++i) p[i] = ClampByte(p[i] + offset);
-    }
+    return true;
 }
 
 namespace {
-// The plain loop; Sum is int32_t when no row of q can overflow 32 bits, else int64_t.
+// The plain loop from pixel `start`; Sum is int32_t when no row of q can overflow 32 bits, else
+// int64_t.
 template <typename Sum>
-void MatrixLoop(PlanarRow row, size_t count, const int32_t* q) {
-    const Sum q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3], q4 = q[4], q5 = q[5], q6 = q[6], q7 = q[7], q8 = q[8];
-    for (size_t i = 0; i < count; ++i) {
-        const Sum b = row.b[i], g = row.g[i], r = row.r[i];
-        const Sum nb = ClampByte64((q0 * b + q1 * g + q2 * r) >> 16);
-        const Sum ng = ClampByte64((q3 * nb + q4 * g + q5 * r) >> 16);
-        const Sum nr = ClampByte64((q6 * nb + q7 * ng + q8 * r) >> 16);
-        row.b[i] = static_cast<uint8_t>(nb);
-        row.g[i] = static_cast<uint8_t>(ng);
-        row.r[i] = static_cast<uint8_t>(nr);
-    }
-}
-}  // namespace
-
-void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide) {
-#ifdef OSTREL_BAYER_SSE2
-    // The split needs hi within 16 bits: |q| below 2^31 - 32768 (any matrix value below 32767).
-    bool splits = true;
-    for (int k = 0; k < 9; ++k) splits = splits && q[k] < INT32_MAX - 32768 && q[k] > INT32_MIN + 32768;
-    if (splits) {
-        const MatrixRowCoefficients first = SplitRow(q), second = SplitRow(q + 3), third = SplitRow(q + 6);
-        size_t i = 0;
-        for (; i + 8 <= count; i += 8) {
-            const __m128i b = LoadEight(row.b + i), g = LoadEight(row.g + i), r = LoadEight(row.r + i);
-            const __m128i nb = MatrixRowOf(first, b, g, r);
-            const __m128i ng = MatrixRowOf(second, nb, g, r);
-            const __m128i nr = MatrixRowOf(third, nb, ng, r);
-            StoreEight(row.b + i, nb);
-            StoreEight(row.g + i, ng);
-            StoreEight(row.r + i, nr);
+void FinishLoop(PlanarRow row, size_t start, size_t count, const FinishSettings& s, uint8_t* out) {
+    const int32_t* q = s.matrix;
+    for (size_t i = start; i < count; i += 2) {
+        Sum b[2], g[2], r[2];
+        for (size_t k = 0; k < 2; ++k) {
+            b[k] = row.b[i + k];
+            g[k] = row.g[i + k];
+            r[k] = row.r[i + k];
+            if (q != nullptr) {
+                b[k] = ClampByte64((Sum{q[0]} * b[k] + Sum{q[1]} * g[k] + Sum{q[2]} * r[k]) >> 16);
+                g[k] = ClampByte64((Sum{q[3]} * b[k] + Sum{q[4]} * g[k] + Sum{q[5]} * r[k]) >> 16);
+                r[k] = ClampByte64((Sum{q[6]} * b[k] + Sum{q[7]} * g[k] + Sum{q[8]} * r[k]) >> 16);
+            }
+            if (s.offset != 0) {
+                b[k] = ClampByte64(int64_t{b[k]} + s.offset);
+                g[k] = ClampByte64(int64_t{g[k]} + s.offset);
+                r[k] = ClampByte64(int64_t{r[k]} + s.offset);
+            }
         }
-        row.b += i;
-        row.g += i;
-        row.r += i;
-        count -= i;
-    }
-#endif
-    if (wide) {
-        MatrixLoop<int64_t>(row, count, q);
-    } else {
-        MatrixLoop<int32_t>(row, count, q);
+        const int32_t b0 = static_cast<int32_t>(b[0]), g0 = static_cast<int32_t>(g[0]), r0 = static_cast<int32_t>(r[0]);
+        uint8_t* o = out + 2 * i;
+        o[0] = LumaOf(b0, g0, r0);
+        o[1] = BlueDifferenceOf(b0, g0, r0);
+        o[2] = LumaOf(static_cast<int32_t>(b[1]), static_cast<int32_t>(g[1]), static_cast<int32_t>(r[1]));
+        o[3] = RedDifferenceOf(b0, g0, r0);
     }
 }
 
-#ifdef OSTREL_BAYER_SSE2
-namespace {
-// Eight pixels (four pairs) into 16 bytes of YUY2. Luma with pmaddwd on (red, 2 x green) and
-// (blue, 0) pairs, all coefficients fitting 16 bits; chroma on lanes where even lanes carry
-// pixel 2k with the U coefficients and odd lanes pixel 2k again with the V coefficients.
-// ((a, b) . pair + (c, 0) . single) >> 16, plus offset, for eight 16-bit lanes (pair and single
-// hold per-lane coefficient pairs).
-inline __m128i WeightedSum(__m128i a, __m128i b, __m128i c, __m128i pair, __m128i single, int16_t offset) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair),
-                                     _mm_madd_epi16(_mm_unpacklo_epi16(c, zero), single));
-    const __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair),
-                                     _mm_madd_epi16(_mm_unpackhi_epi16(c, zero), single));
-    return _mm_add_epi16(_mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16)), _mm_set1_epi16(offset));
-}
-
-inline __m128i PackEightPixels(__m128i b, __m128i g, __m128i r) {
-    // Luma: (r, 2g) x (16842, 16515) + b x 6422.
-    const __m128i luma = WeightedSum(r, _mm_add_epi16(g, g), b, _mm_set1_epi32((16515 << 16) | 16842),
-                                     _mm_set1_epi32(6422), 16);
-    // Copy each even lane into the odd lane after it.
-    const __m128i evenMask = _mm_set1_epi32(0x0000FFFF);
-    auto spread = [&](__m128i v) {
-        const __m128i even = _mm_and_si128(v, evenMask);
-        return _mm_or_si128(even, _mm_slli_epi32(even, 16));
-    };
-    // Even lanes: 28770 b - 19070 g - 9699 r; odd lanes: -4653 b - 24117 g + 28770 r.
-    const __m128i chroma = WeightedSum(spread(b), spread(g), spread(r),
-                                       _mm_set_epi16(-24117, -4653, -19070, 28770, -24117, -4653, -19070, 28770),
-                                       _mm_set_epi16(0, 28770, 0, -9699, 0, 28770, 0, -9699), 128);
-    // Y and chroma are within 16..240: interleave their low bytes.
-    return _mm_or_si128(luma, _mm_slli_epi16(chroma, 8));
-}
-
+uint32_t NoBilinearSpan(const BilinearRowSites&, uint32_t x0, uint32_t) { return x0; }
+size_t NoFinishSpan(PlanarRow, size_t, const FinishSettings&, uint8_t*) { return 0; }
+const RowSpans kPlainSpans = {NoBilinearSpan, NoFinishSpan, NoMapSpan, NoY16Span};
 }  // namespace
-#endif
 
-void PackYuy2(PlanarRow row, size_t pairs, uint8_t* out) {
-    size_t j = 0;
-#ifdef OSTREL_BAYER_SSE2
-    for (; j + 4 <= pairs; j += 4) {
-        const __m128i packed = PackEightPixels(LoadEight(row.b + 2 * j), LoadEight(row.g + 2 * j), LoadEight(row.r + 2 * j));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), packed);
+size_t NoMapSpan(uint8_t*, size_t, const uint8_t*) { return 0; }
+size_t NoY16Span(const uint16_t*, const uint16_t*, size_t, const uint8_t*, uint8_t*) { return 0; }
+
+void FinishRow(PlanarRow row, size_t pairs, const FinishSettings& settings, uint8_t* out, const RowSpans& spans) {
+    const size_t count = 2 * pairs;
+    const size_t done = spans.finish(row, count, settings, out);
+    if (settings.matrix != nullptr && settings.wideMatrix) {
+        FinishLoop<int64_t>(row, done, count, settings, out);
+    } else {
+        FinishLoop<int32_t>(row, done, count, settings, out);
     }
+}
+
+const RowSpans* SpansFor(SimdLevel level) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(OSTREL_BAYER_SCALAR)
+    switch (level) {
+    case SimdLevel::Plain: return &kPlainSpans;
+    case SimdLevel::Sse2: return &kRowSpansSse2;
+    case SimdLevel::Sse41: return &kRowSpansSse41;
+    case SimdLevel::Avx2: return &kRowSpansAvx2;
+    case SimdLevel::Avx512: return &kRowSpansAvx512;
+    }
+    return nullptr;
+#else
+    return level == SimdLevel::Plain ? &kPlainSpans : nullptr;
 #endif
-    for (; j < pairs; ++j) {
-        const int32_t b0 = row.b[2 * j], g0 = row.g[2 * j], r0 = row.r[2 * j];
-        const int32_t b1 = row.b[2 * j + 1], g1 = row.g[2 * j + 1], r1 = row.r[2 * j + 1];
-        out[4 * j + 0] = LumaOf(b0, g0, r0);
-        out[4 * j + 1] = BlueDifferenceOf(b0, g0, r0);
-        out[4 * j + 2] = LumaOf(b1, g1, r1);
-        out[4 * j + 3] = RedDifferenceOf(b0, g0, r0);
-    }
 }
 
 }  // namespace ostrel::bayer::detail

@@ -1,15 +1,20 @@
 // Row kernels of the frame pipelines. A frame is processed one output row at a time: the
 // demosaic writes the row as three planes (blue, green, red), the per-byte stages run on those
 // planes while they are in cache, and the row is packed into YUY2. The result is the same as
-// running each stage over a whole work image, at a fraction of the memory traffic.
+// running each stage over a whole work image, at a fraction of the memory traffic. The vector
+// parts of the bilinear demosaic, the byte maps, the finishing stages and the 16-bit blocks come
+// from the spans of the core's instruction-set level (row_spans.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// SSE2 versions of the hot loops where the target has SSE2 (every x86_64 build); the plain loops
-// serve the others (the i686 product) and, with OSTREL_BAYER_SCALAR defined, a test build that
-// checks them against the same reference.
+#include "bayer_core/simd_level.h"
+#include "row_spans.h"
+
+// The adaptive demosaic's SSE2 loops, built in where the target has SSE2 (every x86 build here);
+// with OSTREL_BAYER_SCALAR defined, a test build checks its plain loops against the same
+// reference, and that build carries the plain level only.
 #if defined(__SSE2__) && !defined(OSTREL_BAYER_SCALAR)
 #define OSTREL_BAYER_SSE2 1
 #include <emmintrin.h>
@@ -29,11 +34,9 @@ inline void StoreEight(uint8_t* p, __m128i v) {
 
 namespace ostrel::bayer::detail {
 
-struct PlanarRow {
-    uint8_t* b;
-    uint8_t* g;
-    uint8_t* r;
-};
+// The spans of a level this build carries (nullptr for one it does not); the plain level's do
+// nothing, leaving every column to the plain loops.
+const RowSpans* SpansFor(SimdLevel level);
 
 // Where the red sample sits in each 2x2 block (row, column); blue is diagonally opposite.
 struct BayerPattern {
@@ -53,20 +56,15 @@ struct Mosaic8 {
 };
 
 void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out);
-void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out);
+void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out, const RowSpans& spans);
 
 // p[i] = map[p[i]] on each plane.
-void ApplyMap(PlanarRow row, size_t count, const uint8_t* map);
-void ApplyChannelMaps(PlanarRow row, size_t count, const uint8_t* mapB, const uint8_t* mapG, const uint8_t* mapR);
+void ApplyMap(PlanarRow row, size_t count, const uint8_t* map, const RowSpans& spans);
 
-// The 8-bit colour correction: blue, then green with the new blue, then red with both, each
-// clamp((q . (b, g, r)) >> 16). `wide` selects 64-bit sums for matrices whose 32-bit sums
-// could overflow.
-void ApplyMatrix(PlanarRow row, size_t count, const int32_t* q, bool wide);
-// p = clamp(p + offset) on each plane.
-void AddOffsetSaturated(PlanarRow row, size_t count, int32_t offset);
 // True when no row of q can overflow a 32-bit sum of products with bytes.
 bool MatrixFitsInt32(const int32_t* q);
+// True when every value of q splits into two 16-bit halves for the vector lanes.
+bool MatrixSplits(const int32_t* q);
 
 // The YUY2 conversion: arithmetic shifts, stored modulo 256 (the coefficients keep Y within
 // 16..235 and U, V within 16..240 for bytes).
@@ -80,7 +78,10 @@ inline uint8_t RedDifferenceOf(int32_t b, int32_t g, int32_t r) {
     return static_cast<uint8_t>(((28770 * r - 24117 * g - 4653 * b) >> 16) + 128);
 }
 
-// Packs pairs of pixels into Y0 U Y1 V (chroma of the first pixel of each pair).
-void PackYuy2(PlanarRow row, size_t pairs, uint8_t* out);
+// The 8-bit colour correction when enabled (blue, then green with the new blue, then red with
+// both, each clamp((q . (b, g, r)) >> 16), 64-bit sums where 32 bits could overflow), then
+// p = clamp(p + offset) on each plane, then pairs of pixels packed into Y0 U Y1 V (chroma of the
+// first pixel of each pair).
+void FinishRow(PlanarRow row, size_t pairs, const FinishSettings& settings, uint8_t* out, const RowSpans& spans);
 
 }  // namespace ostrel::bayer::detail

@@ -1,6 +1,7 @@
 // The optimised cores against the plain reference on random frames, and the golden facts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 
@@ -72,17 +73,40 @@ TEST(Bayer8Pipeline, MatchesReferenceForEveryOrderMethodSizeStageSetAndLayout) {
                         std::vector<uint8_t> expected(outBytes, kSentinel), actual(outBytes, kSentinel);
                         reference::Convert8(s, mosaic.data(), size.w, size.h, expected.data(), rowBytes);
 
-                        BayerDefaults defaults;
-                        ostrel::bayer8::CImageProcessing core(layout.build, defaults);
-                        Apply(core, s);
-                        ASSERT_TRUE(core.SetCurImgDimension(size.w, size.h));
-                        ASSERT_EQ(core.ConvertBY8ToYUY2(mosaic.data(), actual.data(), strideArg), kOk);
-                        ASSERT_EQ(actual, expected) << "size " << size.w << "x" << size.h << " order 0x" << std::hex
-                                                    << order << " method 0x" << method << std::dec << " stages "
-                                                    << stages << " extra " << layout.extra;
-                        ++compared;
+                        for (SimdLevel level : bayer_test::RunnableSimdLevels()) {
+                            BayerDefaults defaults;
+                            ostrel::bayer8::CImageProcessing core(layout.build, defaults);
+                            Apply(core, s);
+                            ASSERT_TRUE(core.SelectSimd(level));
+                            ASSERT_TRUE(core.SetCurImgDimension(size.w, size.h));
+                            std::fill(actual.begin(), actual.end(), kSentinel);
+                            ASSERT_EQ(core.ConvertBY8ToYUY2(mosaic.data(), actual.data(), strideArg), kOk);
+                            ASSERT_EQ(actual, expected)
+                                << SimdLevelName(level) << " size " << size.w << "x" << size.h << " order 0x" << std::hex
+                                << order << " method 0x" << method << std::dec << " stages " << stages << " extra "
+                                << layout.extra;
+                            ++compared;
+                        }
                     }
     EXPECT_GT(compared, 2000);
+}
+
+TEST(Bayer8Pipeline, CoresStartAtTheBestLevelAndRefuseOnlyLevelsThatCannotRun) {
+    BayerDefaults defaults;
+    ostrel::bayer8::CImageProcessing core(CoreBuild::DirectShow, defaults);
+    EXPECT_EQ(core.Simd(), BestSimdLevel());
+    EXPECT_TRUE(SimdLevelRuns(SimdLevel::Plain));
+    for (SimdLevel level : kSimdLevels) {
+        EXPECT_EQ(core.SelectSimd(level), SimdLevelRuns(level)) << SimdLevelName(level);
+        EXPECT_EQ(core.Simd(), SimdLevelRuns(level) ? level : SimdLevel::Plain) << SimdLevelName(level);
+        core.SelectSimd(SimdLevel::Plain);
+    }
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(OSTREL_BAYER_SCALAR)
+    EXPECT_TRUE(SimdLevelRuns(SimdLevel::Sse2));  // the baseline of every x86 build
+#endif
+    std::printf("pixel loops run here at: ");
+    for (SimdLevel level : bayer_test::RunnableSimdLevels()) std::printf("%s ", SimdLevelName(level));
+    std::printf("\n");
 }
 
 TEST(Bayer8Pipeline, BytesOutsideTheConvertedEvenPartStayUntouched) {
@@ -109,8 +133,10 @@ TEST(Bayer8Pipeline, UniformGreyGives125And128ForEveryMethodAndOrder) {
     BayerDefaults defaults;
     for (int32_t order : kOrders)
         for (int32_t method : kMethods)
-            for (auto [w, h] : {std::pair{8u, 6u}, std::pair{2u, 2u}, std::pair{64u, 32u}}) {
+            for (auto [w, h] : {std::pair{8u, 6u}, std::pair{2u, 2u}, std::pair{64u, 32u}})
+            for (SimdLevel level : bayer_test::RunnableSimdLevels()) {
                 ostrel::bayer8::CImageProcessing core(CoreBuild::Transform, defaults);
+                ASSERT_TRUE(core.SelectSimd(level));
                 BayerPut(core, BayerProperty_PixelOrder, order, 1);
                 BayerPut(core, method, 0, 1);
                 ASSERT_TRUE(core.SetCurImgDimension(w, h));
@@ -247,14 +273,18 @@ TEST(Bayer16Pipeline, MatchesReferenceForSizesStageSetsAndLayouts) {
                 const size_t outBytes = static_cast<size_t>(std::max<int64_t>(rowBytes, 4)) * size.h + 16;
                 std::vector<uint8_t> expected(outBytes, kSentinel), actual(outBytes, kSentinel);
                 reference::Convert16(s, frame.data(), size.w, size.h, expected.data(), rowBytes);
-                BayerDefaults defaults;
-                ostrel::bayer16::CImageProcessing core(layout.build, defaults);
-                Apply(core, s);
-                ASSERT_EQ(core.ConvertBY8ToYUY2(frame.data(), actual.data(), static_cast<int32_t>(size.w),
-                                                static_cast<int32_t>(size.h), strideArg),
-                          kOk);
-                ASSERT_EQ(actual, expected) << size.w << "x" << size.h << " stages " << stages << " extra "
-                                            << layout.extra;
+                for (SimdLevel level : bayer_test::RunnableSimdLevels()) {
+                    BayerDefaults defaults;
+                    ostrel::bayer16::CImageProcessing core(layout.build, defaults);
+                    Apply(core, s);
+                    ASSERT_TRUE(core.SelectSimd(level));
+                    std::fill(actual.begin(), actual.end(), kSentinel);
+                    ASSERT_EQ(core.ConvertBY8ToYUY2(frame.data(), actual.data(), static_cast<int32_t>(size.w),
+                                                    static_cast<int32_t>(size.h), strideArg),
+                              kOk);
+                    ASSERT_EQ(actual, expected) << SimdLevelName(level) << " " << size.w << "x" << size.h << " stages "
+                                                << stages << " extra " << layout.extra;
+                }
             }
 }
 

@@ -10,6 +10,7 @@
 #include "bayer_core/bayer_properties.h"
 #include "bayer_core/image_processing16.h"
 #include "bayer_core/image_processing8.h"
+#include "bayer_core/simd_level.h"
 #include "ostrel/trace.h"
 #include "ostrel_testing/random_bytes.h"
 #include "reference.h"
@@ -24,6 +25,16 @@ inline std::vector<uint16_t> RandomWords(size_t count, uint32_t seed) {
     std::vector<uint16_t> v(count);
     for (auto& w : v) w = static_cast<uint16_t>(rng() % 8 == 0 ? rng() % 1024 : rng() % 256);
     return v;
+}
+
+// Every instruction-set level of the pixel loops that this build and processor run: the tests
+// compare each one, not only the one a core picks by itself.
+inline std::vector<ostrel::bayer::SimdLevel> RunnableSimdLevels() {
+    std::vector<ostrel::bayer::SimdLevel> levels;
+    for (ostrel::bayer::SimdLevel level : ostrel::bayer::kSimdLevels) {
+        if (ostrel::bayer::SimdLevelRuns(level)) levels.push_back(level);
+    }
+    return levels;
 }
 
 template <class Core>

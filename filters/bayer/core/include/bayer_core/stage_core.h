@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "bayer_core/bayer_codes.h"
+#include "bayer_core/simd_level.h"
 #include "bayer_core/bayer_defaults.h"
 
 namespace ostrel::bayer {
@@ -50,6 +51,16 @@ public:
     Result BlackLevelCorrection(int32_t enable);
     void EnableColorCorrection(int32_t enable) { m_colorCorrectionEnable = enable; }
 
+    // The instruction-set level of the pixel loops: the best this processor runs, unless a test
+    // or benchmark asks for another one (false, and nothing changed, when that one cannot run
+    // here). Every level gives the same bytes.
+    SimdLevel Simd() const { return m_simd; }
+    bool SelectSimd(SimdLevel level) {
+        if (!SimdLevelRuns(level)) return false;
+        m_simd = level;
+        return true;
+    }
+
     // Recomputes the fixed-point matrix (null: back to the built-in matrix). Returns 1.
     int SetColorCorrectionMatrix(const float* matrix);
     float* ColorCorrectionMatrix() { return m_matrix.data(); }
@@ -66,6 +77,7 @@ public:
     const uint8_t* GammaTable() const { return m_gammaTable.data(); }
 
 protected:
+    SimdLevel m_simd = BestSimdLevel();
     StageCore(const StageProfile& profile, const BayerDefaults& defaults);
     ~StageCore() = default;
 

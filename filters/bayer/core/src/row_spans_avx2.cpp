@@ -1,0 +1,10 @@
+// The vector spans in 256-bit AVX2 lanes. Built with -mavx2; reached only where the processor and
+// the operating system run it.
+#include "lanes_avx2.h"
+#include "row_spans.h"
+#include "row_spans_body.h"
+#include "y16_span_avx2.h"
+
+namespace ostrel::bayer::detail {
+const RowSpans kRowSpansAvx2 = {BilinearSpanOf, FinishSpanOf, NoMapSpan, Y16SpanOf};
+}  // namespace ostrel::bayer::detail

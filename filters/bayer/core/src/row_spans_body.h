@@ -1,0 +1,138 @@
+// The vector spans written once over a lanes type, included by each instruction-set file after
+// it defines `Lanes` (16-bit lanes, one per pixel) in an unnamed namespace. Everything here has
+// internal linkage too, so no copy built for one level is shared with another.
+//
+// Lanes provides: V, kCount, Load (kCount bytes widened), Store (kCount lanes narrowed with
+// unsigned saturation), StoreWide (the whole vector, 2 x kCount bytes), Zero, Set16, Set32,
+// Set64, Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>, Slli32<n>, And, Or, AndNot, Select,
+// Madd, UnpackLo16, UnpackHi16, Packs32, Max16, Min16.
+#pragma once
+
+#include "row_spans.h"
+
+namespace {
+
+using ostrel::bayer::detail::BilinearRowSites;
+using ostrel::bayer::detail::FinishSettings;
+using ostrel::bayer::detail::PlanarRow;
+using V = Lanes::V;
+constexpr int kLanes = Lanes::kCount;
+
+// Lanes x0 .. x0 + kLanes - 1 with x0 even: every rule on every lane, each lane keeping the ones
+// for its site.
+uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t x0, uint32_t end) {
+    const V colourLanes = Lanes::Set32(s.colourColumn == 0 ? 0x0000FFFF : static_cast<int32_t>(0xFFFF0000u));
+    for (; x0 + kLanes <= end; x0 += kLanes) {
+        const V centre = Lanes::Load(s.own + x0);
+        const V left = Lanes::Load(s.own + x0 - 1), right = Lanes::Load(s.own + x0 + 1);
+        const V upC = Lanes::Load(s.up + x0), downC = Lanes::Load(s.down + x0);
+        const V diagonal = Lanes::template Srli16<2>(
+            Lanes::Add16(Lanes::Add16(Lanes::Load(s.up + x0 - 1), Lanes::Load(s.up + x0 + 1)),
+                         Lanes::Add16(Lanes::Load(s.down + x0 - 1), Lanes::Load(s.down + x0 + 1))));
+        const V leftRight = Lanes::template Srli16<1>(Lanes::Add16(left, right));
+        const V upDown = Lanes::template Srli16<1>(Lanes::Add16(upC, downC));
+        // The green of the colour site's block in this row is its neighbour inside the block.
+        const V blockGreen = Lanes::template Srli16<1>(
+            Lanes::Add16(s.colourColumn == 0 ? right : left, Lanes::Load(s.other + x0)));
+        Lanes::Store(s.ownPlane + x0, Lanes::Select(colourLanes, centre, leftRight));
+        Lanes::Store(s.crossPlane + x0, Lanes::Select(colourLanes, diagonal, upDown));
+        Lanes::Store(s.green + x0, Lanes::Select(colourLanes, blockGreen, centre));
+    }
+    return x0;
+}
+
+// (q . (b, g, r)) >> 16 with 16-bit multiplies only: q = hi x 65536 + lo with lo in
+// -32768..32767, so the sum is 65536 x A + B and the shifted sum is A + (B >> 16), both shifts
+// arithmetic. Exact for every q whose hi fits 16 bits; then clamped to 0..255.
+struct MatrixRowCoefficients {
+    V hiBg, hiR, loBg, loR;
+};
+
+MatrixRowCoefficients SplitRow(const int32_t* q) {
+    auto pair = [](int32_t a, int32_t b) {
+        return Lanes::Set32(static_cast<int32_t>((static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) & 0xFFFFu)));
+    };
+    int32_t hi[3], lo[3];
+    for (int k = 0; k < 3; ++k) {
+        hi[k] = static_cast<int32_t>((static_cast<int64_t>(q[k]) + 32768) >> 16);
+        lo[k] = static_cast<int32_t>(static_cast<int64_t>(q[k]) - static_cast<int64_t>(hi[k]) * 65536);
+    }
+    return {pair(hi[0], hi[1]), pair(hi[2], 0), pair(lo[0], lo[1]), pair(lo[2], 0)};
+}
+
+inline V ClampToByte(V v) { return Lanes::Min16(Lanes::Max16(v, Lanes::Zero()), Lanes::Set16(255)); }
+
+inline V MatrixRowOf(const MatrixRowCoefficients& c, V b, V g, V r) {
+    const V zero = Lanes::Zero();
+    auto half = [&](V bg, V rr) {
+        const V a = Lanes::Add32(Lanes::Madd(bg, c.hiBg), Lanes::Madd(rr, c.hiR));
+        const V l = Lanes::Add32(Lanes::Madd(bg, c.loBg), Lanes::Madd(rr, c.loR));
+        return Lanes::Add32(a, Lanes::template Srai32<16>(l));
+    };
+    const V lo = half(Lanes::UnpackLo16(b, g), Lanes::UnpackLo16(r, zero));
+    const V hi = half(Lanes::UnpackHi16(b, g), Lanes::UnpackHi16(r, zero));
+    return ClampToByte(Lanes::Packs32(lo, hi));
+}
+
+// ((a, b) . pair + (c, 0) . single) >> 16, plus offset, per 16-bit lane (pair and single hold
+// per-lane coefficient pairs).
+inline V WeightedSum(V a, V b, V c, V pair, V single, int16_t offset) {
+    const V zero = Lanes::Zero();
+    const V lo = Lanes::Add32(Lanes::Madd(Lanes::UnpackLo16(a, b), pair), Lanes::Madd(Lanes::UnpackLo16(c, zero), single));
+    const V hi = Lanes::Add32(Lanes::Madd(Lanes::UnpackHi16(a, b), pair), Lanes::Madd(Lanes::UnpackHi16(c, zero), single));
+    return Lanes::Add16(Lanes::Packs32(Lanes::template Srai32<16>(lo), Lanes::template Srai32<16>(hi)), Lanes::Set16(offset));
+}
+
+// kLanes pixels into 2 x kLanes bytes of YUY2: Y0 U Y1 V, chroma of the first pixel of a pair.
+inline V PackPixels(V b, V g, V r) {
+    // Luma: (r, 2g) x (16842, 16515) + b x 6422, all coefficients within 16 bits.
+    const V luma = WeightedSum(r, Lanes::Add16(g, g), b, Lanes::Set32((16515 << 16) | 16842), Lanes::Set32(6422), 16);
+    // Each even lane copied into the odd lane after it, so the odd lanes carry the pair's first
+    // pixel with the V coefficients.
+    const V evenMask = Lanes::Set32(0x0000FFFF);
+    auto spread = [&](V v) {
+        const V even = Lanes::And(v, evenMask);
+        return Lanes::Or(even, Lanes::template Slli32<16>(even));
+    };
+    // Even lanes: 28770 b - 19070 g - 9699 r; odd lanes: -4653 b - 24117 g + 28770 r.
+    auto pairOf = [](int16_t a, int16_t b) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(a)) | (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16);
+    };
+    const V chroma = WeightedSum(spread(b), spread(g), spread(r),
+                                 Lanes::Set64(static_cast<int64_t>((uint64_t{pairOf(-4653, -24117)} << 32) | pairOf(28770, -19070))),
+                                 Lanes::Set64(static_cast<int64_t>((uint64_t{pairOf(28770, 0)} << 32) | pairOf(-9699, 0))), 128);
+    // Y and chroma are within 16..240: interleave their low bytes.
+    return Lanes::Or(luma, Lanes::template Slli16<8>(chroma));
+}
+
+size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_t* out) {
+    const bool matrix = s.matrix != nullptr;
+    if (matrix && !s.matrixSplits) return 0;  // the plain loop keeps the exact wide sums
+    MatrixRowCoefficients first{}, second{}, third{};
+    if (matrix) {
+        first = SplitRow(s.matrix);
+        second = SplitRow(s.matrix + 3);
+        third = SplitRow(s.matrix + 6);
+    }
+    // Any offset beyond a byte's range saturates exactly like one of 255.
+    const int16_t offset = static_cast<int16_t>(s.offset < -255 ? -255 : (s.offset > 255 ? 255 : s.offset));
+    const V offsetLanes = Lanes::Set16(offset);
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        V b = Lanes::Load(row.b + i), g = Lanes::Load(row.g + i), r = Lanes::Load(row.r + i);
+        if (matrix) {
+            b = MatrixRowOf(first, b, g, r);
+            g = MatrixRowOf(second, b, g, r);
+            r = MatrixRowOf(third, b, g, r);
+        }
+        if (offset != 0) {
+            b = ClampToByte(Lanes::Add16(b, offsetLanes));
+            g = ClampToByte(Lanes::Add16(g, offsetLanes));
+            r = ClampToByte(Lanes::Add16(r, offsetLanes));
+        }
+        Lanes::StoreWide(out + 2 * i, PackPixels(b, g, r));
+    }
+    return i;
+}
+
+}  // namespace
