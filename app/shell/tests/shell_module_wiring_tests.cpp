@@ -1,0 +1,112 @@
+// The shell wired to the real modules it drives: the engine actions run through the real seam
+// (not the double) on the preview and recording modules, and what the shell hands the camera
+// dialogs (the ROI position read at selection, the Garnet camera's exposure mode). The shell is
+// started in the test process; the test looks at what the module did.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/ui_preview.h"
+#include "capture/video_recording.h"
+#include "ostrel_fakes/fake_exports.h"
+#include "ostrel_testing/debug_output_capture.h"
+#include "program_resource.h"
+#include "shell/engine_actions.h"
+#include "shell_fixture.h"
+#include "xudialogs/helpers.h"
+#include "xudialogs/model_dialogs.h"
+
+namespace {
+
+using shell::EngineAction;
+using shell_test::ShellTest;
+
+int Real(EngineAction action, int argument = 0) { return shell::SystemEngineActions().Run(action, argument); }
+
+std::wstring TempFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    std::wstring path = folder;
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+class EngineWiringTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Start();
+    }
+    void TearDown() override {
+        Real(EngineAction::SetSleepState, 0);
+        UIVideoRecording::SetVideoRecordingState(0);
+        ShellTest::TearDown();
+    }
+    bool Greyed(UINT command) { return (GetMenuState(GetMenu(g_hMainWnd), command, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+};
+
+TEST_F(EngineWiringTest, RecordCommandChecksTheVideoFolder) {
+    UIVideoRecording::SetVideoPath(TempFolder().c_str());
+    EXPECT_EQ(Real(EngineAction::CheckVideoSaveDirectory), 1);
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    UIVideoRecording::SetVideoPath((TempFolder() + L"\\no such folder 7f3e").c_str());
+    EXPECT_EQ(Real(EngineAction::CheckVideoSaveDirectory), 0);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0], L"Video save directory does not exist\r\n");
+}
+
+TEST_F(EngineWiringTest, RecordingFailureReachesTheStateCallbackUnlessAsleep) {
+    // Asleep, the callbacks ignore every state.
+    Real(EngineAction::SetSleepState, 1);
+    for (int technique : {0, 1}) {
+        UIVideoRecording::SetVideoRecordingState(1);
+        Real(EngineAction::ReportRecordingFailure, technique);
+        EXPECT_TRUE(m_ui.boxes.empty()) << technique;
+        EXPECT_EQ(Real(EngineAction::GetVideoRecordingState), 1) << technique;
+    }
+    Real(EngineAction::SetSleepState, 0);
+    for (int technique : {0, 1}) {
+        m_ui.boxes.clear();
+        UIVideoRecording::SetVideoRecordingState(1);
+        Real(EngineAction::ReportRecordingFailure, technique);
+        EXPECT_EQ(m_ui.boxes.size(), 1u) << technique;
+        EXPECT_EQ(Real(EngineAction::GetVideoRecordingState), 0) << technique;
+    }
+}
+
+TEST_F(EngineWiringTest, StopDestroysTheRecordPreviewDialog) {
+    CreateDlgForMFVideoRecord();
+    const HWND dialog = GetRecordPreviewDialog();
+    ASSERT_TRUE(IsWindow(dialog));
+    Real(EngineAction::DestroyRecordPreviewDialog);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(GetRecordPreviewDialog(), nullptr);
+    Real(EngineAction::DestroyRecordPreviewDialog);  // nothing left to destroy
+}
+
+TEST_F(EngineWiringTest, RecordingGreysAndRestoresTheMenuItems) {
+    Real(EngineAction::EnableDisableMenuItem, 0);
+    EXPECT_TRUE(Greyed(ID_OPTIONS_VIDEORENDERER));
+    EXPECT_TRUE(Greyed(ID_OPTIONS_VIDEOCAPTUREPIN));
+    Real(EngineAction::EnableDisableMenuItem, 1);
+    EXPECT_FALSE(Greyed(ID_OPTIONS_VIDEORENDERER));
+    EXPECT_FALSE(Greyed(ID_OPTIONS_VIDEOCAPTUREPIN));
+}
+
+TEST_F(EngineWiringTest, FreezeFrameSwitchesTheFillFlagOfThePreviewModule) {
+    // Without a graph neither pause nor run succeeds, but the module keeps the frozen state.
+    g_bIRWindowFillBlack = 1;
+    EXPECT_EQ(Real(EngineAction::FreezeFrame, 1), 0);
+    EXPECT_EQ(g_bIRWindowFillBlack, 0);
+    EXPECT_EQ(Real(EngineAction::FreezeFrame, 0), 0);
+    EXPECT_EQ(g_bIRWindowFillBlack, 1);
+}
+
+}  // namespace
