@@ -109,4 +109,27 @@ TEST_F(EngineWiringTest, FreezeFrameSwitchesTheFillFlagOfThePreviewModule) {
     EXPECT_EQ(g_bIRWindowFillBlack, 1);
 }
 
+TEST_F(EngineWiringTest, IRDataWindowPaintsWithThePreviewModulesFillFlag) {
+    HWND window = CreateWindowExW(0, L"IR data Window", L"IR data Window", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    auto centre = [window](int black) {
+        g_bIRWindowFillBlack = black;
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        HDC dc = GetDC(window);
+        const COLORREF colour = GetPixel(dc, 100, 40);
+        ReleaseDC(window, dc);
+        return colour;
+    };
+    EXPECT_EQ(centre(1), RGB(0, 0, 0));
+    EXPECT_EQ(centre(0), RGB(255, 255, 255));
+    EXPECT_EQ(centre(1), RGB(0, 0, 0));
+    DestroyWindow(window);
+    // The window's status bar went with it.
+    g_hIRStatusBar = nullptr;
+    UIPreview::SetIRStatusBar(nullptr);
+    if (DShowManager* manager = DShowManager::GetInstance()) manager->SetIRStatusBar(nullptr);
+}
+
 }  // namespace
