@@ -132,4 +132,43 @@ TEST_F(EngineWiringTest, IRDataWindowPaintsWithThePreviewModulesFillFlag) {
     if (DShowManager* manager = DShowManager::GetInstance()) manager->SetIRStatusBar(nullptr);
 }
 
+// A manual ROI is sent at the position the camera reported when it was selected.
+TEST_F(EngineWiringTest, ManualRoiIsSentAtThePositionReadAtSelection) {
+    xudialogs::ResetModelDialogStates();
+    g_eSelectedCamera = CameraAgate;
+    ostrel_fakes::Serve("GetExpRoiModeAgate", 1, {2, 40, 25, 3});
+    GetROIStateForSelectedDevice();
+    EXPECT_EQ(g_bAERoiManual, 1);
+
+    const xudialogs::DialogProcedureEntry* entry = xudialogs::FindDialogProcedure(CameraAgate);
+    ASSERT_NE(entry, nullptr);
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(entry->resource), g_hMainWnd,
+                                     entry->procedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    ostrel_fakes::ClearLog();
+    const int manual = 1783;  // ROI "Manual"
+    EnableWindow(GetDlgItem(dialog, manual), TRUE);
+    CheckDlgButton(dialog, manual, BST_CHECKED);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(manual, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, manual)));
+    const std::vector<std::string> sent = ostrel_fakes::Calls("SetExpRoiModeAgate");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("SetExpRoiModeAgate(2,40,25,", 0), 0u) << sent[0];
+    DestroyWindow(dialog);
+    xudialogs::ResetModelDialogStates();
+}
+
+INT_PTR NoDialog(HINSTANCE, int, HWND, DLGPROC, LPARAM) { return 0; }
+
+// Without a camera that reports manual exposure, the Garnet dialog starts from automatic exposure.
+TEST_F(EngineWiringTest, TheGarnetDialogLearnsTheExposureMode) {
+    shell::SetDialogRunner(NoDialog);
+    g_eSelectedCamera = CameraGarnet;
+    g_bHIDBound = 1;
+    ostrel_testing::DebugOutputCapture trace;
+    ShowExtensionUnitDialog();
+    const std::vector<std::wstring> lines = trace.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"GetExposureMode iExposureMode 1\n"), lines.end());
+    g_bHIDBound = 0;
+}
+
 }  // namespace
