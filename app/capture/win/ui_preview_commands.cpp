@@ -168,6 +168,28 @@ void GetCurrentFormatText(wchar_t text[10]) {
     }
 }
 
+int FreezeFrame(int frozen) {
+    DShowManager* engine = Engine();
+    if (!engine) {
+        LOG(L"FreezeFrame failed\r\n");
+        return 0;
+    }
+    engine->SetFrozen(frozen);
+    if (frozen) {
+        g_bIRWindowFillBlack = 0;
+        return engine->FreezeFrame();
+    }
+    g_bIRWindowFillBlack = 1;
+    // In the software-trigger mode the camera sends nothing until a frame is asked for.
+    if (engine->GetSelectedCamera() == CameraMagnetite && g_eMagnetiteStreamMode == 2) GrabPreviewFrameMagnetite(1);
+    const int started = engine->StartPreview();
+    if (PreviewIsDovran()) {
+        engine->ResizePreview();
+        if (HWND main = PreviewMainWindow()) SendMessageW(main, WM_ERASEBKGND, 0, 0);
+    }
+    return started;
+}
+
 int IsStillCaptureSupported() {
     DShowManager& engine = *Engine();
     StillSupportInput input;

@@ -17,6 +17,9 @@
 #include "devices/devices.h"
 #include "ostrel_fakes/fake_exports.h"
 #include "ostrel_testing/fake_device_enum.h"
+#include "xudialogs/camera_removal.h"
+#include "xudialogs/model_dialogs.h"
+#include "xudialogs/xuctl_dialogs.h"
 
 namespace {
 
@@ -126,6 +129,41 @@ TEST_F(DeviceEventTest, RemovingTheSelectedCameraTearsDownAndSelectsTheNextOne) 
     Broadcast next(kCaptureClass, MakerPath(CameraTopaz));
     Send(DBT_DEVICEREMOVECOMPLETE, next);
     EXPECT_EQ(g_hActiveDlg, nullptr);
+}
+
+// The two dialogs on xuctl keep their own handles: removing their camera closes them too.
+TEST_F(DeviceEventTest, RemovingTheSelectedCameraClosesTheDialogsOnXuctl) {
+    xudialogs::SetRutilePause([](DWORD) {});
+    for (int type : {CameraDovran, CameraRutile}) {
+        g_bDeviceRemoved = 0;
+        StartOn({MakerPath(type), MakerPath(CameraAgate)});
+        const xudialogs::DialogProcedureEntry* entry = xudialogs::FindDialogProcedure(type);
+        ASSERT_NE(entry, nullptr) << type;
+        HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(entry->resource), g_hMainWnd,
+                                         entry->procedure, 0);
+        ASSERT_NE(dialog, nullptr) << type;
+        ShowWindow(dialog, SW_SHOW);
+        Broadcast removed(kCaptureClass, MakerPath(type));
+        Send(DBT_DEVICEREMOVECOMPLETE, removed);
+        EXPECT_FALSE(IsWindowVisible(dialog)) << type;  // ended
+        DestroyWindow(dialog);
+        Stop();
+    }
+    xudialogs::SetRutilePause(nullptr);
+}
+
+// Any removal while the Orpiment or Jasper camera is selected reaches the flag its dialog reads.
+TEST_F(DeviceEventTest, RemovalMarksTheOrpimentAndJasperDialogs) {
+    for (int type : {CameraOrpiment, CameraJasper}) {
+        g_bOrpimentRemoved = g_bJasperRemoved = 0;
+        StartOn({MakerPath(type), MakerPath(CameraAgate)});
+        Broadcast other(kCaptureClass, MakerPath(CameraAgate));
+        Send(DBT_DEVICEREMOVECOMPLETE, other);
+        EXPECT_EQ(g_bOrpimentRemoved, type == CameraOrpiment ? 1 : 0);
+        EXPECT_EQ(g_bJasperRemoved, type == CameraJasper ? 1 : 0);
+        Stop();
+    }
+    g_bOrpimentRemoved = g_bJasperRemoved = 0;
 }
 
 TEST_F(DeviceEventTest, RemovingTheLastCameraLeavesNoType) {

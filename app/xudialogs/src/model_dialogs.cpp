@@ -72,6 +72,26 @@ const DialogProcedureEntry kEntries[] = {
     }
 #include "dialog_procedures.inc"
 
+void SetRoiPosition(int cameraType, unsigned char x, unsigned char y) {
+    const DialogProcedureEntry* entry = FindDialogProcedure(cameraType);
+    if (!entry) return;
+    struct EngineDialog {
+        DLGPROC procedure;
+        ModelDialog model;
+    };
+    static const EngineDialog kEngineDialogs[] = {
+#define OSTREL_ENGINE_DIALOG(procedure, resource, model, type, close) {procedure, ModelDialog::model},
+#include "dialog_procedures.inc"
+    };
+    for (const EngineDialog& dialog : kEngineDialogs) {
+        if (dialog.procedure != entry->procedure) continue;
+        ExtensionUnitDialogState& state = g_models[static_cast<size_t>(dialog.model)].state;
+        state.roiX = x;
+        state.roiY = y;
+        return;
+    }
+}
+
 void ResetModelDialogStates() {
     for (ModelDialogRecord& record : g_models) record.state = ExtensionUnitDialogState();
 }

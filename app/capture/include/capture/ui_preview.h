@@ -32,6 +32,9 @@ int IsPreviewRunning();
 // The selected device path names one model (IDs searched anywhere in the upper-cased path).
 int IsRutileSelected();
 
+// Options "Freeze Frame" after the main window toggled its state: 1 pauses the graph, 0 runs it
+// again; the result is the graph call's.
+int FreezeFrame(int frozen);
 // While a preview runs, whether the still command can take a still now.
 int IsStillCaptureSupported();
 // The recording module's reader record (path, subtype, size, rate) kept for the Rhyolite camera's

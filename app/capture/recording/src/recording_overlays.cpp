@@ -184,7 +184,7 @@ bool CalculateRects() {
         s.techniqueCopy == 1 ? ReaderRecord() : s.techniqueCopy == 0 ? EngineRecord() : nullptr;
     PreviewRectsInput in;
     if (record) {
-        FillCameraPropertyRecord(record);
+        GetCameraPropertyValue(record);
         in.videoWidth = static_cast<int32_t>(record->uWidth);
         in.videoHeight = static_cast<int32_t>(record->uHeight);
     }
@@ -214,6 +214,13 @@ void CreateDlgForMFVideoRecord() {
         SetWindowPos(s.previewDialog, nullptr, 0, 0, client.right, client.bottom - s.statusBarHeight, SWP_NOZORDER);
         ShowWindow(s.previewDialog, SW_HIDE);
     });
+}
+
+void DestroyRecordPreviewDialog() {
+    ModuleState& s = State();
+    if (s.previewDialog) DestroyWindow(s.previewDialog);
+    // The next recording creates it again; no call may reach the old handle meanwhile.
+    s.previewDialog = nullptr;
 }
 
 HWND GetRecordPreviewDialog() { return State().previewDialog; }

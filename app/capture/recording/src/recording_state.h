@@ -80,8 +80,6 @@ void SetStatusPart(int part, const wchar_t* text);
 // The capture subtype of the running preview is H.264 (the Rutile camera's AVI recording).
 bool H264Mode();
 bool RutileSelected();
-// Fills a record with the running preview's device path, subtype, size and frame rate.
-void FillCameraPropertyRecord(SourceReaderTechnique::DeviceProperty* record);
 // The recording's target path from the local time; false when it does not fit.
 bool BuildTargetPath(const wchar_t* extension);
 void EnsureVideoFolder();

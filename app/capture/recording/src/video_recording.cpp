@@ -167,20 +167,6 @@ bool H264Mode() {
 
 bool RutileSelected() { return UIPreview::IsRutileSelected() != 0; }
 
-void FillCameraPropertyRecord(SourceReaderTechnique::DeviceProperty* record) {
-    if (!record) return;
-    *record = SourceReaderTechnique::DeviceProperty{};
-    wcsncpy_s(record->tzVideoDevicePath, kDevicePathChars, g_state.devicePath, _TRUNCATE);
-    if (DShowManager* manager = DShowManager::GetInstance()) {
-        int width = 0, height = 0;
-        manager->GetCurrentResolution(&width, &height);
-        record->guidSubtype = manager->GetCaptureSubtype();
-        record->uWidth = static_cast<UINT32>(width);
-        record->uHeight = static_cast<UINT32>(height);
-        record->uFrameRate = manager->GetFrameRate();
-    }
-}
-
 bool BuildTargetPath(const wchar_t* extension) {
     SYSTEMTIME now = {};
     GetLocalTime(&now);
@@ -225,12 +211,15 @@ void UIMFCreateInstance() {
         if (!g_state.headingFont) CreateFonts();
         // avgrabds' compressed samples reach the AVI writer from here on.
         capture::SetH264PacketWriter(WriteH264PacketCB);
+        // A format chosen on the capture pin's page sets the recording's file type.
+        capture::SetFormatTextReceiver(UIVideoRecording::SetFileExtensionFormat);
     });
 }
 
 void UIMFDestroyInstance() {
     GuardedVoid(L"UIMFDestroyInstance Exception\r\n", [] {
         capture::SetH264PacketWriter(nullptr);
+        capture::SetFormatTextReceiver(nullptr);
         if (g_bridge) {
             g_bridge->MFDeInitialize();
             g_bridge->MFShutdown();
@@ -437,7 +426,8 @@ int IsResolutionSupported(int width, int height) {
 void ConfigureToStartVideoRecord() {
     GuardedVoid(L"ConfigureToStartVideoRecord Exception\r\n", [] {
         BeginRecordingState();
-        FillCameraPropertyRecord(g_readerRecord.get());
+        GetCameraPropertyValue(g_readerRecord.get());
+        if (g_readerRecord) UIPreview::SaveDevicePropForReEnumerate(*g_readerRecord);
         if (g_bridge) g_bridge->MFSetSourceReaderDeviceProp(*g_readerRecord);
 
         DShowManager* manager = DShowManager::GetInstance();
@@ -466,7 +456,7 @@ void ConfigureToStartVideoRecord() {
         g_state.rawRecording = RawExtension() ? 1 : 0;
         if (g_state.rawRecording) {
             if (!g_state.doNotAskAgain) {
-                FillCameraPropertyRecord(g_readerRecord.get());
+                GetCameraPropertyValue(g_readerRecord.get());
                 if (!IsResolutionSupported(static_cast<int>(g_readerRecord->uWidth),
                                            static_cast<int>(g_readerRecord->uHeight))) {
                     g_state.errorShown = 0;
@@ -490,7 +480,7 @@ void ConfigureToStartVideoRecord() {
             g_state.startPending = 0;
             if (g_state.techniqueCopy == 0) {
                 DebugMessage(1, L"\t\t\t CaptureEngine Dll Invoke....\r\n");
-                FillCameraPropertyRecord(g_engineRecord.get());
+                GetCameraPropertyValue(g_engineRecord.get());
                 g_bridge->MFSetCaptureEngineDeviceProp(*g_engineRecord);
                 const bool rhyolite = g_bridge->IsSelectedProduct(ostrel::kCameraPidTable[CameraRhyolite]) != 0;
                 CurrentRecordingLibraries().EngineSetCameraStreamIndex(g_bridge->Engine(), rhyolite ? 1 : 0,
@@ -499,11 +489,13 @@ void ConfigureToStartVideoRecord() {
                 g_bridge->MFSetAudioPropValue(g_AudioDeviceProperty);
             } else {
                 DebugMessage(1, L"\t\t\t SourceReader Dll Invoke....\r\n");
-                FillCameraPropertyRecord(g_readerRecord.get());
+                GetCameraPropertyValue(g_readerRecord.get());
+                UIPreview::SaveDevicePropForReEnumerate(*g_readerRecord);
                 g_bridge->MFSetSourceReaderDeviceProp(*g_readerRecord);
             }
             wchar_t format[10] = {};
-            if (manager) manager->GetSubTypeString(format);
+            UIPreview::GetCurrentFormatText(format);
+            CopyText(g_state.currentFormatText, format);
             g_bridge->SetFormatText(format);
             const bool named = BuildTargetPath(g_state.videoFileExt);
             if (named && g_bridge->InitializeVideoCapture(g_state.targetPath)) {
@@ -612,7 +604,7 @@ void InitVideoCaptureDialog(HWND dialog) {
     g_videoDialog.cancelPressed = 0;
     g_videoDialog.applied = 0;
     wchar_t format[10] = {};
-    if (DShowManager* manager = DShowManager::GetInstance()) manager->GetSubTypeString(format);
+    UIPreview::GetCurrentFormatText(format);
     CopyText(g_state.currentFormatText, format);
     HWND list = GetDlgItem(dialog, IDC_CBO_VCP_FILEFORMAT);
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
@@ -814,7 +806,7 @@ INT_PTR CALLBACK RawDumpMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case WM_INITDIALOG: {
             DebugMessage(1, L"RawDumpMsgProc InitDialog Invoked\r\n");
             PostMessageW(g_state.mainWindow, WM_COMMAND, ID_RAWDUMP_ALERTDIALOG, 0);
-            FillCameraPropertyRecord(g_readerRecord.get());
+            GetCameraPropertyValue(g_readerRecord.get());
             const std::string text = RawDumpMessage(g_readerRecord->uWidth, g_readerRecord->uHeight,
                                                     g_readerRecord->uFrameRate, Narrow(g_state.currentFormatText));
             SetDlgItemTextW(dialog, IDC_STC_RAWDUMPMSG, Widen(text).c_str());

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "capture/dshow_manager.h"
+#include "capture/engine_hooks.h"
+#include "capture/ui_preview.h"
 #include "capture/ui_seam.h"
 #include "capture/video_recording.h"
 #include "fake_recording_libraries.h"
@@ -425,14 +427,39 @@ TEST_F(Recording, WriteProbeLeavesTheUsersFilesAlone) {
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
-TEST_F(Recording, RawAlertStatesTheDiskRateWithTwoDecimals) {
-    UIVideoRecording::SetFileExtensionFormat(L"YUY2");
+// The text of the raw alert as it opens.
+std::string RawAlertText() {
     HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_DLG_RAWDUMP), nullptr,
                                      RawDumpMsgProc, 0);
-    ASSERT_NE(dialog, nullptr);
+    if (!dialog) return "(no dialog)";
     wchar_t text[600] = {};
     GetDlgItemTextW(dialog, IDC_STC_RAWDUMPMSG, text, 600);
-    EXPECT_NE(std::wstring(text).find(L"for 1920 * 1080 resolution 30fps will consume ~124.00MB"), std::wstring::npos)
-        << std::string(text, text + wcslen(text));
     DestroyWindow(dialog);
+    return std::string(text, text + wcslen(text));
+}
+
+TEST_F(Recording, RawAlertStatesTheDiskRateWithTwoDecimals) {
+    UIVideoRecording::SetFileExtensionFormat(L"YUY2");
+    const std::string text = RawAlertText();
+    EXPECT_NE(text.find("for 1920 * 1080 resolution 30fps will consume ~124.00MB"), std::string::npos) << text;
+}
+
+TEST_F(Recording, AFormatChosenOnTheCapturePinPageReachesTheRawAlert) {
+    // What the preview module hands on after the capture pin's page changed the format.
+    capture::ForwardFormatText(L"Y8");
+    // One byte a pixel: 1920 x 1080 x 30 / 10^6, in whole megabytes.
+    const std::string text = RawAlertText();
+    EXPECT_NE(text.find("~62.00MB"), std::string::npos) << text;
+}
+
+TEST_F(Recording, StartKeepsThePreviewsRecordForTheRestoreAfterReEnumeration) {
+    const wchar_t* previewPath = L"\\\\?\\usb#vid_2e7c&pid_c144#7&2&0#{guid}";
+    UIPreview::SetSelectedDevicePathForPreview(previewPath);
+    StartEngineRecording();
+    const SourceReaderTechnique::DeviceProperty& kept = UIPreview::GetRestoreRecord();
+    EXPECT_EQ(kept.uWidth, 1920u);
+    EXPECT_EQ(kept.uHeight, 1080u);
+    EXPECT_EQ(kept.uFrameRate, 30u);
+    // The record takes the preview module's device path.
+    EXPECT_STREQ(kept.tzVideoDevicePath, previewPath);
 }

@@ -14,6 +14,7 @@
 #include "shell_internal.h"
 #include "xuctl.h"
 #include "xudialogs/helpers.h"
+#include "xudialogs/model_dialogs.h"
 
 namespace {
 
@@ -73,14 +74,15 @@ const RoiReads kRoiReads[] = {
     {CameraAndesite, L"Andesite", {{GetExpRoiModeAndesite, RoiKind::Exposure, false}}, 1},
 };
 
-// One read: a successful one sets the flag of its kind by the mode and keeps the window size for
-// the model's dialog; a failed one changes nothing.
-void ReadRoi(const RoiRead& read) {
+// One read: a successful one sets the flag of its kind by the mode and keeps the window size and
+// the position for the model's dialog (its manual ROI is sent there); a failed one changes nothing.
+void ReadRoi(int cameraType, const RoiRead& read) {
     unsigned char mode = 0, x = 0, y = 0, size = 0;
     if (!read.read(&mode, &x, &y, &size)) return;
     int& flag = read.kind == RoiKind::Focus ? g_bAFRoiManual : g_bAERoiManual;
     flag = shell::RoiFlagAfterRead(mode, flag, read.zeroClears);
     (read.kind == RoiKind::Focus ? g_uAFWindowSize : g_uAEWindowSize) = size;
+    xudialogs::SetRoiPosition(cameraType, x, y);
     DebugMessage(1, L"ROI mode %d x %d y %d size %d\r\n", mode, x, y, size);
 }
 
@@ -142,7 +144,7 @@ void GetROIStateForSelectedDevice() {
     }
     for (const RoiReads& entry : kRoiReads) {
         if (entry.cameraType != type) continue;
-        for (int i = 0; i < entry.count; ++i) ReadRoi(entry.reads[i]);
+        for (int i = 0; i < entry.count; ++i) ReadRoi(type, entry.reads[i]);
         DebugMessage(1, L"GetROIStateForSelectedDevice %s\r\n", entry.model);
         return;
     }

@@ -26,7 +26,9 @@
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
 #include "xuctl.h"
+#include "xudialogs/camera_removal.h"
 #include "xudialogs/helpers.h"
+#include "xudialogs/xuctl_dialogs.h"
 
 namespace {
 
@@ -93,6 +95,8 @@ void RemoveSelectedCamera() {
     Engine(EngineAction::SetDeviceRemovedState, 1);
     EndActiveDialog();
     xudialogs::CloseExtensionUnitDialog();
+    xudialogs::CloseExtensionUnitDialogDovran();
+    xudialogs::CloseExtensionUnitDialogRutile();
 
     g_bFreezeFrame = 0;
     g_bFitToWindow = 0;

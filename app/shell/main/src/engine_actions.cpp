@@ -1,5 +1,5 @@
-// The engine actions on the real modules. The actions whose module function has not landed yet
-// are traced as unavailable and answer 0 (their commands then do nothing further).
+// The engine actions on the real modules. An action whose module function this build lacks is
+// traced as unavailable and answers 0 (its command then does nothing further).
 #include "shell/engine_actions.h"
 
 #include <shellapi.h>
@@ -79,15 +79,12 @@ public:
         case EngineAction::ShowVidoRenderPage:
             if (manager) manager->ShowVidoRenderPage();
             return 0;
-        case EngineAction::ShowVideoCapturePinProp:
-            if (manager) manager->ShowCapPinPropPage();
-            return 0;
-        case EngineAction::FreezeFrame:
-            if (!manager) return 0;
-            return argument ? manager->FreezeFrame() : UIPreview::StartPreview();
+        case EngineAction::ShowVideoCaptureFilterPropPage: ::ShowVideoCaptureFilterPropPage(); return 0;
+        case EngineAction::ShowVideoCapturePinProp: ::ShowVideoCapturePinProp(); return 0;
+        case EngineAction::FreezeFrame: return UIPreview::FreezeFrame(argument);
         case EngineAction::GrabFrame: return manager ? manager->GrabFrame() : 0;
         case EngineAction::GetStillMFSourceReader: return UIPreview::GetStillMFSourceReader();
-        case EngineAction::IsStillCaptureSupported: return manager ? manager->IsStillPinAvailable() : 0;
+        case EngineAction::IsStillCaptureSupported: return UIPreview::IsStillCaptureSupported();
         case EngineAction::GetDeviceStateRhyolite: return GetDeviceStateRhyolite();
         case EngineAction::IsH264Subtype:
             return manager && manager->GetVideoFormat() == VideoFormat_H264 ? 1 : 0;
@@ -128,7 +125,26 @@ public:
         case EngineAction::GetVideoRecordingState: return UIVideoRecording::GetVideoRecordingState();
         case EngineAction::SetVideoRecordingState: UIVideoRecording::SetVideoRecordingState(argument); return 0;
         case EngineAction::StopVideoCapture: UIVideoRecording::StopVideoCapture(); return 0;
+        case EngineAction::CheckVideoSaveDirectory: return UIVideoRecording::CheckVideoSaveDirectory();
         case EngineAction::SetRecordingTechnique: UIVideoRecording::SetRecordingTechnique(argument); return 0;
+        case EngineAction::ConfigureToStartVideoRecord: ::ConfigureToStartVideoRecord(); return 0;
+        case EngineAction::Configure_RutileForh264Recording: return ::Configure_RutileForh264Recording();
+        case EngineAction::CreateRecordingPropertyDialog: UIVideoRecording::CreateRecordingPropertyDialog(); return 0;
+        case EngineAction::DestroyRecordPreviewDialog: ::DestroyRecordPreviewDialog(); return 0;
+        case EngineAction::SetIRWindowState: UIVideoRecording::SetIRWindowState(argument, g_hIRDataWnd); return 0;
+        case EngineAction::EnableDisableMenuItem: ::EnableDisableMenuItem(argument); return 0;
+        case EngineAction::ShowRecordPreviewDialog: UIVideoRecording::ShowRecordPreviewDialog(); return 0;
+        case EngineAction::SetSleepState: UIVideoRecording::SetSleepState(argument); return 0;
+        case EngineAction::DestroyRecordAfterResuming: UIVideoRecording::DestroyRecordAfterResuming(); return 0;
+        case EngineAction::ReInitializeMediaFoundation: UIVideoRecording::ReInitializeMediaFoundation(); return 0;
+        case EngineAction::StopH264Recording: ::StopH264Recording(); return 0;
+        case EngineAction::ReportRecordingFailure:
+            // As the library of the technique in use would report a failure.
+            if (argument == 1)
+                NotifySourceReaderStateCB(SOURCEREADER_FAILED);
+            else
+                NotifyCaptureEngineStateCB(CAPTUREENGINE_FAILED);
+            return 0;
         case EngineAction::EnableFitToWindow: ::EnableFitToWindow(); return 0;
         case EngineAction::SetDeviceRemovedState: UIVideoRecording::SetDeviceRemovedState(argument); return 0;
         case EngineAction::UpdateLEDControlDovran: xudialogs::UpdateLEDControlDovran(); return 0;

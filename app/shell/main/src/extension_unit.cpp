@@ -14,6 +14,7 @@
 #include "shell_internal.h"
 #include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
+#include "xudialogs/special_dialogs.h"
 #include "xudialogs/xuctl_dialogs.h"
 
 namespace {
@@ -48,13 +49,16 @@ public:
 
 ShellDialogHost g_host;
 
-// Before the Garnet dialog: the capture filter's exposure, the dialog's starting point.
+// Before the Garnet dialog: the capture filter's exposure, the dialog's starting point, and
+// whether it is automatic (the dialog offers the automatic exposure's limits only then).
 void BeforeGarnetDialog() {
     CameraControlValue exposure = {};
+    exposure.lAuto = 1;  // automatic unless the camera reports manual exposure
     DShowManager* manager = DShowManager::GetInstance();
     if (manager) manager->GetCameraControlProperty(0, &exposure);
     DebugMessage(1, L"Exposure set to = %d \n\n", exposure.lValue);
     g_lGarnetExposure = exposure.lValue;
+    xudialogs::GetExposureMode(exposure.lAuto);
 }
 
 // After the Garnet dialog: the camera's IR/RGB mode decides its windows.

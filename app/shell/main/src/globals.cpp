@@ -48,8 +48,6 @@ int g_bFitForcedForRecording = 0;
 int g_iStillSaveFormat = 0;
 int g_iStereoSaveFormat = 0;
 BYTE g_byRecordStreamMode = 0xFF;
-int g_bOrpimentRemoved = 0;
-int g_bJasperRemoved = 0;
 wchar_t g_szVersion[260] = L"0.0.0.0";
 
 namespace shell {

@@ -94,7 +94,9 @@ LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         SendDlgItemMessageW(window, IDC_IR_STATUSBAR, WM_SIZE, SIZE_RESTORED, 0);
         return 0;
     case WM_PAINT:
-        shell::PaintNothing(window);
+        // Black behind the picture; white while the preview module has the picture away (a
+        // property page open, the preview frozen).
+        shell::PaintFilled(window, g_bIRWindowFillBlack);
         return 0;
     case WM_KEYDOWN:
         // The keys act as they do in the main window.

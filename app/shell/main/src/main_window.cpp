@@ -193,6 +193,13 @@ void PaintNothing(HWND window) {
     EndPaint(window, &ps);
 }
 
+void PaintFilled(HWND window, int black) {
+    PAINTSTRUCT ps;
+    if (HDC dc = BeginPaint(window, &ps))
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(black ? BLACK_BRUSH : WHITE_BRUSH)));
+    EndPaint(window, &ps);
+}
+
 HWND CreateStatusBar(HWND parent, int id) {
     return CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_hInst, nullptr);

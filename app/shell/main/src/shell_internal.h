@@ -38,6 +38,8 @@ HWND CreateStatusBar(HWND parent, int id);
 
 // Validates the window's update region and draws nothing: the preview renderers draw the picture.
 void PaintNothing(HWND window);
+// Paints the window's update region black (1) or white (0).
+void PaintFilled(HWND window, int black);
 
 // Fills a window's client area black (1) or white (0).
 void FillClientArea(HWND window, int black);

@@ -28,6 +28,11 @@ struct DialogProcedureEntry {
 // The entry of a camera type; null for a type without a dialog (37, -1, types out of range).
 const DialogProcedureEntry* FindDialogProcedure(int cameraType);
 
+// The ROI position the camera reported when it was selected: what the camera type's dialog sends
+// with a manual ROI until a preview click (for the dialogs that take one) replaces it. Nothing for
+// a type without a model dialog.
+void SetRoiPosition(int cameraType, unsigned char x, unsigned char y);
+
 // Forgets what every model dialog kept (stored indexes, values, flags), as at process start. Tests
 // use it so each case starts from the same state.
 void ResetModelDialogStates();

@@ -162,6 +162,8 @@ ModalDialogRunner SetModalDialogRunner(ModalDialogRunner runner);
 // ---- overlays and the recording preview dialog ----
 void CreateDlgForMFVideoRecord();
 HWND GetRecordPreviewDialog();
+// The stop of a recording (command, lock or sleep) destroys dialog 183.
+void DestroyRecordPreviewDialog();
 INT_PTR CALLBACK MFPreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void OnVideoRecordingStarted();
 void KillVideoRecordStatusDlg();

@@ -61,9 +61,8 @@ extern int g_iStillSaveFormat;             // still save format of the RGB-IR ca
 extern int g_iStereoSaveFormat;            // still save format of the stereo camera (0 bmp, 1 raw)
 extern BYTE g_byRecordStreamMode;          // the frame-storage camera's mode read by the last Record
 
-// Device arrival and removal: the two cameras whose dialogs forget their values after a removal.
-extern int g_bOrpimentRemoved;
-extern int g_bJasperRemoved;
+// Device removal also sets g_bOrpimentRemoved and g_bJasperRemoved, which the dialogs own
+// (xudialogs/camera_removal.h): the two cameras whose dialogs forget their values after a removal.
 
 // The program's version text (VERSIONINFO of the program file), "0.0.0.0" until start-up reads it.
 extern wchar_t g_szVersion[260];

@@ -1,0 +1,174 @@
+// The shell wired to the real modules it drives: the engine actions run through the real seam
+// (not the double) on the preview and recording modules, and what the shell hands the camera
+// dialogs (the ROI position read at selection, the Garnet camera's exposure mode). The shell is
+// started in the test process; the test looks at what the module did.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "capture/dshow_manager.h"
+#include "capture/engine_globals.h"
+#include "capture/ui_preview.h"
+#include "capture/video_recording.h"
+#include "ostrel_fakes/fake_exports.h"
+#include "ostrel_testing/debug_output_capture.h"
+#include "program_resource.h"
+#include "shell/engine_actions.h"
+#include "shell_fixture.h"
+#include "xudialogs/helpers.h"
+#include "xudialogs/model_dialogs.h"
+
+namespace {
+
+using shell::EngineAction;
+using shell_test::ShellTest;
+
+int Real(EngineAction action, int argument = 0) { return shell::SystemEngineActions().Run(action, argument); }
+
+std::wstring TempFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    std::wstring path = folder;
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+class EngineWiringTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Start();
+    }
+    void TearDown() override {
+        Real(EngineAction::SetSleepState, 0);
+        UIVideoRecording::SetVideoRecordingState(0);
+        ShellTest::TearDown();
+    }
+    bool Greyed(UINT command) { return (GetMenuState(GetMenu(g_hMainWnd), command, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+};
+
+TEST_F(EngineWiringTest, RecordCommandChecksTheVideoFolder) {
+    UIVideoRecording::SetVideoPath(TempFolder().c_str());
+    EXPECT_EQ(Real(EngineAction::CheckVideoSaveDirectory), 1);
+    EXPECT_TRUE(m_ui.boxes.empty());
+
+    UIVideoRecording::SetVideoPath((TempFolder() + L"\\no such folder 7f3e").c_str());
+    EXPECT_EQ(Real(EngineAction::CheckVideoSaveDirectory), 0);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0], L"Video save directory does not exist\r\n");
+}
+
+TEST_F(EngineWiringTest, RecordingFailureReachesTheStateCallbackUnlessAsleep) {
+    // Asleep, the callbacks ignore every state.
+    Real(EngineAction::SetSleepState, 1);
+    for (int technique : {0, 1}) {
+        UIVideoRecording::SetVideoRecordingState(1);
+        Real(EngineAction::ReportRecordingFailure, technique);
+        EXPECT_TRUE(m_ui.boxes.empty()) << technique;
+        EXPECT_EQ(Real(EngineAction::GetVideoRecordingState), 1) << technique;
+    }
+    Real(EngineAction::SetSleepState, 0);
+    for (int technique : {0, 1}) {
+        m_ui.boxes.clear();
+        UIVideoRecording::SetVideoRecordingState(1);
+        Real(EngineAction::ReportRecordingFailure, technique);
+        EXPECT_EQ(m_ui.boxes.size(), 1u) << technique;
+        EXPECT_EQ(Real(EngineAction::GetVideoRecordingState), 0) << technique;
+    }
+}
+
+TEST_F(EngineWiringTest, StopDestroysTheRecordPreviewDialog) {
+    CreateDlgForMFVideoRecord();
+    const HWND dialog = GetRecordPreviewDialog();
+    ASSERT_TRUE(IsWindow(dialog));
+    Real(EngineAction::DestroyRecordPreviewDialog);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(GetRecordPreviewDialog(), nullptr);
+    Real(EngineAction::DestroyRecordPreviewDialog);  // nothing left to destroy
+}
+
+TEST_F(EngineWiringTest, RecordingGreysAndRestoresTheMenuItems) {
+    Real(EngineAction::EnableDisableMenuItem, 0);
+    EXPECT_TRUE(Greyed(ID_OPTIONS_VIDEORENDERER));
+    EXPECT_TRUE(Greyed(ID_OPTIONS_VIDEOCAPTUREPIN));
+    Real(EngineAction::EnableDisableMenuItem, 1);
+    EXPECT_FALSE(Greyed(ID_OPTIONS_VIDEORENDERER));
+    EXPECT_FALSE(Greyed(ID_OPTIONS_VIDEOCAPTUREPIN));
+}
+
+TEST_F(EngineWiringTest, FreezeFrameSwitchesTheFillFlagOfThePreviewModule) {
+    // Without a graph neither pause nor run succeeds, but the module keeps the frozen state.
+    g_bIRWindowFillBlack = 1;
+    EXPECT_EQ(Real(EngineAction::FreezeFrame, 1), 0);
+    EXPECT_EQ(g_bIRWindowFillBlack, 0);
+    EXPECT_EQ(Real(EngineAction::FreezeFrame, 0), 0);
+    EXPECT_EQ(g_bIRWindowFillBlack, 1);
+}
+
+TEST_F(EngineWiringTest, IRDataWindowPaintsWithThePreviewModulesFillFlag) {
+    HWND window = CreateWindowExW(0, L"IR data Window", L"IR data Window", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    auto centre = [window](int black) {
+        g_bIRWindowFillBlack = black;
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        HDC dc = GetDC(window);
+        const COLORREF colour = GetPixel(dc, 100, 40);
+        ReleaseDC(window, dc);
+        return colour;
+    };
+    EXPECT_EQ(centre(1), RGB(0, 0, 0));
+    EXPECT_EQ(centre(0), RGB(255, 255, 255));
+    EXPECT_EQ(centre(1), RGB(0, 0, 0));
+    DestroyWindow(window);
+    // The window's status bar went with it.
+    g_hIRStatusBar = nullptr;
+    UIPreview::SetIRStatusBar(nullptr);
+    if (DShowManager* manager = DShowManager::GetInstance()) manager->SetIRStatusBar(nullptr);
+}
+
+// A manual ROI is sent at the position the camera reported when it was selected.
+TEST_F(EngineWiringTest, ManualRoiIsSentAtThePositionReadAtSelection) {
+    xudialogs::ResetModelDialogStates();
+    g_eSelectedCamera = CameraAgate;
+    ostrel_fakes::Serve("GetExpRoiModeAgate", 1, {2, 40, 25, 3});
+    GetROIStateForSelectedDevice();
+    EXPECT_EQ(g_bAERoiManual, 1);
+
+    const xudialogs::DialogProcedureEntry* entry = xudialogs::FindDialogProcedure(CameraAgate);
+    ASSERT_NE(entry, nullptr);
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(entry->resource), g_hMainWnd,
+                                     entry->procedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    ostrel_fakes::ClearLog();
+    const int manual = 1783;  // ROI "Manual"
+    EnableWindow(GetDlgItem(dialog, manual), TRUE);
+    CheckDlgButton(dialog, manual, BST_CHECKED);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(manual, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, manual)));
+    const std::vector<std::string> sent = ostrel_fakes::Calls("SetExpRoiModeAgate");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("SetExpRoiModeAgate(2,40,25,", 0), 0u) << sent[0];
+    DestroyWindow(dialog);
+    xudialogs::ResetModelDialogStates();
+}
+
+INT_PTR NoDialog(HINSTANCE, int, HWND, DLGPROC, LPARAM) { return 0; }
+
+// Without a camera that reports manual exposure, the Garnet dialog starts from automatic exposure.
+TEST_F(EngineWiringTest, TheGarnetDialogLearnsTheExposureMode) {
+    shell::SetDialogRunner(NoDialog);
+    g_eSelectedCamera = CameraGarnet;
+    g_bHIDBound = 1;
+    ostrel_testing::DebugOutputCapture trace;
+    ShowExtensionUnitDialog();
+    const std::vector<std::wstring> lines = trace.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"GetExposureMode iExposureMode 1\n"), lines.end());
+    g_bHIDBound = 0;
+}
+
+}  // namespace
