@@ -284,6 +284,7 @@ function(ostrel_ordinal_imports target)
     DEPENDS ${def} VERBATIM)
   add_custom_target(${target}_implib DEPENDS ${implib})
   add_library(${target} INTERFACE)
-  add_dependencies(${target} ${target}_implib)
+  # Whatever links the import library loads the DLL itself: build that too.
+  add_dependencies(${target} ${target}_implib ${O_DLL})
   target_link_libraries(${target} INTERFACE ${implib})
 endfunction()
