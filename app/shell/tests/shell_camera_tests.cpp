@@ -20,7 +20,7 @@
 #include "shell/shell.h"
 #include "shell_test_support.h"
 #include "xudialogs/model_dialogs.h"
-#include "xudialogs/special_dialogs.h"
+#include "xudialogs/barcode_garnet_dialogs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "xudialogs/engine.h"
 #include "xudialogs/model_features.h"
 #include "xudialogs/sensor_setting.h"
-#include "xudialogs/special_dialogs.h"
+#include "xudialogs/barcode_garnet_dialogs.h"
 #include "xudialogs/xuctl_dialogs.h"
 
 namespace xudialogs {

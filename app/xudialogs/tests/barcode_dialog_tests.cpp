@@ -12,7 +12,7 @@
 #include "ostrel_fakes/fake_exports.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/host.h"
-#include "xudialogs/special_dialogs.h"
+#include "xudialogs/barcode_garnet_dialogs.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "xudialogs/engine.h"
 #include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
-#include "xudialogs/special_dialogs.h"
+#include "xudialogs/barcode_garnet_dialogs.h"
 
 namespace {
 

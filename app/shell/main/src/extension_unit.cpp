@@ -14,7 +14,7 @@
 #include "shell_internal.h"
 #include "xudialogs/host.h"
 #include "xudialogs/model_dialogs.h"
-#include "xudialogs/special_dialogs.h"
+#include "xudialogs/barcode_garnet_dialogs.h"
 #include "xudialogs/xuctl_dialogs.h"
 
 namespace {

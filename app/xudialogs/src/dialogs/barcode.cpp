@@ -15,7 +15,7 @@
 #include "xudialogs/adapters.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/host.h"
-#include "xudialogs/special_dialogs.h"
+#include "xudialogs/barcode_garnet_dialogs.h"
 #include "xudialogs/value_rules.h"
 
 namespace xudialogs {

@@ -11,7 +11,7 @@
 #include "xudialogs/engine.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/host.h"
-#include "xudialogs/special_dialogs.h"
+#include "xudialogs/barcode_garnet_dialogs.h"
 #include "xudialogs/value_rules.h"
 
 namespace xudialogs {
