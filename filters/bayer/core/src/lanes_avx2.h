@@ -38,6 +38,26 @@ struct Lanes {
     static V Packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
     static V Max16(V a, V b) { return _mm256_max_epi16(a, b); }
     static V Min16(V a, V b) { return _mm256_min_epi16(a, b); }
+    // For the adaptive demosaic.
+    static void StoreSigned(int8_t* p, V v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_packs_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+    }
+    static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
+    template <int n> static V Srai16(V v) { return _mm256_srai_epi16(v, n); }
+    static V CmpGt32(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+    static V Max32(V a, V b) { return _mm256_max_epi32(a, b); }
+    static V Min32(V a, V b) { return _mm256_min_epi32(a, b); }
+    // Whole vectors of bytes (2 x kCount).
+    static V LoadBytes(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void StoreBytes(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static V Set8(int8_t v) { return _mm256_set1_epi8(v); }
+    static V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
+    static V Sub8(V a, V b) { return _mm256_sub_epi8(a, b); }
+    static V CmpGt8(V a, V b) { return _mm256_cmpgt_epi8(a, b); }
+    static V AvgU8(V a, V b) { return _mm256_avg_epu8(a, b); }
+    static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
 };
 
 }  // namespace

@@ -50,6 +50,28 @@ struct Lanes {
     static V Packs32(V a, V b) { return _mm_packs_epi32(a, b); }
     static V Max16(V a, V b) { return _mm_max_epi16(a, b); }
     static V Min16(V a, V b) { return _mm_min_epi16(a, b); }
+    // For the adaptive demosaic.
+    static void StoreSigned(int8_t* p, V v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi16(v, v)); }
+    static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
+    template <int n> static V Srai16(V v) { return _mm_srai_epi16(v, n); }
+    static V CmpGt32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
+#ifdef __SSE4_1__
+    static V Max32(V a, V b) { return _mm_max_epi32(a, b); }
+    static V Min32(V a, V b) { return _mm_min_epi32(a, b); }
+#else
+    static V Max32(V a, V b) { return Select(_mm_cmpgt_epi32(a, b), a, b); }
+    static V Min32(V a, V b) { return Select(_mm_cmpgt_epi32(a, b), b, a); }
+#endif
+    // Whole vectors of bytes (2 x kCount).
+    static V LoadBytes(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void StoreBytes(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static V Set8(int8_t v) { return _mm_set1_epi8(v); }
+    static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
+    static V Sub8(V a, V b) { return _mm_sub_epi8(a, b); }
+    static V CmpGt8(V a, V b) { return _mm_cmpgt_epi8(a, b); }
+    static V AvgU8(V a, V b) { return _mm_avg_epu8(a, b); }
+    static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
 };
 
 }  // namespace

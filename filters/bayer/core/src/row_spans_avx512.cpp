@@ -11,6 +11,7 @@
 #include "row_spans.h"
 #include "y16_span_avx2.h"
 #include "row_spans_body.h"
+#include "ahd_spans_body.h"
 
 namespace {
 
@@ -88,5 +89,6 @@ size_t Y16SpanOf512(const uint16_t* top, const uint16_t* bottom, size_t pairs, c
 }  // namespace
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf, MapSpanOf, Y16SpanOf512};
+const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf, MapSpanOf, Y16SpanOf512,
+                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
 }  // namespace ostrel::bayer::detail
