@@ -1,13 +1,13 @@
-// The spans for processors with AVX-512's byte permutes: the arithmetic in the 256-bit lanes of
-// the AVX2 file, and the byte tables looked up in registers, 64 bytes at a time, where the plain
-// loop reads memory once per byte. Built with AVX-512 (F, BW, VL, VBMI); reached only where the
+// The spans for processors with AVX-512's byte permutes: the arithmetic in 512-bit lanes, and the
+// byte tables looked up in registers, 64 bytes at a time, where the plain loop reads memory once
+// per byte. Built with AVX-512 (F, BW, VL, VBMI); reached only where the
 // processor and the operating system run it.
 // GCC 12's AVX-512 headers pass an undefined register as the merge source of unmasked
 // operations, which its own -Wmaybe-uninitialized reports in every caller (fixed in GCC 13).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-#include "lanes_avx2.h"
+#include "lanes_avx512.h"
 #include "row_spans.h"
 #include "y16_span_avx2.h"
 #include "row_spans_body.h"
