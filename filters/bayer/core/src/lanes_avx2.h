@@ -22,7 +22,6 @@ struct Lanes {
     static V Zero() { return _mm256_setzero_si256(); }
     static V Set16(int16_t v) { return _mm256_set1_epi16(v); }
     static V Set32(int32_t v) { return _mm256_set1_epi32(v); }
-    static V Set64(int64_t v) { return _mm256_set1_epi64x(v); }
     static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
     static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
     template <int n> static V Srli16(V v) { return _mm256_srli_epi16(v, n); }
@@ -33,6 +32,8 @@ struct Lanes {
     static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     static V Select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
     static V Madd(V a, V b) { return _mm256_madd_epi16(a, b); }
+    static V MaddAdd(V acc, V a, V b) { return _mm256_add_epi32(acc, _mm256_madd_epi16(a, b)); }
+    template <int n> static V Srli32(V v) { return _mm256_srli_epi32(v, n); }
     static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
     static V Packs32(V a, V b) { return _mm256_packs_epi32(a, b); }

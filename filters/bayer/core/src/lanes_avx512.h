@@ -23,7 +23,6 @@ struct Lanes {
     static V Zero() { return _mm512_setzero_si512(); }
     static V Set16(int16_t v) { return _mm512_set1_epi16(v); }
     static V Set32(int32_t v) { return _mm512_set1_epi32(v); }
-    static V Set64(int64_t v) { return _mm512_set1_epi64(v); }
     static V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
     static V Add32(V a, V b) { return _mm512_add_epi32(a, b); }
     template <int n> static V Srli16(V v) { return _mm512_srli_epi16(v, n); }
@@ -35,6 +34,9 @@ struct Lanes {
     // mask ? a : b, bit by bit.
     static V Select(V mask, V a, V b) { return _mm512_ternarylogic_epi32(mask, a, b, 0xCA); }
     static V Madd(V a, V b) { return _mm512_madd_epi16(a, b); }
+    // One instruction with the vector neural-network extension.
+    static V MaddAdd(V acc, V a, V b) { return _mm512_dpwssd_epi32(acc, a, b); }
+    template <int n> static V Srli32(V v) { return _mm512_srli_epi32(v, n); }
     static V UnpackLo16(V a, V b) { return _mm512_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm512_unpackhi_epi16(a, b); }
     static V Packs32(V a, V b) { return _mm512_packs_epi32(a, b); }

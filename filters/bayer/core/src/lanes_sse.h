@@ -28,7 +28,6 @@ struct Lanes {
     static V Zero() { return _mm_setzero_si128(); }
     static V Set16(int16_t v) { return _mm_set1_epi16(v); }
     static V Set32(int32_t v) { return _mm_set1_epi32(v); }
-    static V Set64(int64_t v) { return _mm_set_epi32(static_cast<int32_t>(v >> 32), static_cast<int32_t>(v), static_cast<int32_t>(v >> 32), static_cast<int32_t>(v)); }
     static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
     template <int n> static V Srli16(V v) { return _mm_srli_epi16(v, n); }
@@ -45,6 +44,8 @@ struct Lanes {
 #endif
     }
     static V Madd(V a, V b) { return _mm_madd_epi16(a, b); }
+    static V MaddAdd(V acc, V a, V b) { return _mm_add_epi32(acc, _mm_madd_epi16(a, b)); }
+    template <int n> static V Srli32(V v) { return _mm_srli_epi32(v, n); }
     static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
     static V Packs32(V a, V b) { return _mm_packs_epi32(a, b); }

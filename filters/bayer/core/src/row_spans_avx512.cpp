@@ -1,6 +1,6 @@
 // The spans for processors with AVX-512's byte permutes: the arithmetic in 512-bit lanes, and the
 // byte tables looked up in registers, 64 bytes at a time, where the plain loop reads memory once
-// per byte. Built with AVX-512 (F, BW, VL, VBMI); reached only where the
+// per byte. Built with AVX-512 (F, BW, VL, VBMI, VNNI); reached only where the
 // processor and the operating system run it.
 // GCC 12's AVX-512 headers pass an undefined register as the merge source of unmasked
 // operations, which its own -Wmaybe-uninitialized reports in every caller (fixed in GCC 13).

@@ -4,8 +4,8 @@
 //
 // Lanes provides: V, kCount, Load (kCount bytes widened), Store (kCount lanes narrowed with
 // unsigned saturation), StoreWide (the whole vector, 2 x kCount bytes), Zero, Set16, Set32,
-// Set64, Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>, Slli32<n>, And, Or, AndNot, Select,
-// Madd, UnpackLo16, UnpackHi16, Packs32, Max16, Min16.
+// Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>, Slli32<n>, Srli32<n>, And, Or, Select, Madd,
+// MaddAdd (acc + Madd), UnpackLo16, UnpackHi16, Packs32, Max16, Min16.
 #pragma once
 
 #include "row_spans.h"
@@ -65,8 +65,8 @@ inline V ClampToByte(V v) { return Lanes::Min16(Lanes::Max16(v, Lanes::Zero()), 
 inline V MatrixRowOf(const MatrixRowCoefficients& c, V b, V g, V r) {
     const V zero = Lanes::Zero();
     auto half = [&](V bg, V rr) {
-        const V a = Lanes::Add32(Lanes::Madd(bg, c.hiBg), Lanes::Madd(rr, c.hiR));
-        const V l = Lanes::Add32(Lanes::Madd(bg, c.loBg), Lanes::Madd(rr, c.loR));
+        const V a = Lanes::MaddAdd(Lanes::Madd(bg, c.hiBg), rr, c.hiR);
+        const V l = Lanes::MaddAdd(Lanes::Madd(bg, c.loBg), rr, c.loR);
         return Lanes::Add32(a, Lanes::template Srai32<16>(l));
     };
     const V lo = half(Lanes::UnpackLo16(b, g), Lanes::UnpackLo16(r, zero));
@@ -74,35 +74,30 @@ inline V MatrixRowOf(const MatrixRowCoefficients& c, V b, V g, V r) {
     return ClampToByte(Lanes::Packs32(lo, hi));
 }
 
-// ((a, b) . pair + (c, 0) . single) >> 16, plus offset, per 16-bit lane (pair and single hold
-// per-lane coefficient pairs).
-inline V WeightedSum(V a, V b, V c, V pair, V single, int16_t offset) {
-    const V zero = Lanes::Zero();
-    const V lo = Lanes::Add32(Lanes::Madd(Lanes::UnpackLo16(a, b), pair), Lanes::Madd(Lanes::UnpackLo16(c, zero), single));
-    const V hi = Lanes::Add32(Lanes::Madd(Lanes::UnpackHi16(a, b), pair), Lanes::Madd(Lanes::UnpackHi16(c, zero), single));
-    return Lanes::Add16(Lanes::Packs32(Lanes::template Srai32<16>(lo), Lanes::template Srai32<16>(hi)), Lanes::Set16(offset));
-}
-
 // kLanes pixels into 2 x kLanes bytes of YUY2: Y0 U Y1 V, chroma of the first pixel of a pair.
+// Each 32-bit lane holds one pair of pixels (even in the low half, odd in the high half), and its
+// four bytes are the pair's Y0 + (U << 8) + (Y1 << 16) + (V << 24). Every field ends within
+// 16..240, so the fields and their offsets can be summed modulo 2^32 in any order.
 inline V PackPixels(V b, V g, V r) {
+    auto pairOf = [](int32_t low, int32_t high) {
+        return Lanes::Set32(static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFFu)));
+    };
+    const V highHalf = pairOf(0, -1);
+    const V g2 = Lanes::Add16(g, g);
+    // (r, 2g) of the even and of the odd pixel, and (b, g) of the even one, in each lane.
+    const V rgEven = Lanes::Select(highHalf, Lanes::template Slli32<16>(g2), r);
+    const V rgOdd = Lanes::Select(highHalf, g2, Lanes::template Srli32<16>(r));
+    const V bgEven = Lanes::Select(highHalf, Lanes::template Slli32<16>(g), b);
     // Luma: (r, 2g) x (16842, 16515) + b x 6422, all coefficients within 16 bits.
-    const V luma = WeightedSum(r, Lanes::Add16(g, g), b, Lanes::Set32((16515 << 16) | 16842), Lanes::Set32(6422), 16);
-    // Each even lane copied into the odd lane after it, so the odd lanes carry the pair's first
-    // pixel with the V coefficients.
-    const V evenMask = Lanes::Set32(0x0000FFFF);
-    auto spread = [&](V v) {
-        const V even = Lanes::And(v, evenMask);
-        return Lanes::Or(even, Lanes::template Slli32<16>(even));
-    };
-    // Even lanes: 28770 b - 19070 g - 9699 r; odd lanes: -4653 b - 24117 g + 28770 r.
-    auto pairOf = [](int16_t a, int16_t b) {
-        return static_cast<uint32_t>(static_cast<uint16_t>(a)) | (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16);
-    };
-    const V chroma = WeightedSum(spread(b), spread(g), spread(r),
-                                 Lanes::Set64(static_cast<int64_t>((uint64_t{pairOf(-4653, -24117)} << 32) | pairOf(28770, -19070))),
-                                 Lanes::Set64(static_cast<int64_t>((uint64_t{pairOf(28770, 0)} << 32) | pairOf(-9699, 0))), 128);
-    // Y and chroma are within 16..240: interleave their low bytes.
-    return Lanes::Or(luma, Lanes::template Slli16<8>(chroma));
+    const V rgLuma = pairOf(16842, 16515);
+    const V lumaEven = Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(rgEven, rgLuma), b, pairOf(6422, 0)));
+    const V lumaOdd = Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(rgOdd, rgLuma), b, pairOf(0, 6422)));
+    // U: 28770 b - 19070 g - 9699 r; V: -4653 b - 24117 g + 28770 r.
+    const V u = Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(bgEven, pairOf(28770, -19070)), r, pairOf(-9699, 0)));
+    const V v = Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(bgEven, pairOf(-4653, -24117)), r, pairOf(28770, 0)));
+    const V fields = Lanes::Add32(Lanes::Add32(lumaEven, Lanes::template Slli32<16>(lumaOdd)),
+                                  Lanes::Add32(Lanes::template Slli32<8>(u), Lanes::template Slli32<24>(v)));
+    return Lanes::Add32(fields, Lanes::Set32(16 | (128 << 8) | (16 << 16) | (128 << 24)));
 }
 
 size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_t* out) {
