@@ -5,7 +5,10 @@
 // Lanes provides: V, kCount, Load (kCount bytes widened), Store (kCount lanes narrowed with
 // unsigned saturation), StoreWide (the whole vector, 2 x kCount bytes), Zero, Set16, Set32,
 // Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>, Slli32<n>, Srli32<n>, And, Or, Select, Madd,
-// MaddAdd (acc + Madd), UnpackLo16, UnpackHi16, Packs32, Max16, Min16.
+// MaddAdd (acc + Madd), UnpackLo16, UnpackHi16, Packs32, Max16, Min16; for the adaptive spans
+// (ahd_spans_body.h) also StoreSigned (signed saturation), Sub16, Sub32, Srai16<n>, CmpGt32,
+// Max32, Min32 and whole vectors of bytes: LoadBytes, StoreBytes, Set8, Add8, Sub8, CmpGt8,
+// AvgU8, Xor.
 #pragma once
 
 #include "row_spans.h"
