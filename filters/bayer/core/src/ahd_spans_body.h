@@ -19,14 +19,14 @@ inline V ColourLanes(uint32_t x0, int colourColumn) {
     return Lanes::Set32(evenLanes ? 0x0000FFFF : static_cast<int32_t>(0xFFFF0000u));
 }
 
-uint32_t AhdGreenSpanOf(const AhdGreenSites& s, uint32_t x0, uint32_t end) {
-    const V colourLanes = ColourLanes(x0, s.colourColumn);
+uint32_t AhdGreenSpanOf(const AhdGreenSites& s, uint32_t start, uint32_t end) {
+    const V colourLanes = ColourLanes(start, s.colourColumn);
     // (2 (centre + near1 + near2) - far1 - far2) >> 2, arithmetic; within 16 bits.
     auto estimate = [](V centre, V near1, V near2, V far1, V far2) {
         const V twice = Lanes::template Slli16<1>(Lanes::Add16(Lanes::Add16(centre, near1), near2));
         return Lanes::template Srai16<2>(Lanes::Sub16(Lanes::Sub16(twice, far1), far2));
     };
-    for (; x0 + kLanes <= end; x0 += kLanes) {
+    return EveryColumn(start, end, uint32_t{kLanes}, [&](uint32_t x0) {
         const V centre = Lanes::Load(s.row + x0);
         const V along = estimate(centre, Lanes::Load(s.row + x0 - 1), Lanes::Load(s.row + x0 + 1),
                                  Lanes::Load(s.row + x0 - 2), Lanes::Load(s.row + x0 + 2));
@@ -34,8 +34,7 @@ uint32_t AhdGreenSpanOf(const AhdGreenSites& s, uint32_t x0, uint32_t end) {
                                   Lanes::Load(s.down2 + x0));
         Lanes::Store(s.green[0] + x0, Lanes::Select(colourLanes, along, centre));
         Lanes::Store(s.green[1] + x0, Lanes::Select(colourLanes, across, centre));
-    }
-    return x0;
+    });
 }
 
 // Division by 2 and by 4 truncating toward zero, as the plain loops' integer division does.
@@ -44,9 +43,9 @@ inline V TruncQuarter(V v) {
     return Lanes::template Srai16<2>(Lanes::Add16(v, Lanes::And(Lanes::template Srai16<15>(v), Lanes::Set16(3))));
 }
 
-uint32_t AhdRedBlueSpanOf(const AhdRedBlueSites& s, uint32_t x0, uint32_t end) {
-    const V colourLanes = ColourLanes(x0, s.colourColumn);
-    for (; x0 + kLanes <= end; x0 += kLanes) {
+uint32_t AhdRedBlueSpanOf(const AhdRedBlueSites& s, uint32_t start, uint32_t end) {
+    const V colourLanes = ColourLanes(start, s.colourColumn);
+    return EveryColumn(start, end, uint32_t{kLanes}, [&](uint32_t x0) {
         const V rawUpL = Lanes::Load(s.rawUp + x0 - 1), rawUpC = Lanes::Load(s.rawUp + x0);
         const V rawUpR = Lanes::Load(s.rawUp + x0 + 1);
         const V rawDownL = Lanes::Load(s.rawDown + x0 - 1), rawDownC = Lanes::Load(s.rawDown + x0);
@@ -71,8 +70,7 @@ uint32_t AhdRedBlueSpanOf(const AhdRedBlueSites& s, uint32_t x0, uint32_t end) {
             Lanes::Store(s.cross[w] + x0, Lanes::Add16(g, Lanes::Select(colourLanes, diagonal, vertical)));
             Lanes::Store(s.own[w] + x0, Lanes::Select(colourLanes, rawC, along));
         }
-    }
-    return x0;
+    });
 }
 
 // Squared distances of eight or sixteen pixels (three 16-bit planes each) as two vectors of
@@ -95,13 +93,13 @@ inline Distances DistanceOf(const Pixels& p, const Pixels& q) {
             Lanes::Add32(Lanes::Madd(bgHi, bgHi), Lanes::Madd(rHi, rHi))};
 }
 
-uint32_t AhdHomogeneitySpanOf(const AhdHomogeneityRows& s, uint32_t x0, uint32_t end) {
+uint32_t AhdHomogeneitySpanOf(const AhdHomogeneityRows& s, uint32_t start, uint32_t end) {
     // The sum of the "above eps" masks (-1 each) of four distances.
     auto above = [](V eps, V a, V b, V c, V d) {
         return Lanes::Add32(Lanes::Add32(Lanes::CmpGt32(a, eps), Lanes::CmpGt32(b, eps)),
                             Lanes::Add32(Lanes::CmpGt32(c, eps), Lanes::CmpGt32(d, eps)));
     };
-    for (; x0 + kLanes <= end; x0 += kLanes) {
+    return EveryColumn(start, end, uint32_t{kLanes}, [&](uint32_t x0) {
         Distances left[2], right[2], up[2], down[2];
         for (int w = 0; w < 2; ++w) {
             const Pixels centre = LoadPixels(s.mid[w], x0);
@@ -118,15 +116,14 @@ uint32_t AhdHomogeneitySpanOf(const AhdHomogeneityRows& s, uint32_t x0, uint32_t
         const V hi = Lanes::Sub32(above(epsHi, left[0].hi, right[0].hi, up[0].hi, down[0].hi),
                                   above(epsHi, left[1].hi, right[1].hi, up[1].hi, down[1].hi));
         Lanes::StoreSigned(s.map + x0, Lanes::Packs32(lo, hi));
-    }
-    return x0;
+    });
 }
 
-uint32_t AhdSelectSpanOf(const AhdSelectRows& s, uint32_t x0, uint32_t end) {
+uint32_t AhdSelectSpanOf(const AhdSelectRows& s, uint32_t start, uint32_t end) {
     constexpr uint32_t kBytes = 2 * kLanes;
     // Sums are within -36..36, so signed byte compares are exact.
     const V zero = Lanes::Zero(), one = Lanes::Set8(1);
-    for (; x0 + kBytes <= end; x0 += kBytes) {
+    return EveryColumn(start, end, kBytes, [&](uint32_t x0) {
         const V sum = Lanes::Add8(Lanes::Add8(Lanes::LoadBytes(s.sums + x0), Lanes::LoadBytes(s.sums + x0 + 1)),
                                   Lanes::LoadBytes(s.sums + x0 + 2));
         const V horizontal = Lanes::CmpGt8(sum, zero), vertical = Lanes::CmpGt8(zero, sum);
@@ -139,8 +136,7 @@ uint32_t AhdSelectSpanOf(const AhdSelectRows& s, uint32_t x0, uint32_t end) {
         choose(s.window[0].b, s.window[1].b, s.out.b);
         choose(s.window[0].g, s.window[1].g, s.out.g);
         choose(s.window[0].r, s.window[1].r, s.out.r);
-    }
-    return x0;
+    });
 }
 
 }  // namespace

@@ -40,11 +40,15 @@ struct FinishSettings {
     int32_t offset;         // black level added after the matrix (0: none)
 };
 
-// Columns [x0, end) of a bilinear row, in whole vector steps with x0 even; returns the first
-// column not done.
+// Spans work in whole vector steps; where a part step is left, one more step ends at the end
+// (redoing a few columns with the same values), so a span leaves columns only when the range is
+// shorter than one step. The byte tables, done in place, are the exception: they stop at the
+// last whole step.
+//
+// Columns [x0, end) of a bilinear row with x0 even; returns the first column not done.
 using BilinearSpan = uint32_t (*)(const BilinearRowSites& sites, uint32_t x0, uint32_t end);
 // The first pixels of `count` (even) through the finishing stages into YUY2; returns how many
-// were done (a multiple of the vector width).
+// were done (even).
 using FinishSpan = size_t (*)(PlanarRow row, size_t count, const FinishSettings& settings, uint8_t* out);
 
 // The first bytes of `count` through a 256-entry byte table in place; returns how many were done.
@@ -56,8 +60,8 @@ using MapSpan = size_t (*)(uint8_t* p, size_t count, const uint8_t* table);
 constexpr size_t kMapPadding = 4;
 using Y16Span = size_t (*)(const uint16_t* top, const uint16_t* bottom, size_t pairs, const uint8_t* maps, uint8_t* out);
 
-// The adaptive demosaic's steps inside the frame, each over columns [x0, end) in whole vector
-// steps; each returns the first column not done. Index 0 of a pair is the window interpolated
+// The adaptive demosaic's steps inside the frame, each over columns [x0, end); each returns the
+// first column not done. Index 0 of a pair is the window interpolated
 // along the row, 1 the one along the column.
 //
 // Green of a row y >= 2 with rows y - 2 .. y + 2 in the frame, x0 even: the colour sites take

@@ -21,11 +21,30 @@ using ostrel::bayer::detail::PlanarRow;
 using V = Lanes::V;
 constexpr int kLanes = Lanes::kCount;
 
+// Runs step(x) over [start, end) in steps of `width` (even) from `start`; a part step left at the
+// end becomes one more whole step ending at `end`, or one before it to keep the parity of
+// `start`, so a few columns are done twice. Every step writes only values it computes from what
+// no step writes, so those columns get the same values again. Returns the first column not done.
+template <typename T, typename Step>
+T EveryColumn(T start, T end, T width, Step step) {
+    if (end < start + width) return start;
+    T x = start;
+    for (; x + width <= end; x += width) step(x);
+    if (x == end) return x;
+    T last = end - width;
+    if (((last ^ start) & 1u) != 0) --last;
+    if (last + width > x) {
+        step(last);
+        x = last + width;
+    }
+    return x;
+}
+
 // Lanes x0 .. x0 + kLanes - 1 with x0 even: every rule on every lane, each lane keeping the ones
 // for its site.
-uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t x0, uint32_t end) {
+uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t start, uint32_t end) {
     const V colourLanes = Lanes::Set32(s.colourColumn == 0 ? 0x0000FFFF : static_cast<int32_t>(0xFFFF0000u));
-    for (; x0 + kLanes <= end; x0 += kLanes) {
+    return EveryColumn(start, end, uint32_t{kLanes}, [&](uint32_t x0) {
         const V centre = Lanes::Load(s.own + x0);
         const V left = Lanes::Load(s.own + x0 - 1), right = Lanes::Load(s.own + x0 + 1);
         const V upC = Lanes::Load(s.up + x0), downC = Lanes::Load(s.down + x0);
@@ -40,8 +59,7 @@ uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t x0, uint32_t end) {
         Lanes::Store(s.ownPlane + x0, Lanes::Select(colourLanes, centre, leftRight));
         Lanes::Store(s.crossPlane + x0, Lanes::Select(colourLanes, diagonal, upDown));
         Lanes::Store(s.green + x0, Lanes::Select(colourLanes, blockGreen, centre));
-    }
-    return x0;
+    });
 }
 
 // (q . (b, g, r)) >> 16 with 16-bit multiplies only: q = hi x 65536 + lo with lo in
@@ -115,8 +133,7 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
     // Any offset beyond a byte's range saturates exactly like one of 255.
     const int16_t offset = static_cast<int16_t>(s.offset < -255 ? -255 : (s.offset > 255 ? 255 : s.offset));
     const V offsetLanes = Lanes::Set16(offset);
-    size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
+    return EveryColumn(size_t{0}, count, size_t{kLanes}, [&](size_t i) {
         V b = Lanes::Load(row.b + i), g = Lanes::Load(row.g + i), r = Lanes::Load(row.r + i);
         if (matrix) {
             b = MatrixRowOf(first, b, g, r);
@@ -129,8 +146,7 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
             r = ClampToByte(Lanes::Add16(r, offsetLanes));
         }
         Lanes::StoreWide(out + 2 * i, PackPixels(b, g, r));
-    }
-    return i;
+    });
 }
 
 }  // namespace
