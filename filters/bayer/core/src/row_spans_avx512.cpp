@@ -3,9 +3,11 @@
 // per byte. Built with AVX-512 (F, BW, VL, VBMI, VNNI); reached only where the
 // processor and the operating system run it.
 // GCC 12's AVX-512 headers pass an undefined register as the merge source of unmasked
-// operations, which its own -Wmaybe-uninitialized reports in every caller (fixed in GCC 13).
+// operations, which its own -Wmaybe-uninitialized (or, once inlined into a lambda,
+// -Wuninitialized) reports in every caller (fixed in GCC 13).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include "lanes_avx512.h"
 #include "row_spans.h"
