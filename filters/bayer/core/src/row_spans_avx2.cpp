@@ -7,6 +7,6 @@
 #include "y16_span_avx2.h"
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansAvx2 = {BilinearSpanOf, FinishSpanOf, NoMapSpan, Y16SpanOf,
+const RowSpans kRowSpansAvx2 = {BilinearSpanOf, FinishSpanOf, ShuffleMapSpanOf, Y16SpanOf,
                                  AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
 }  // namespace ostrel::bayer::detail

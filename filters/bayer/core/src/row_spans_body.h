@@ -149,4 +149,28 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
     });
 }
 
+// A byte table through sixteen 16-entry byte shuffles, one per part of the table, for 256-bit
+// lanes (Lanes::TablePart, Shuffle8, AddSatU8; in 128-bit lanes the plain loop is faster); a
+// template so that the levels without those never build it. At part k the index less 16 k is within 0..15 only for the
+// bytes of that part; for the others it is 16 or more (modulo 256), and the saturating add of
+// 0x70 sets its top bit, which makes the shuffle give 0.
+template <typename L = Lanes>
+size_t ShuffleMapSpanOf(uint8_t* p, size_t count, const uint8_t* table) {
+    constexpr size_t kBytes = 2 * kLanes;
+    V parts[16];
+    for (int k = 0; k < 16; ++k) parts[k] = L::TablePart(table + 16 * k);
+    const V partSize = L::Set8(16), outside = L::Set8(0x70);
+    size_t i = 0;
+    for (; i + kBytes <= count; i += kBytes) {
+        V index = L::LoadBytes(p + i);
+        V mapped = L::Zero();
+        for (int k = 0; k < 16; ++k) {
+            mapped = L::Or(mapped, L::Shuffle8(parts[k], L::AddSatU8(index, outside)));
+            index = L::Sub8(index, partSize);
+        }
+        L::StoreBytes(p + i, mapped);
+    }
+    return i;
+}
+
 }  // namespace
