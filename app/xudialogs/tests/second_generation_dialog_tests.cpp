@@ -550,9 +550,12 @@ TEST_F(IoliteDialog, EachControlSendsItsExportAndCode) {
         {kFlickerManual, Act::Click, 0, {"SetAntiFlickerModeIolite(2)"}},
         {kFrequencyList, Act::Choose, 1, {"SetAntiFlickerModeIolite(3)"}},
         {kFlickerManual, Act::Click, 0, {"SetAntiFlickerModeIolite(3)"}},
+        // A list change with no entry chosen sends the code sent last, and nothing before any.
+        {kLightList, Act::Choose, -1, {}},
         // The first LSC Manual of a run: Day Light.
         {kLscManual, Act::Click, 0, {"SetLSCModeIolite(2)"}},
         {kLightList, Act::Choose, 2, {"SetLSCModeIolite(4)"}},
+        {kLightList, Act::Choose, -1, {"SetLSCModeIolite(4)"}},
         {kLscAuto, Act::Click, 0, {"SetLSCModeIolite(1)"}},
         {kLscManual, Act::Click, 0, {"SetLSCModeIolite(4)"}},
         {kDenoiseOn, Act::Click, 0, {"SetDenoiseValueIolite(1)"}},
