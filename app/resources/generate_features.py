@@ -9,7 +9,7 @@ Dialog level, next to "controls":
   "features":          [feature, ...]  in reader order (the reader reads them in this order)
   "status_label":      control ID of the status label (a centred static), or absent
   "disabled_at_start": [control IDs] disabled at WM_INITDIALOG before the reader runs
-  "no_initial_focus":  true: WM_INITDIALOG returns FALSE, so the system sets no initial focus
+  "init_sets_focus":   false when WM_INITDIALOG returns FALSE (no focus set by the system); default true
 
 A feature is an object:
   "pattern":  a name of `enum class Pattern` in app/xudialogs/include/xudialogs/engine.h
@@ -303,7 +303,11 @@ def model_tables(path, dialog, exports, engine):
                     ctx.fail(f'control {cid} belongs to the features of lines {owner[cid]} and {line}')
                 owner[cid] = line
             rows.append(row)
-        result[model] = (rows, status, disabled, bool(ctx.pick(dialog.get('no_initial_focus', False))))
+        ctx.where = f'{name}:{key_line(text, "init_sets_focus")}'
+        sets_focus = ctx.pick(dialog.get('init_sets_focus', True))
+        if not isinstance(sets_focus, bool):
+            ctx.fail('init_sets_focus is true or false')
+        result[model] = (rows, status, disabled, sets_focus)
     return result
 
 
@@ -351,9 +355,9 @@ def render(tables):
     out.append('// ModelFeatures: rows, count, status label, controls disabled at start and their count.')
     out.append('const ModelFeatureTable kModelFeatureTables[] = {')
     for model in sorted(tables):
-        rows, status, disabled, no_focus = tables[model]
+        rows, status, disabled, sets_focus = tables[model]
         dis = f'kDisabledAtStart{model}' if disabled else 'nullptr'
-        focus = ', true' if no_focus else ''
+        focus = '' if sets_focus else ', false'
         out.append(f'    {{ModelDialog::{model}, {{kFeatures{model}, {len(rows)}, {status}, {dis}, {len(disabled)}{focus}}}}},')
     out.append('    {ModelDialog::Count, {}},  // ends the table')
     out.append('};')

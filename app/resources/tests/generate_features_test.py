@@ -71,11 +71,11 @@ class FeaturesGeneratorTest(unittest.TestCase):
 
     def test_own_reader_and_no_initial_focus(self):
         features = [dict(GOOD[0], reader="ReadSceneModeTest")] + GOOD[1:]
-        proc, table, _ = run(features, extra={"no_initial_focus": True})
+        proc, table, _ = run(features, extra={"init_sets_focus": False})
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertIn('int ReadSceneModeTest(uint32_t* out);', table)
         self.assertIn('AdaptSet<SetSceneModeTest>, ReadSceneModeTest,', table)
-        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, true}}', table)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, false}}', table)
         proc, _, _ = run([{"pattern": "RestoreButton", "controls": [14], "reader": "ReadSceneModeTest"}])
         self.assertIn('reader needs the get export', proc.stderr)
 

@@ -140,7 +140,7 @@ struct DialogSpec {
     ExtensionUnitDialogState* state;
     const int* disabledAtStart;  // controls disabled at WM_INITDIALOG, before the reader
     int disabledAtStartCount;
-    bool noInitialFocus = false;  // WM_INITDIALOG returns FALSE: the system sets no initial focus
+    bool initSetsFocus = true;   // WM_INITDIALOG returns TRUE, so the system puts the focus on the first control
 };
 
 // The open Extension Unit dialog; set at WM_INITDIALOG, cleared only by CloseExtensionUnitDialog.
