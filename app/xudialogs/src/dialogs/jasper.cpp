@@ -14,14 +14,8 @@ namespace {
 
 ReconnectRoi g_roi(&g_bJasperRemoved, IDC_RDO_Jasper_AF_MARKER_ENABLE, IDC_RDO_Jasper_AF_MARKER_DISABLE, true);
 
-void TakeRemovalFlag(const DialogSpec&, HWND, const FeatureSpec&) { g_roi.TakeRemovalFlag(); }
-
-bool OnManualRoi(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int) {
-    return g_roi.OnManual(spec, dialog, f, id);
-}
-
 }  // namespace
 
-extern const FeatureBehaviour kJasperManualRoi = {TakeRemovalFlag, nullptr, OnManualRoi, nullptr};
+extern const FeatureBehaviour kJasperManualRoi = ReconnectRoiHooks<&g_roi>::kBehaviour;
 
 }  // namespace xudialogs

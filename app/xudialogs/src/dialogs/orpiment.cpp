@@ -15,14 +15,8 @@ namespace {
 ReconnectRoi g_roi(&g_bOrpimentRemoved, IDC_RADIO_Orpiment_FOCUS_WINDOW_ENABLE, IDC_RADIO_Orpiment_FOCUS_WINDOW_DISABLE,
                    false);
 
-void TakeRemovalFlag(const DialogSpec&, HWND, const FeatureSpec&) { g_roi.TakeRemovalFlag(); }
-
-bool OnManualRoi(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int) {
-    return g_roi.OnManual(spec, dialog, f, id);
-}
-
 }  // namespace
 
-extern const FeatureBehaviour kOrpimentManualRoi = {TakeRemovalFlag, nullptr, OnManualRoi, nullptr};
+extern const FeatureBehaviour kOrpimentManualRoi = ReconnectRoiHooks<&g_roi>::kBehaviour;
 
 }  // namespace xudialogs

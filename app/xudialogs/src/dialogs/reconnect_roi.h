@@ -14,7 +14,7 @@ public:
     // removedFlag: raised by the shell when the camera goes; markerEnable/markerDisable: the radios
     // of the focus marker (or focus window), which a restore shows as off. sharedSizeIsShown: the
     // shared window size takes the size the list shows after the choice, else the size just sent.
-    ReconnectRoi(int* removedFlag, int markerEnable, int markerDisable, bool sharedSizeIsShown)
+    constexpr ReconnectRoi(int* removedFlag, int markerEnable, int markerDisable, bool sharedSizeIsShown)
         : m_removedFlag(removedFlag), m_markerEnable(markerEnable), m_markerDisable(markerDisable),
           m_sharedSizeIsShown(sharedSizeIsShown) {}
 
@@ -29,6 +29,17 @@ private:
     int m_markerEnable, m_markerDisable;
     bool m_sharedSizeIsShown;
     bool m_pending[2] = {false, false};  // per ROI kind, until its next manual choice
+};
+
+// The hooks of a dialog's ROI features on its ReconnectRoi: the removal flag taken at WM_INITDIALOG,
+// "Manual" handled; everything else is the ROI pattern's.
+template <ReconnectRoi* roi>
+struct ReconnectRoiHooks {
+    static void Init(const DialogSpec&, HWND, const FeatureSpec&) { roi->TakeRemovalFlag(); }
+    static bool Command(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int) {
+        return roi->OnManual(spec, dialog, f, id);
+    }
+    static constexpr FeatureBehaviour kBehaviour = {Init, nullptr, Command, nullptr};
 };
 
 }  // namespace xudialogs
