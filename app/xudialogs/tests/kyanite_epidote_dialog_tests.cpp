@@ -248,22 +248,24 @@ TEST_F(FeatureSetDialogs, ReaderFillsEveryGroupInOrder) {
     EXPECT_TRUE(Enabled(d, 1357));
 }
 
-// Manual sends the window size the list shows, and a preview click afterwards sends the same size
-// (not the size the camera reported while the region was full).
+// Manual sends the window size the list shows, and a preview click afterwards sends the same size:
+// after a restore the list starts over at "1" while the camera last reported another size.
 TEST_F(FeatureSetDialogs, ManualRegionAndClickAgreeOnTheWindowSize) {
     for (int type : {12, 32}) {
         const std::string exports = type == 12 ? "Kyanite" : "Epidote";
-        ostrel_fakes::Serve("GetExpRoiMode" + exports, 1, {1, 0, 0, 4});
+        ostrel_fakes::Serve("GetExpRoiMode" + exports, 1, {2, 0, 0, 5});
         ostrel_fakes::Serve("SetExpRoiMode" + exports, 1);
+        ostrel_fakes::Serve("RestoreDefault" + exports, 1);
         HWND d = OpenType(type);
-        EXPECT_EQ(g_uAEWindowSize, 4);
         const int manual = type == 12 ? 1730 : 2171, list = type == 12 ? 1731 : 2173;
+        const int restore = type == 12 ? 1774 : 2212;
+        Command(d, restore, BN_CLICKED);
+        EXPECT_EQ(g_uAEWindowSize, 5) << type;
+        EXPECT_EQ(ListText(d, list), L"1") << type;
         ostrel_fakes::ClearLog();
         Click(d, manual);
-        const std::string sent = ostrel_fakes::Log().at(0);
-        const std::wstring shown = ListText(d, list);
-        EXPECT_EQ(sent.substr(sent.rfind(',') + 1), std::string(shown.begin(), shown.end()) + ")") << type;
-        EXPECT_EQ(std::to_wstring(g_uAEWindowSize), shown) << type;
+        EXPECT_EQ(ostrel_fakes::Log(), Log{"SetExpRoiMode" + exports + "(2,0,0,1)"}) << type;
+        EXPECT_EQ(g_uAEWindowSize, 1) << type;
     }
 }
 
