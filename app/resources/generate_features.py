@@ -10,6 +10,9 @@ Dialog level, next to "controls":
   "status_label":      control ID of the status label (a centred static), or absent
   "disabled_at_start": [control IDs] disabled at WM_INITDIALOG before the reader runs
   "init_sets_focus":   false when WM_INITDIALOG returns FALSE (no focus set by the system); default true
+  "status_colour":     false when the status label keeps the default text colour; default true
+  "export_model":      {model: name} the name "{model}" stands for in export names, where a model's
+                       exports carry another name than its procedure (absent: the model's name)
 
 A feature is an object:
   "pattern":  a name of `enum class Pattern` in app/xudialogs/include/xudialogs/engine.h
@@ -21,6 +24,7 @@ A feature is an object:
   "choices":  radios as [control, code]; list entries as [text, code]; or number entries as "text"
               alone (its code is the number). AntiFlickerGroup: Off, Auto, first, second frequency.
   "range":    [minimum, maximum]; a ValueTrackbar takes its trackbar's "range" when absent
+  "selection": [minimum, maximum] the selection range a ValueTrackbar shows, when not its range
   "flags":    names of `FeatureFlags` without the k ("KeepStatus", "ResetOnRestore", ...)
   "flip":     [none, horizontal, vertical, both] codes of a FlipPair
   "zero_reads_as", "initial": numbers (FeatureSpec::zeroReadsAs, initialValue)
@@ -75,7 +79,8 @@ RADIO_PATTERNS = ('RadioChoice', 'StreamModeGroup')
 NUMBER_LIST_PATTERNS = ('NumberCombo', 'RoiGroup', 'HdrGroup')
 
 KEYS = {'pattern', 'set', 'get', 'controls', 'choices', 'range', 'flags', 'flip', 'zero_reads_as',
-        'initial', 'notice', 'disable_on_mode3', 'firmware', 'behaviour', 'models', 'reader', 'enables'}
+        'initial', 'notice', 'disable_on_mode3', 'firmware', 'behaviour', 'models', 'reader', 'enables',
+        'selection'}
 IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*')
 
 
@@ -154,6 +159,7 @@ class Context:
         self.where, self.model, self.dialog = where, model, dialog
         self.exports, self.patterns, self.custom_index, self.flags = exports, patterns, custom_index, flags
         self.kinds = {c['id']: c for c in dialog['controls'] if c['id'] != -1}
+        self.export_model = dialog.get('export_model', {}).get(model, model)
 
     def fail(self, msg):
         raise FeatureError(f'{self.where}: {self.model}: {msg}')
@@ -178,7 +184,7 @@ class Context:
     def export(self, name):
         if name is None:
             return None
-        name = name.replace('{model}', self.model)
+        name = name.replace('{model}', self.export_model)
         if not IDENT.fullmatch(name) or name not in self.exports:
             self.fail(f'export {name} is declared in neither hidctl.h nor xuctl.h')
         return name
@@ -241,6 +247,11 @@ def build_row(ctx, raw):
     if len(rng) != 2 or rng[0] > rng[1]:
         ctx.fail(f'range {rng} is empty')
 
+    selection = f.get('selection', [0, 0])
+    if 'selection' in f and (pattern != 'ValueTrackbar' or len(selection) != 2 or not 0 <= selection[0] <= selection[1]
+                             or selection[1] == 0):
+        ctx.fail(f'selection {selection} is not the range of a ValueTrackbar')
+
     flags = f.get('flags', [])
     for name in flags:
         if name not in ctx.flags:
@@ -267,7 +278,7 @@ def build_row(ctx, raw):
         'controls': controls, 'choices': choices, 'range': rng, 'flags': flags, 'flip': flip,
         'zero': int(f.get('zero_reads_as', 0)), 'initial': int(f.get('initial', 0)),
         'notice': f.get('notice'), 'mode3': mode3, 'firmware': f.get('firmware'), 'behaviour': behaviour,
-        'owned': owned, 'reader': f.get('reader'),
+        'owned': owned, 'reader': f.get('reader'), 'selection': selection,
     }
 
 
@@ -291,6 +302,12 @@ def model_tables(path, dialog, exports, engine):
             ctx.control(status, ('label',), 'status label')
         ctx.where = f'{name}:{key_line(text, "disabled_at_start")}'
         disabled = [ctx.control(c) for c in ctx.pick(dialog.get('disabled_at_start', []))]
+        options = {}
+        for key in ('init_sets_focus', 'status_colour'):
+            ctx.where = f'{name}:{key_line(text, key)}'
+            options[key] = ctx.pick(dialog.get(key, True))
+            if not isinstance(options[key], bool):
+                ctx.fail(f'{key} is true or false')
         rows, owner = [], {}
         for raw, line in zip(dialog['features'], lines):
             ctx.where = f'{name}:{line}'
@@ -303,11 +320,7 @@ def model_tables(path, dialog, exports, engine):
                     ctx.fail(f'control {cid} belongs to the features of lines {owner[cid]} and {line}')
                 owner[cid] = line
             rows.append(row)
-        ctx.where = f'{name}:{key_line(text, "init_sets_focus")}'
-        sets_focus = ctx.pick(dialog.get('init_sets_focus', True))
-        if not isinstance(sets_focus, bool):
-            ctx.fail('init_sets_focus is true or false')
-        result[model] = (rows, status, disabled, sets_focus)
+        result[model] = (rows, status, disabled, options)
     return result
 
 
@@ -323,7 +336,8 @@ def cpp_row(model, index, row):
             f'{gn(row["get"])}, {{{controls}}}, {choices}, {len(row["choices"])}, {row["range"][0]}u, '
             f'{row["range"][1]}u, {flags}, {{{", ".join(str(x) for x in row["flip"])}}}, {row["zero"]}u, '
             f'{row["initial"]}u, {name(row["notice"])}, {mode3}, {len(row["mode3"])}, '
-            f'{row["firmware"] or "nullptr"}, {"&" + row["behaviour"] if row["behaviour"] else "nullptr"}}},')
+            f'{row["firmware"] or "nullptr"}, {"&" + row["behaviour"] if row["behaviour"] else "nullptr"}, '
+            f'{row["selection"][0]}u, {row["selection"][1]}u}},')
 
 
 def render(tables):
@@ -352,13 +366,16 @@ def render(tables):
         out += [cpp_row(model, i, r) for i, r in enumerate(rows)]
         out.append('};')
         out.append('')
-    out.append('// ModelFeatures: rows, count, status label, controls disabled at start and their count.')
+    out.append('// ModelFeatures: rows, count, status label, controls disabled at start and their count,')
+    out.append('// whether WM_INITDIALOG lets the system set the focus, whether the status label is coloured.')
     out.append('const ModelFeatureTable kModelFeatureTables[] = {')
     for model in sorted(tables):
-        rows, status, disabled, sets_focus = tables[model]
+        rows, status, disabled, options = tables[model]
         dis = f'kDisabledAtStart{model}' if disabled else 'nullptr'
-        focus = '' if sets_focus else ', false'
-        out.append(f'    {{ModelDialog::{model}, {{kFeatures{model}, {len(rows)}, {status}, {dis}, {len(disabled)}{focus}}}}},')
+        focus = 'true' if options['init_sets_focus'] else 'false'
+        colour = 'true' if options['status_colour'] else 'false'
+        out.append(f'    {{ModelDialog::{model}, {{kFeatures{model}, {len(rows)}, {status}, {dis}, {len(disabled)}, '
+                   f'{focus}, {colour}}}}},')
     out.append('    {ModelDialog::Count, {}},  // ends the table')
     out.append('};')
     return '\n'.join(out) + '\n'

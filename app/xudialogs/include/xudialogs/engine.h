@@ -115,6 +115,8 @@ struct FeatureSpec {
     int disableOnMode3Count;
     void (*firmware)(HWND dialog);  // FirmwareButton: defaults to ShowFirmwareVersion
     const FeatureBehaviour* behaviour;  // null: the pattern's own code only
+    // ValueTrackbar: the selection range the trackbar shows when it is not the whole range (both 0).
+    uint32_t selectionMinimum = 0, selectionMaximum = 0;
 };
 
 constexpr int kMaxFeatures = 40;
@@ -141,6 +143,7 @@ struct DialogSpec {
     const int* disabledAtStart;  // controls disabled at WM_INITDIALOG, before the reader
     int disabledAtStartCount;
     bool initSetsFocus = true;   // WM_INITDIALOG returns TRUE, so the system puts the focus on the first control
+    bool colourStatus = true;    // the status label shows green or red; false: the default text colour
 };
 
 // The open Extension Unit dialog; set at WM_INITDIALOG, cleared only by CloseExtensionUnitDialog.

@@ -16,6 +16,7 @@ struct ModelFeatures {
     const int* disabledAtStart = nullptr;  // disabled at WM_INITDIALOG, before the reader
     int disabledAtStartCount = 0;
     bool initSetsFocus = true;  // DialogSpec::initSetsFocus
+    bool colourStatus = true;   // DialogSpec::colourStatus
 };
 
 struct ModelFeatureTable {
