@@ -50,6 +50,7 @@ enum class Pattern {
     RevertingRadios,   // choices: two radios; after the send they show what the camera took
     ClickResetRestore, // controls[0]: button; a restore that also forgets the last preview click
     ActionButton,      // controls[0]: button; sends the Set export without values, a failure logged
+    ResultBoxButton,   // controls[0]: button; sends without values, shows the box of the result's code
 };
 
 // A radio with its code, or a list entry with its text and code.
