@@ -9,6 +9,7 @@ Dialog level, next to "controls":
   "features":          [feature, ...]  in reader order (the reader reads them in this order)
   "status_label":      control ID of the status label (a centred static), or absent
   "disabled_at_start": [control IDs] disabled at WM_INITDIALOG before the reader runs
+  "init_sets_focus":   false when WM_INITDIALOG returns FALSE (no focus set by the system); default true
   "handles_close":     false for a dialog that leaves WM_CLOSE to the system (only its own button
                        ends it); absent: WM_CLOSE ends the dialog
 
@@ -27,7 +28,12 @@ A feature is an object:
   "zero_reads_as", "initial": numbers (FeatureSpec::zeroReadsAs, initialValue)
   "notice":   the text of the feature's notice or confirmation box
   "disable_on_mode3": [control IDs] a RoiGroup's reported mode 3 also disables
+  "enables":  [control IDs] an EnablingRadios' first radio enables and its others disable (kept
+              where disable_on_mode3 is: the controls stay owned by their own features)
   "firmware": name of a `void Name(HWND dialog)` in namespace xudialogs (FirmwareButton)
+  "reader":   name of an `int Name(uint32_t* out)` in namespace xudialogs, defined in the dialog's
+              own file, that reads in place of the "get" export (which it calls): for a Get whose
+              result carries more than success or failure
   "behaviour": name of a `const FeatureBehaviour Name` in namespace xudialogs, defined in the
               dialog's own file (src/dialogs/<model>.cpp): one-off hooks on top of the pattern, or
               everything for pattern "Custom". Patterns declared after Custom in engine.h have a
@@ -71,7 +77,7 @@ RADIO_PATTERNS = ('RadioChoice', 'StreamModeGroup')
 NUMBER_LIST_PATTERNS = ('NumberCombo', 'RoiGroup', 'HdrGroup')
 
 KEYS = {'pattern', 'set', 'get', 'controls', 'choices', 'range', 'flags', 'flip', 'zero_reads_as',
-        'initial', 'notice', 'disable_on_mode3', 'firmware', 'behaviour', 'models'}
+        'initial', 'notice', 'disable_on_mode3', 'firmware', 'behaviour', 'models', 'reader', 'enables'}
 IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*')
 
 
@@ -248,10 +254,13 @@ def build_row(ctx, raw):
         ctx.fail('flip takes four codes: none, horizontal, vertical, both')
 
     mode3 = [ctx.control(c, None, 'disable_on_mode3 control') for c in f.get('disable_on_mode3', [])]
+    mode3 += [ctx.control(c, None, 'enables control') for c in f.get('enables', [])]
     behaviour = f.get('behaviour') or (f'kPattern{pattern}' if own_file else None)
     if pattern == 'Custom' and not behaviour:
         ctx.fail('Custom needs a behaviour')
-    for name in (behaviour, f.get('firmware')):
+    if f.get('reader') and not f.get('get'):
+        ctx.fail('reader needs the get export it reads')
+    for name in (behaviour, f.get('firmware'), f.get('reader')):
         if name is not None and not IDENT.fullmatch(name):
             ctx.fail(f'{name!r} is not a C++ name')
     owned = [c for c in controls if c] + [c[0] for c in choices if c[0]]
@@ -260,7 +269,7 @@ def build_row(ctx, raw):
         'controls': controls, 'choices': choices, 'range': rng, 'flags': flags, 'flip': flip,
         'zero': int(f.get('zero_reads_as', 0)), 'initial': int(f.get('initial', 0)),
         'notice': f.get('notice'), 'mode3': mode3, 'firmware': f.get('firmware'), 'behaviour': behaviour,
-        'owned': owned,
+        'owned': owned, 'reader': f.get('reader'),
     }
 
 
@@ -296,13 +305,17 @@ def model_tables(path, dialog, exports, engine):
                     ctx.fail(f'control {cid} belongs to the features of lines {owner[cid]} and {line}')
                 owner[cid] = line
             rows.append(row)
-        result[model] = (rows, status, disabled, not dialog.get('handles_close', True))
+        ctx.where = f'{name}:{key_line(text, "init_sets_focus")}'
+        sets_focus = ctx.pick(dialog.get('init_sets_focus', True))
+        if not isinstance(sets_focus, bool):
+            ctx.fail('init_sets_focus is true or false')
+        result[model] = (rows, status, disabled, sets_focus, not dialog.get('handles_close', True))
     return result
 
 
 def cpp_row(model, index, row):
     fn = lambda n: f'AdaptSet<{n}>' if n else 'nullptr'
-    gn = lambda n: f'AdaptGet<{n}>' if n else 'nullptr'
+    gn = lambda n: row['reader'] or (f'AdaptGet<{n}>' if n else 'nullptr')
     name = lambda n: wide(n) if n else 'nullptr'
     controls = ', '.join(str(c) for c in row['controls']) or '0'
     choices = f'kChoices{model}{index}' if row['choices'] else 'nullptr'
@@ -321,11 +334,13 @@ def render(tables):
            '// adapters.h: the feature rows of every model dialog that has a "features" list.', '']
     behaviours = sorted({r['behaviour'] for rows, *_ in tables.values() for r in rows if r['behaviour']})
     firmware = sorted({r['firmware'] for rows, *_ in tables.values() for r in rows if r['firmware']})
+    readers = sorted({r['reader'] for rows, *_ in tables.values() for r in rows if r['reader']})
     out += [f'extern const FeatureBehaviour {b};' for b in behaviours]
     out += [f'void {f}(HWND dialog);' for f in firmware]
+    out += [f'int {r}(uint32_t* out);' for r in readers]
     out.append('')
     for model in sorted(tables):
-        rows, status, disabled, _ = tables[model]
+        rows, status, disabled, *_ = tables[model]
         for i, row in enumerate(rows):
             if row['choices']:
                 items = ', '.join(f'{{{c}, {code}u, {wide(t) if t is not None else "nullptr"}}}'
@@ -339,14 +354,19 @@ def render(tables):
         out += [cpp_row(model, i, r) for i, r in enumerate(rows)]
         out.append('};')
         out.append('')
-    out.append('// ModelFeatures: rows, count, status label, controls disabled at start and their count, and')
-    out.append('// whether WM_CLOSE is left to the system.')
+    out.append('// ModelFeatures: rows, count, status label, controls disabled at start and their count,')
+    out.append('// whether WM_INITDIALOG lets the system set the focus, whether WM_CLOSE is left to the system.')
     out.append('const ModelFeatureTable kModelFeatureTables[] = {')
     for model in sorted(tables):
-        rows, status, disabled, ignores_close = tables[model]
+        rows, status, disabled, sets_focus, ignores_close = tables[model]
         dis = f'kDisabledAtStart{model}' if disabled else 'nullptr'
-        out.append(f'    {{ModelDialog::{model}, {{kFeatures{model}, {len(rows)}, {status}, {dis}, {len(disabled)}, '
-                   f'{"true" if ignores_close else "false"}}}}},')
+        # The two flags only where a dialog departs from the defaults (focus set, WM_CLOSE handled).
+        flags = ''
+        if not sets_focus or ignores_close:
+            flags += ', true' if sets_focus else ', false'
+        if ignores_close:
+            flags += ', true'
+        out.append(f'    {{ModelDialog::{model}, {{kFeatures{model}, {len(rows)}, {status}, {dis}, {len(disabled)}{flags}}}}},')
     out.append('    {ModelDialog::Count, {}},  // ends the table')
     out.append('};')
     return '\n'.join(out) + '\n'

@@ -33,7 +33,7 @@ GOOD = [
 ]
 
 
-def run(features, status=None):
+def run(features, status=None, extra=None):
     with tempfile.TemporaryDirectory() as tmp:
         data, out = os.path.join(tmp, 'data'), os.path.join(tmp, 'out')
         os.makedirs(data)
@@ -44,6 +44,7 @@ def run(features, status=None):
                   "procedure": "ExtensionUnitProcTest", "controls": CONTROLS}
         if status:
             dialog["status_label"] = status
+        dialog.update(extra or {})
         lines = json.dumps(dialog, indent=1)[:-2] + ',\n "features": [\n'
         lines += ',\n'.join('  ' + json.dumps(f) for f in features) + '\n ]\n}\n'
         with open(os.path.join(data, 'test.json'), 'w') as f:
@@ -67,6 +68,23 @@ class FeaturesGeneratorTest(unittest.TestCase):
         self.assertIn('{12, 13}, nullptr, 0, 10u, 96u', table)   # the trackbar's own range
         self.assertIn('kResetOnRestore', table)
         self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 13, nullptr, 0}}', table)
+
+    def test_own_reader_and_no_initial_focus(self):
+        features = [dict(GOOD[0], reader="ReadSceneModeTest")] + GOOD[1:]
+        proc, table, _ = run(features, extra={"init_sets_focus": False})
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn('int ReadSceneModeTest(uint32_t* out);', table)
+        self.assertIn('AdaptSet<SetSceneModeTest>, ReadSceneModeTest,', table)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, false}}', table)
+        proc, _, _ = run([{"pattern": "RestoreButton", "controls": [14], "reader": "ReadSceneModeTest"}])
+        self.assertIn('reader needs the get export', proc.stderr)
+
+    def test_dialog_that_leaves_wm_close_to_the_system(self):
+        proc, table, _ = run(GOOD, extra={"handles_close": False})
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, true, true}}', table)
+        proc, table, _ = run(GOOD, extra={"handles_close": False, "init_sets_focus": False})
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, false, true}}', table)
 
     def test_bad_features_fail_with_file_and_line(self):
         bad = {

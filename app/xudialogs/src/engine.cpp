@@ -691,7 +691,7 @@ INT_PTR RunExtensionUnitDialog(const DialogSpec& spec, HWND dialog, UINT message
         g_hExtensionUnitDlg = dialog;
         if (ToolTipControl* tips = ToolTipControl::GetInstance()) tips->CreateTooltipForControls(dialog, spec.cameraType);
         else DebugMessage(1, L"%s: no tool tips %u\r\n", spec.name, GetLastError());
-        return TRUE;
+        return spec.initSetsFocus ? TRUE : FALSE;
     }
     case WM_COMMAND:
         OnCommand(spec, dialog, LOWORD(wParam), HIWORD(wParam));

@@ -50,6 +50,9 @@ enum class Pattern {
     RevertingRadios,   // choices: two radios; after the send they show what the camera took
     ClickResetRestore, // controls[0]: button; a restore that also forgets the last preview click
     ActionButton,      // controls[0]: button; sends the Set export without values, a failure logged
+    EnablingRadios,    // choices: radio -> code; disableOnMode3 ("enables" in the data file): the
+                       // controls enabled while the first radio is chosen, disabled for the others
+    AutoManualList,    // controls: Auto, Manual, caption, list; choices: the Auto code, then the entries
     ResultBoxButton,   // controls[0]: button; sends without values, shows the box of the result's code
 };
 
@@ -75,6 +78,7 @@ enum FeatureFlags : unsigned {
     kReadIfChanged = 1u << 11,     // RestoreButton: reads the camera again only after a change
     kHdrKeepsReadValue = 1u << 12,  // HdrGroup: every read value (any mode) is the one Off and Auto send
     kFullReadResetsIndex = 1u << 13,  // RoiGroup: a reported mode 1 sets the kept list index to 0
+    kManualChoosesFirst = 1u << 14,   // AutoManualList: Manual chooses the first entry, not the kept one
 };
 
 struct FeatureSpec;
@@ -137,6 +141,7 @@ struct DialogSpec {
     ExtensionUnitDialogState* state;
     const int* disabledAtStart;  // controls disabled at WM_INITDIALOG, before the reader
     int disabledAtStartCount;
+    bool initSetsFocus = true;   // WM_INITDIALOG returns TRUE, so the system puts the focus on the first control
 };
 
 // The open Extension Unit dialog; set at WM_INITDIALOG, cleared only by CloseExtensionUnitDialog.

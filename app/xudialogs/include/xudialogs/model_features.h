@@ -15,6 +15,7 @@ struct ModelFeatures {
     int statusLabel = 0;  // 0: the dialog has no status label
     const int* disabledAtStart = nullptr;  // disabled at WM_INITDIALOG, before the reader
     int disabledAtStartCount = 0;
+    bool initSetsFocus = true;  // DialogSpec::initSetsFocus
     bool ignoresClose = false;  // WM_CLOSE is left to the system: only the dialog's own button ends it
 };
 
