@@ -13,6 +13,8 @@ Dialog level, next to "controls":
   "status_colour":     false when the status label keeps the default text colour; default true
   "export_model":      {model: name} the name "{model}" stands for in export names, where a model's
                        exports carry another name than its procedure (absent: the model's name)
+  "handles_close":     false for a dialog that leaves WM_CLOSE to the system (only its own button
+                       ends it); absent: WM_CLOSE ends the dialog
 
 A feature is an object:
   "pattern":  a name of `enum class Pattern` in app/xudialogs/include/xudialogs/engine.h
@@ -303,7 +305,7 @@ def model_tables(path, dialog, exports, engine):
         ctx.where = f'{name}:{key_line(text, "disabled_at_start")}'
         disabled = [ctx.control(c) for c in ctx.pick(dialog.get('disabled_at_start', []))]
         options = {}
-        for key in ('init_sets_focus', 'status_colour'):
+        for key in ('init_sets_focus', 'status_colour', 'handles_close'):
             ctx.where = f'{name}:{key_line(text, key)}'
             options[key] = ctx.pick(dialog.get(key, True))
             if not isinstance(options[key], bool):
@@ -352,7 +354,7 @@ def render(tables):
     out += [f'int {r}(uint32_t* out);' for r in readers]
     out.append('')
     for model in sorted(tables):
-        rows, status, disabled, _ = tables[model]
+        rows, status, disabled, *_ = tables[model]
         for i, row in enumerate(rows):
             if row['choices']:
                 items = ', '.join(f'{{{c}, {code}u, {wide(t) if t is not None else "nullptr"}}}'
@@ -367,15 +369,17 @@ def render(tables):
         out.append('};')
         out.append('')
     out.append('// ModelFeatures: rows, count, status label, controls disabled at start and their count,')
-    out.append('// whether WM_INITDIALOG lets the system set the focus, whether the status label is coloured.')
+    out.append('// whether WM_INITDIALOG lets the system set the focus, whether the status label is coloured,')
+    out.append('// whether WM_CLOSE is left to the system.')
     out.append('const ModelFeatureTable kModelFeatureTables[] = {')
     for model in sorted(tables):
         rows, status, disabled, options = tables[model]
         dis = f'kDisabledAtStart{model}' if disabled else 'nullptr'
         focus = 'true' if options['init_sets_focus'] else 'false'
         colour = 'true' if options['status_colour'] else 'false'
+        ignores_close = 'false' if options['handles_close'] else 'true'
         out.append(f'    {{ModelDialog::{model}, {{kFeatures{model}, {len(rows)}, {status}, {dis}, {len(disabled)}, '
-                   f'{focus}, {colour}}}}},')
+                   f'{focus}, {colour}, {ignores_close}}}}},')
     out.append('    {ModelDialog::Count, {}},  // ends the table')
     out.append('};')
     return '\n'.join(out) + '\n'

@@ -67,7 +67,7 @@ class FeaturesGeneratorTest(unittest.TestCase):
         self.assertIn('{10, 1u, nullptr}, {11, 12u, nullptr}', table)
         self.assertIn('{12, 13}, nullptr, 0, 10u, 96u', table)   # the trackbar's own range
         self.assertIn('kResetOnRestore', table)
-        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 13, nullptr, 0, true, true}}', table)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 13, nullptr, 0, true, true, false}}', table)
 
     def test_dialog_options_selection_and_export_names(self):
         trackbar = {"pattern": "ValueTrackbar", "set": "SetQFactor{model}", "controls": [12, 13], "selection": [1, 20]}
@@ -77,7 +77,7 @@ class FeaturesGeneratorTest(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertIn('AdaptSet<SetQFactorTest>', table)
         self.assertIn('nullptr, nullptr, 1u, 20u}', table)
-        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 1, 13, nullptr, 0, false, false}}', table)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 1, 13, nullptr, 0, false, false, false}}', table)
         proc, _, _ = run([trackbar], options={"export_model": {"Test": "Tset"}})
         self.assertIn('SetQFactorTset is declared in neither', proc.stderr)
         proc, _, _ = run([dict(trackbar, selection=[20, 1])])
@@ -89,9 +89,18 @@ class FeaturesGeneratorTest(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertIn('int ReadSceneModeTest(uint32_t* out);', table)
         self.assertIn('AdaptSet<SetSceneModeTest>, ReadSceneModeTest,', table)
-        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, false, true}}', table)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, false, true, false}}', table)
         proc, _, _ = run([{"pattern": "RestoreButton", "controls": [14], "reader": "ReadSceneModeTest"}])
         self.assertIn('reader needs the get export', proc.stderr)
+
+    def test_dialog_that_leaves_wm_close_to_the_system(self):
+        proc, table, _ = run(GOOD, options={"handles_close": False})
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, true, true, true}}', table)
+        proc, table, _ = run(GOOD, options={"handles_close": False, "init_sets_focus": False})
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, false, true, true}}', table)
+        proc, _, _ = run(GOOD, options={"handles_close": "no"})
+        self.assertIn('handles_close is true or false', proc.stderr)
 
     def test_bad_features_fail_with_file_and_line(self):
         bad = {

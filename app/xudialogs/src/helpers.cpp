@@ -117,6 +117,13 @@ void UpdateGpioInputState() {
     else if (level == 1) SetDlgItemTextW(dialog, c->input, L"HIGH");
 }
 
+void OpenGpioDialog(HWND dialog, ::GpioDialog which, uint8_t pin) {
+    g_eGpioDialog = which;
+    g_hGpioDialogs[which] = dialog;
+    g_uGpioPin = pin;
+    UpdateGpioOutputState();
+}
+
 void SetAFROIManualValue(uint8_t x, uint8_t y) {
     const SharedCameraExports& e = CameraExports();
     SendClick(L"SetAFROIManualValue", e.focusRoi, e.focusRoiCount, x, y, g_uAFWindowSize);

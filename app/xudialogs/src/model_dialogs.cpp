@@ -50,7 +50,7 @@ const DialogSpec& SpecOf(ModelDialog model, const wchar_t* name, int cameraType,
     record.spec.disabledAtStartCount = features.disabledAtStartCount;
     record.spec.initSetsFocus = features.initSetsFocus;
     record.spec.colourStatus = features.colourStatus;
-    record.spec.handlesClose = true;
+    record.spec.handlesClose = !features.ignoresClose;
     record.spec.state = &record.state;
     record.built = true;
     return record.spec;

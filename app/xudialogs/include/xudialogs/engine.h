@@ -53,6 +53,7 @@ enum class Pattern {
     EnablingRadios,    // choices: radio -> code; disableOnMode3 ("enables" in the data file): the
                        // controls enabled while the first radio is chosen, disabled for the others
     AutoManualList,    // controls: Auto, Manual, caption, list; choices: the Auto code, then the entries
+    ResultBoxButton,   // controls[0]: button; sends without values, shows the box of the result's code
 };
 
 // A radio with its code, or a list entry with its text and code.

@@ -26,6 +26,9 @@ namespace xudialogs {
 
 void UpdateGpioOutputState();
 void UpdateGpioInputState();
+// A GPIO dialog opening: it becomes the one the level helpers show on, pin is the pin they read,
+// and its output radios show that pin's level.
+void OpenGpioDialog(HWND dialog, GpioDialog which, uint8_t pin);
 
 // The shell calls these for a left click on the preview while the matching flag is set.
 void SetAFROIManualValue(uint8_t x, uint8_t y);

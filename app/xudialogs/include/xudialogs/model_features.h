@@ -17,6 +17,7 @@ struct ModelFeatures {
     int disabledAtStartCount = 0;
     bool initSetsFocus = true;  // DialogSpec::initSetsFocus
     bool colourStatus = true;   // DialogSpec::colourStatus
+    bool ignoresClose = false;  // WM_CLOSE is left to the system: only the dialog's own button ends it
 };
 
 struct ModelFeatureTable {
