@@ -50,6 +50,8 @@ enum class Pattern {
     RevertingRadios,   // choices: two radios; after the send they show what the camera took
     ClickResetRestore, // controls[0]: button; a restore that also forgets the last preview click
     ActionButton,      // controls[0]: button; sends the Set export without values, a failure logged
+    GpioOutput,        // controls: pin list, HIGH, LOW; choices: list entries [text, pin]
+    GpioInput,         // controls: pin list, status button, level label; choices: list entries [text, pin]
 };
 
 // A radio with its code, or a list entry with its text and code.
@@ -74,6 +76,7 @@ enum FeatureFlags : unsigned {
     kReadIfChanged = 1u << 11,     // RestoreButton: reads the camera again only after a change
     kHdrKeepsReadValue = 1u << 12,  // HdrGroup: every read value (any mode) is the one Off and Auto send
     kFullReadResetsIndex = 1u << 13,  // RoiGroup: a reported mode 1 sets the kept list index to 0
+    kFirstPinAtOpen = 1u << 14,    // GpioOutput, GpioInput: each opening starts from the first pin and shows its level
 };
 
 struct FeatureSpec;
@@ -90,6 +93,9 @@ struct FeatureBehaviour {
     bool (*command)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int code);
     // WM_HSCROLL from the feature's controls[0].
     bool (*scroll)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, WPARAM wParam);
+    // The reader's turn, in place of the Get export: for a feature that reads its own way (an export
+    // that takes an input, several exports, or a dialog state instead of the camera).
+    void (*read)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) = nullptr;
 };
 
 struct FeatureSpec {
@@ -123,6 +129,7 @@ struct ExtensionUnitDialogState {
     uint32_t value[kMaxFeatures] = {};  // last value sent or read (window size, HDR value, code ...)
     uint8_t roiX = 0, roiY = 0;         // the position a manual ROI sends (when not from clicks)
     bool settingsChanged = false;       // a setting was changed since the last successful restore
+    bool restoring = false;             // a restore is re-reading the camera
 };
 
 struct DialogSpec {

@@ -26,6 +26,9 @@ namespace xudialogs {
 
 void UpdateGpioOutputState();
 void UpdateGpioInputState();
+// Makes dialog the open GPIO dialog (g_eGpioDialog and its window), found by its output HIGH radio;
+// false when no GPIO dialog has that radio.
+bool MakeGpioDisplay(HWND dialog, int outputHighRadio);
 
 // The shell calls these for a left click on the preview while the matching flag is set.
 void SetAFROIManualValue(uint8_t x, uint8_t y);
