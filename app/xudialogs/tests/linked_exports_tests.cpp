@@ -42,7 +42,7 @@ TEST(LinkedExportsTest, FeatureDialogsOpenAndCloseWithoutACamera) {
     dialog_test::InitControls();
     fake::Prompts prompts;
     SetUserPrompts(&prompts);
-    for (int type : {21, 11, 25, 33, 42, 10, 13, 20, 34, 49, 2, 3, 9, 18, 22, 27, 28, 29, 41, 43, 45, 46, 48}) {
+    for (int type : {21, 11, 25, 33, 42, 10, 13, 20, 34, 49, 2, 3, 9, 18, 22, 27, 28, 29, 41, 43, 45, 46, 48, 5, 6, 8, 16}) {
         const DialogProcedureEntry* entry = FindDialogProcedure(type);
         ASSERT_NE(entry, nullptr) << type;
         HWND dialog = dialog_test::Open(entry->resource, entry->procedure);

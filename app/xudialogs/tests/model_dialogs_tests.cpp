@@ -100,7 +100,9 @@ TEST_F(ModelDialogs, EveryEngineRunDialogOpensOnASilentCameraAndOnlyReads) {
         DestroyWindow(dialog);
     }
     EXPECT_EQ(opened, static_cast<int>(sizeof(kExpected) / sizeof(kExpected[0])) - 1);
-    for (const std::string& call : ostrel_fakes::Log()) EXPECT_EQ(call.rfind("Get", 0), 0u) << call;
+    // The Nephrite dialog reads the firmware version to know whether the camera has a flash.
+    for (const std::string& call : ostrel_fakes::Log())
+        EXPECT_TRUE(call.rfind("Get", 0) == 0 || call == "ReadFirmwareVersion()") << call;
 }
 
 // A modal run ended the way a person ends it: the posted click or close arrives inside the
