@@ -663,6 +663,8 @@ void ReadFeature(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
     uint32_t values[4] = {};
     if (Read(f, values)) Reflect(spec, dialog, f, values);
 }
+void ShowNumber(HWND dialog, int id, uint32_t value) { SetNumber(dialog, id, value); }
+uint32_t ReadNumber(HWND dialog, int id) { return GetNumber(dialog, id); }
 const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern) {
     for (int i = 0; i < spec.featureCount; ++i)
         if (spec.features[i].pattern == pattern) return &spec.features[i];

@@ -168,6 +168,9 @@ void ShowStatusText(const DialogSpec& spec, HWND dialog, bool success, const wch
 void ReadFeature(const DialogSpec& spec, HWND dialog, const FeatureSpec& f);
 // The first feature of a pattern in the dialog's table, or null.
 const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern);
+// A control's text as an unsigned number, and back.
+void ShowNumber(HWND dialog, int id, uint32_t value);
+uint32_t ReadNumber(HWND dialog, int id);
 
 constexpr COLORREF kStatusGreen = 0x006600;
 constexpr COLORREF kStatusRed = 0x0000FF;

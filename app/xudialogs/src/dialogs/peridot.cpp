@@ -11,7 +11,6 @@ namespace xudialogs {
 namespace {
 
 enum ExposureControl { kEdit = 0, kSetButton = 1 };
-constexpr size_t kNumberChars = 16;
 
 bool ReflectExposure(const DialogSpec&, HWND dialog, const FeatureSpec& f, const uint32_t* values) {
     SetDlgItemInt(dialog, f.controls[kEdit], values[0], FALSE);
@@ -20,9 +19,7 @@ bool ReflectExposure(const DialogSpec&, HWND dialog, const FeatureSpec& f, const
 
 bool OnExposure(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int) {
     if (id != f.controls[kSetButton]) return true;
-    wchar_t text[kNumberChars] = {};
-    GetDlgItemTextW(dialog, f.controls[kEdit], text, static_cast<int>(kNumberChars));
-    const uint32_t value = ParseUnsignedText(text);
+    const uint32_t value = ReadNumber(dialog, f.controls[kEdit]);
     if (!InRange(value, f.minimum, f.maximum)) {
         Prompts().ShowMessage(dialog, L"Enter the values from 1 to 30000", kAppTitle, MB_OK | MB_ICONWARNING);
         return true;

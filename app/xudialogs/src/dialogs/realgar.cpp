@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include "xudialogs/engine.h"
-#include "xudialogs/value_rules.h"
 
 namespace xudialogs {
 
@@ -18,9 +17,7 @@ bool OnBrightnessScroll(const DialogSpec& spec, HWND dialog, const FeatureSpec& 
     noted = static_cast<uint32_t>(SendDlgItemMessageW(dialog, f.controls[kTrackbar], TBM_GETPOS, 0, 0)) & 0xFF;
     if (LOWORD(wParam) != TB_ENDTRACK) return true;
     SendFeatureValue(spec, f, noted);
-    wchar_t text[16];
-    FormatUnsigned(noted, text, 16);
-    SetDlgItemTextW(dialog, f.controls[kValueLabel], text);
+    ShowNumber(dialog, f.controls[kValueLabel], noted);
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "xudialogs/engine.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/host.h"
-#include "xudialogs/value_rules.h"
 
 namespace xudialogs {
 
@@ -31,7 +30,6 @@ enum PositionControl { kPositionBar = 0, kPositionValue = 1 };
 enum ModeControl { kAuto = 0, kManual = 1, kSingle = 2, kContinuous = 3, kTrigger = 4 };
 enum RoiControl { kCentered = 0, kRoiManual = 1, kSizeCaption = 2, kSizeList = 3 };
 enum BoxControl { kStatusButton = 0, kPositionButton = 1 };
-constexpr size_t kNumberChars = 16;
 
 // The camera reads a gain on one channel and writes it on another.
 struct GainChannels {
@@ -50,25 +48,13 @@ void Enable(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, 
 void Check(HWND dialog, int id, bool checked) { CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-void SetNumber(HWND dialog, int id, uint32_t value) {
-    wchar_t text[kNumberChars];
-    FormatUnsigned(value, text, kNumberChars);
-    SetDlgItemTextW(dialog, id, text);
-}
-
-uint32_t GetNumber(HWND dialog, int id) {
-    wchar_t text[kNumberChars] = {};
-    GetDlgItemTextW(dialog, id, text, static_cast<int>(kNumberChars));
-    return ParseUnsignedText(text);
-}
-
 uint32_t Position(HWND dialog, int trackbar) {
     return static_cast<uint32_t>(SendDlgItemMessageW(dialog, trackbar, TBM_GETPOS, 0, 0));
 }
 
 // A trackbar and its value label showing a value.
 void ShowValue(HWND dialog, int trackbar, int label, uint32_t value) {
-    SetNumber(dialog, label, value);
+    ShowNumber(dialog, label, value);
     SendDlgItemMessageW(dialog, trackbar, TBM_SETPOS, TRUE, static_cast<LPARAM>(value));
 }
 
@@ -103,7 +89,7 @@ void ReadGain(const DialogSpec&, HWND dialog, const FeatureSpec& f) {
 
 bool OnGainScroll(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, WPARAM wParam) {
     const uint32_t value = Position(dialog, f.controls[kGainBar]);
-    SetNumber(dialog, f.controls[kGainValue], value);
+    ShowNumber(dialog, f.controls[kGainValue], value);
     const GainChannels* channels = ChannelsOf(f);
     if (LOWORD(wParam) != TB_ENDTRACK || !channels) return true;
     const uint32_t values[4] = {channels->set, value, 0, 0};
@@ -127,7 +113,7 @@ void SendManualFocus(const DialogSpec& spec, const FeatureSpec& position, uint32
 
 bool OnPositionScroll(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, WPARAM wParam) {
     const uint32_t value = Position(dialog, f.controls[kPositionBar]);
-    SetNumber(dialog, f.controls[kPositionValue], value);
+    ShowNumber(dialog, f.controls[kPositionValue], value);
     if (LOWORD(wParam) == TB_ENDTRACK) SendManualFocus(spec, f, value);
     return true;
 }
@@ -184,7 +170,7 @@ void OnManualFocus(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
     EnableRoi(spec, dialog, false, false);
     g_bAFRoiManual = 0;
     const FeatureSpec* position = FeatureWith(spec, kUnakiteFocusPosition);
-    if (position) SendManualFocus(spec, *position, GetNumber(dialog, position->controls[kPositionValue]));
+    if (position) SendManualFocus(spec, *position, ReadNumber(dialog, position->controls[kPositionValue]));
 }
 
 // The two auto radios: single trigger enables the Trigger button, continuous disables it.
