@@ -76,7 +76,7 @@ enum FeatureFlags : unsigned {
     kReadIfChanged = 1u << 11,     // RestoreButton: reads the camera again only after a change
     kHdrKeepsReadValue = 1u << 12,  // HdrGroup: every read value (any mode) is the one Off and Auto send
     kFullReadResetsIndex = 1u << 13,  // RoiGroup: a reported mode 1 sets the kept list index to 0
-    kFirstPinAtOpen = 1u << 14,    // GpioOutput, GpioInput: each opening starts from the first pin and shows its level
+    kFirstPinAtOpen = 1u << 15,    // GpioOutput, GpioInput: each opening starts from the first pin and shows its level
 };
 
 struct FeatureSpec;
