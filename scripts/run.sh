@@ -41,6 +41,9 @@ fi
 export OSTREL_WINEPREFIX=${OSTREL_RUN_PREFIX:-$OSTREL_CACHE/wine64-run}
 export WINEPREFIX=$OSTREL_WINEPREFIX
 ostrel_wine_ensure
+# Wine's prefix names itself Windows 7, where the program (as on a real Windows 7) offers no
+# recording. The cameras' users run Windows 10, so the program's prefix says so.
+"$OSTREL_WINE64" winecfg /v win10 </dev/null
 
 "$OSTREL_WINE64" "$bin/vcam_setup.exe" servers </dev/null
 "$OSTREL_WINE64" "$bin/vcam_setup.exe" camera "$virtual_camera" </dev/null

@@ -9,6 +9,10 @@ Dialog level, next to "controls":
   "features":          [feature, ...]  in reader order (the reader reads them in this order)
   "status_label":      control ID of the status label (a centred static), or absent
   "disabled_at_start": [control IDs] disabled at WM_INITDIALOG before the reader runs
+  "init_sets_focus":   false when WM_INITDIALOG returns FALSE (no focus set by the system); default true
+  "status_colour":     false when the status label keeps the default text colour; default true
+  "export_model":      {model: name} the name "{model}" stands for in export names, where a model's
+                       exports carry another name than its procedure (absent: the model's name)
 
 A feature is an object:
   "pattern":  a name of `enum class Pattern` in app/xudialogs/include/xudialogs/engine.h
@@ -20,12 +24,18 @@ A feature is an object:
   "choices":  radios as [control, code]; list entries as [text, code]; or number entries as "text"
               alone (its code is the number). AntiFlickerGroup: Off, Auto, first, second frequency.
   "range":    [minimum, maximum]; a ValueTrackbar takes its trackbar's "range" when absent
+  "selection": [minimum, maximum] the selection range a ValueTrackbar shows, when not its range
   "flags":    names of `FeatureFlags` without the k ("KeepStatus", "ResetOnRestore", ...)
   "flip":     [none, horizontal, vertical, both] codes of a FlipPair
   "zero_reads_as", "initial": numbers (FeatureSpec::zeroReadsAs, initialValue)
   "notice":   the text of the feature's notice or confirmation box
   "disable_on_mode3": [control IDs] a RoiGroup's reported mode 3 also disables
+  "enables":  [control IDs] an EnablingRadios' first radio enables and its others disable (kept
+              where disable_on_mode3 is: the controls stay owned by their own features)
   "firmware": name of a `void Name(HWND dialog)` in namespace xudialogs (FirmwareButton)
+  "reader":   name of an `int Name(uint32_t* out)` in namespace xudialogs, defined in the dialog's
+              own file, that reads in place of the "get" export (which it calls): for a Get whose
+              result carries more than success or failure
   "behaviour": name of a `const FeatureBehaviour Name` in namespace xudialogs, defined in the
               dialog's own file (src/dialogs/<model>.cpp): one-off hooks on top of the pattern, or
               everything for pattern "Custom". Patterns declared after Custom in engine.h have a
@@ -69,7 +79,8 @@ RADIO_PATTERNS = ('RadioChoice', 'StreamModeGroup')
 NUMBER_LIST_PATTERNS = ('NumberCombo', 'RoiGroup', 'HdrGroup')
 
 KEYS = {'pattern', 'set', 'get', 'controls', 'choices', 'range', 'flags', 'flip', 'zero_reads_as',
-        'initial', 'notice', 'disable_on_mode3', 'firmware', 'behaviour', 'models'}
+        'initial', 'notice', 'disable_on_mode3', 'firmware', 'behaviour', 'models', 'reader', 'enables',
+        'selection'}
 IDENT = re.compile(r'[A-Za-z_][A-Za-z0-9_]*')
 
 
@@ -148,6 +159,7 @@ class Context:
         self.where, self.model, self.dialog = where, model, dialog
         self.exports, self.patterns, self.custom_index, self.flags = exports, patterns, custom_index, flags
         self.kinds = {c['id']: c for c in dialog['controls'] if c['id'] != -1}
+        self.export_model = dialog.get('export_model', {}).get(model, model)
 
     def fail(self, msg):
         raise FeatureError(f'{self.where}: {self.model}: {msg}')
@@ -172,7 +184,7 @@ class Context:
     def export(self, name):
         if name is None:
             return None
-        name = name.replace('{model}', self.model)
+        name = name.replace('{model}', self.export_model)
         if not IDENT.fullmatch(name) or name not in self.exports:
             self.fail(f'export {name} is declared in neither hidctl.h nor xuctl.h')
         return name
@@ -235,6 +247,11 @@ def build_row(ctx, raw):
     if len(rng) != 2 or rng[0] > rng[1]:
         ctx.fail(f'range {rng} is empty')
 
+    selection = f.get('selection', [0, 0])
+    if 'selection' in f and (pattern != 'ValueTrackbar' or len(selection) != 2 or not 0 <= selection[0] <= selection[1]
+                             or selection[1] == 0):
+        ctx.fail(f'selection {selection} is not the range of a ValueTrackbar')
+
     flags = f.get('flags', [])
     for name in flags:
         if name not in ctx.flags:
@@ -246,10 +263,13 @@ def build_row(ctx, raw):
         ctx.fail('flip takes four codes: none, horizontal, vertical, both')
 
     mode3 = [ctx.control(c, None, 'disable_on_mode3 control') for c in f.get('disable_on_mode3', [])]
+    mode3 += [ctx.control(c, None, 'enables control') for c in f.get('enables', [])]
     behaviour = f.get('behaviour') or (f'kPattern{pattern}' if own_file else None)
     if pattern == 'Custom' and not behaviour:
         ctx.fail('Custom needs a behaviour')
-    for name in (behaviour, f.get('firmware')):
+    if f.get('reader') and not f.get('get'):
+        ctx.fail('reader needs the get export it reads')
+    for name in (behaviour, f.get('firmware'), f.get('reader')):
         if name is not None and not IDENT.fullmatch(name):
             ctx.fail(f'{name!r} is not a C++ name')
     owned = [c for c in controls if c] + [c[0] for c in choices if c[0]]
@@ -258,7 +278,7 @@ def build_row(ctx, raw):
         'controls': controls, 'choices': choices, 'range': rng, 'flags': flags, 'flip': flip,
         'zero': int(f.get('zero_reads_as', 0)), 'initial': int(f.get('initial', 0)),
         'notice': f.get('notice'), 'mode3': mode3, 'firmware': f.get('firmware'), 'behaviour': behaviour,
-        'owned': owned,
+        'owned': owned, 'reader': f.get('reader'), 'selection': selection,
     }
 
 
@@ -282,6 +302,12 @@ def model_tables(path, dialog, exports, engine):
             ctx.control(status, ('label',), 'status label')
         ctx.where = f'{name}:{key_line(text, "disabled_at_start")}'
         disabled = [ctx.control(c) for c in ctx.pick(dialog.get('disabled_at_start', []))]
+        options = {}
+        for key in ('init_sets_focus', 'status_colour'):
+            ctx.where = f'{name}:{key_line(text, key)}'
+            options[key] = ctx.pick(dialog.get(key, True))
+            if not isinstance(options[key], bool):
+                ctx.fail(f'{key} is true or false')
         rows, owner = [], {}
         for raw, line in zip(dialog['features'], lines):
             ctx.where = f'{name}:{line}'
@@ -294,13 +320,13 @@ def model_tables(path, dialog, exports, engine):
                     ctx.fail(f'control {cid} belongs to the features of lines {owner[cid]} and {line}')
                 owner[cid] = line
             rows.append(row)
-        result[model] = (rows, status, disabled)
+        result[model] = (rows, status, disabled, options)
     return result
 
 
 def cpp_row(model, index, row):
     fn = lambda n: f'AdaptSet<{n}>' if n else 'nullptr'
-    gn = lambda n: f'AdaptGet<{n}>' if n else 'nullptr'
+    gn = lambda n: row['reader'] or (f'AdaptGet<{n}>' if n else 'nullptr')
     name = lambda n: wide(n) if n else 'nullptr'
     controls = ', '.join(str(c) for c in row['controls']) or '0'
     choices = f'kChoices{model}{index}' if row['choices'] else 'nullptr'
@@ -310,20 +336,23 @@ def cpp_row(model, index, row):
             f'{gn(row["get"])}, {{{controls}}}, {choices}, {len(row["choices"])}, {row["range"][0]}u, '
             f'{row["range"][1]}u, {flags}, {{{", ".join(str(x) for x in row["flip"])}}}, {row["zero"]}u, '
             f'{row["initial"]}u, {name(row["notice"])}, {mode3}, {len(row["mode3"])}, '
-            f'{row["firmware"] or "nullptr"}, {"&" + row["behaviour"] if row["behaviour"] else "nullptr"}}},')
+            f'{row["firmware"] or "nullptr"}, {"&" + row["behaviour"] if row["behaviour"] else "nullptr"}, '
+            f'{row["selection"][0]}u, {row["selection"][1]}u}},')
 
 
 def render(tables):
     out = ['// Generated by generate_resources.py from app/resources/dialogs: do not edit.',
            '// Included by model_features.cpp inside namespace xudialogs, after hidctl.h, xuctl.h and',
            '// adapters.h: the feature rows of every model dialog that has a "features" list.', '']
-    behaviours = sorted({r['behaviour'] for rows, _, _ in tables.values() for r in rows if r['behaviour']})
-    firmware = sorted({r['firmware'] for rows, _, _ in tables.values() for r in rows if r['firmware']})
+    behaviours = sorted({r['behaviour'] for rows, *_ in tables.values() for r in rows if r['behaviour']})
+    firmware = sorted({r['firmware'] for rows, *_ in tables.values() for r in rows if r['firmware']})
+    readers = sorted({r['reader'] for rows, *_ in tables.values() for r in rows if r['reader']})
     out += [f'extern const FeatureBehaviour {b};' for b in behaviours]
     out += [f'void {f}(HWND dialog);' for f in firmware]
+    out += [f'int {r}(uint32_t* out);' for r in readers]
     out.append('')
     for model in sorted(tables):
-        rows, status, disabled = tables[model]
+        rows, status, disabled, _ = tables[model]
         for i, row in enumerate(rows):
             if row['choices']:
                 items = ', '.join(f'{{{c}, {code}u, {wide(t) if t is not None else "nullptr"}}}'
@@ -337,12 +366,16 @@ def render(tables):
         out += [cpp_row(model, i, r) for i, r in enumerate(rows)]
         out.append('};')
         out.append('')
-    out.append('// ModelFeatures: rows, count, status label, controls disabled at start and their count.')
+    out.append('// ModelFeatures: rows, count, status label, controls disabled at start and their count,')
+    out.append('// whether WM_INITDIALOG lets the system set the focus, whether the status label is coloured.')
     out.append('const ModelFeatureTable kModelFeatureTables[] = {')
     for model in sorted(tables):
-        rows, status, disabled = tables[model]
+        rows, status, disabled, options = tables[model]
         dis = f'kDisabledAtStart{model}' if disabled else 'nullptr'
-        out.append(f'    {{ModelDialog::{model}, {{kFeatures{model}, {len(rows)}, {status}, {dis}, {len(disabled)}}}}},')
+        focus = 'true' if options['init_sets_focus'] else 'false'
+        colour = 'true' if options['status_colour'] else 'false'
+        out.append(f'    {{ModelDialog::{model}, {{kFeatures{model}, {len(rows)}, {status}, {dis}, {len(disabled)}, '
+                   f'{focus}, {colour}}}}},')
     out.append('    {ModelDialog::Count, {}},  // ends the table')
     out.append('};')
     return '\n'.join(out) + '\n'

@@ -3,7 +3,8 @@
 
 Outputs (all into --out):
   resource.h          IDD_/IDC_ symbols of every dialog and control
-  xudialogs.rc        the dialog templates (our own flow layout) and the string table of tips
+  xudialogs.rc        the dialog templates (our own flow layout, framed as dialogs/frames.json
+                      says) and the string table of tips
   tip_lists.inc       per camera type: the string IDs and control IDs of its tool tips
   dialog_catalog.inc  per dialog: resource ID, procedure name and its controls (for tests)
   dialog_procedures.inc  the dialog procedure of each camera type and how each one is made
@@ -25,7 +26,8 @@ import generate_features  # noqa: E402
 FIRST_TIP_STRING = 20001      # IDs for tip texts that have no fixed string ID
 MAX_TIP_CHARS = 259           # the tip buffer holds 260 characters with the terminator
 
-# Flow layout in dialog units: controls go down a column in table order and wrap to the next.
+# Flow layout in dialog units: blocks go down a column in table order and wrap to the next; a
+# group box frames the controls dialogs/frames.json gives it (see frame_tree).
 COL_WIDTH = 118
 COL_GAP = 6
 MARGIN = 7
@@ -63,7 +65,7 @@ def rc_string(text):
 def load(data_dir):
     dialogs = []
     for name in sorted(os.listdir(data_dir)):
-        if not name.endswith('.json') or name in ('shared_tips.json', 'tip_lists.json'):
+        if not name.endswith('.json') or name in ('shared_tips.json', 'tip_lists.json', 'frames.json'):
             continue
         with open(os.path.join(data_dir, name), encoding='utf-8') as f:
             d = json.load(f)
@@ -77,7 +79,11 @@ def load(data_dir):
     if os.path.exists(os.path.join(data_dir, 'tip_lists.json')):
         with open(os.path.join(data_dir, 'tip_lists.json'), encoding='utf-8') as f:
             lists = {k: v for k, v in json.load(f).items() if not k.startswith('_')}
-    return dialogs, shared, lists
+    frames = {}
+    if os.path.exists(os.path.join(data_dir, 'frames.json')):
+        with open(os.path.join(data_dir, 'frames.json'), encoding='utf-8') as f:
+            frames = {k: v for k, v in json.load(f).items() if not k.startswith('_')}
+    return dialogs, shared, lists, frames
 
 
 def check(dialogs):
@@ -174,36 +180,102 @@ def tip_lists(dialogs, lists):
     return result, aliases
 
 
-def layout(d):
-    """Our own layout: blocks in table order, one column after another. A group box frames the
-    controls that follow it in the table up to the next group box."""
-    blocks = []
+def resolve(d, ref, where):
+    """The control a frames entry names: its symbol when that is unique in the dialog, else its
+    text (ignoring outer blanks) when that is unique."""
+    by_symbol = [c for c in d['controls'] if c.get('symbol') == ref]
+    if len(by_symbol) == 1:
+        return by_symbol[0]
+    by_text = [c for c in d['controls'] if c.get('text', '').strip() == ref.strip()]
+    if len(by_text) == 1:
+        return by_text[0]
+    fail(f"{where}: {d['name']}: '{ref}' names {len(by_symbol) or len(by_text)} controls, not one")
+
+
+def frame_tree(d, frames):
+    """The blocks of a dialog in table order. A block is (group or None, items); an item is a
+    control or a nested block. With a frames entry, each group frames exactly the controls it
+    lists (groups may hold groups); the rest stand alone. Without one, a group frames the
+    controls that follow it in the table up to the next group. A frames entry also gives the
+    order the controls are placed in inside each group."""
+    entry = frames.get(d['name'])
+    if entry is None:
+        blocks = []
+        for c in d['controls']:
+            if c['kind'] == 'group' or not blocks:
+                blocks.append((c if c['kind'] == 'group' else None, [] if c['kind'] == 'group' else [c]))
+            else:
+                blocks[-1][1].append(c)
+        return blocks
+    where = 'dialogs/frames.json'
+    members, parent = {}, {}
+    for group_ref, refs in entry.items():
+        group = resolve(d, group_ref, where)
+        if group['kind'] != 'group':
+            fail(f"{where}: {d['name']}: '{group_ref}' is not a group box")
+        members[id(group)] = []
+        for ref in refs:
+            c = resolve(d, ref, where)
+            if id(c) in parent:
+                fail(f"{where}: {d['name']}: '{ref}' is framed twice")
+            parent[id(c)] = group
+            members[id(group)].append(c)
+
+    def block(group):
+        return (group, [block(c) if c['kind'] == 'group' else c for c in members.get(id(group), [])])
+
+    blocks, loose = [], None
     for c in d['controls']:
-        if c['kind'] == 'group' or not blocks:
-            blocks.append([c])
+        if id(c) in parent:
+            continue
+        if c['kind'] == 'group':
+            blocks.append(block(c))
+            loose = None
         else:
-            blocks[-1].append(c)
+            if loose is None:
+                loose = (None, [])
+                blocks.append(loose)
+            loose[1].append(c)
+    return blocks
+
+
+def block_height(block):
+    group, items = block
+    inner = sum(block_height(i) if isinstance(i, tuple) else HEIGHTS[i['kind']] + GAP for i in items)
+    return inner + (GROUP_TOP + GROUP_BOTTOM if group else 0)
+
+
+def place_block(block, x, y, w, placed):
+    group, items = block
+    if group:
+        placed.append((group, x, y, w, block_height(block) - GAP))
+        x, y, w = x + GROUP_INDENT, y + GROUP_TOP, w - 2 * GROUP_INDENT
+    for i in items:
+        if isinstance(i, tuple):
+            place_block(i, x, y, w, placed)
+            y += block_height(i)
+        else:
+            placed.append((i, x, y, w, HEIGHTS[i['kind']]))
+            y += HEIGHTS[i['kind']] + GAP
+
+
+def layout(d, frames=None):
+    """Our own layout: blocks in table order, one column after another, each group box around
+    the controls it frames (frame_tree). The placements come back in table order, which is
+    the template's order, so tab order and radio groups stay as the table has them."""
     placed = []
     col, y, bottom = 0, MARGIN, 0
-    for block in blocks:
-        framed = block[0]['kind'] == 'group'
-        inner = block[1:] if framed else block
-        height = sum(HEIGHTS[c['kind']] + GAP for c in inner) + (GROUP_TOP + GROUP_BOTTOM if framed else 0)
+    for block in frame_tree(d, frames or {}):
+        height = block_height(block)
         if y + height > COL_HEIGHT and y > MARGIN:
             col += 1
             y = MARGIN
         x = MARGIN + col * (COL_WIDTH + COL_GAP)
-        if framed:
-            placed.append((block[0], x, y, COL_WIDTH, height - GAP))
-            cy, cx, cw = y + GROUP_TOP, x + GROUP_INDENT, COL_WIDTH - 2 * GROUP_INDENT
-        else:
-            cy, cx, cw = y, x, COL_WIDTH
-        for c in inner:
-            h = HEIGHTS[c['kind']]
-            placed.append((c, cx, cy, cw, h))
-            cy += h + GAP
+        place_block(block, x, y, COL_WIDTH, placed)
         y += height
         bottom = max(bottom, y)
+    order = {id(c): i for i, c in enumerate(d['controls'])}
+    placed.sort(key=lambda p: order[id(p[0])])
     width = MARGIN * 2 + (col + 1) * COL_WIDTH + col * COL_GAP
     return placed, width, bottom + MARGIN
 
@@ -239,12 +311,12 @@ def control_style(d, c):
     return cls, style + ' | WS_CHILD | WS_VISIBLE'
 
 
-def write_rc(path, dialogs, strings):
+def write_rc(path, dialogs, strings, frames):
     out = ['// Generated by generate_resources.py from app/resources/dialogs: do not edit.',
            '#pragma code_page(65001)', '#include <windows.h>', '#include <commctrl.h>',
            '#include "resource.h"', '']
     for d in dialogs:
-        placed, w, h = layout(d)
+        placed, w, h = layout(d, frames)
         out.append(f"{d['resource']} DIALOGEX 0, 0, {w}, {h}")
         out.append('STYLE ' + dialog_style(d))
         out.append('CAPTION ' + rc_string(d['caption']))
@@ -395,13 +467,16 @@ def main():
     ap.add_argument('--exports', action='append', default=[], help='a camera header (hidctl.h, xuctl.h)')
     ap.add_argument('--engine', help="the dialog engine's header (engine.h)")
     args = ap.parse_args()
-    dialogs, shared, lists_spec = load(args.data)
+    dialogs, shared, lists_spec, frames = load(args.data)
+    for name in frames:
+        if name not in {d['name'] for d in dialogs}:
+            fail(f"dialogs/frames.json: no dialog '{name}'")
     symbols = check(dialogs)
     strings = assign_strings(dialogs, shared)
     lists, aliases = tip_lists(dialogs, lists_spec)
     os.makedirs(args.out, exist_ok=True)
     write_header(os.path.join(args.out, 'resource.h'), symbols)
-    write_rc(os.path.join(args.out, 'xudialogs.rc'), dialogs, strings)
+    write_rc(os.path.join(args.out, 'xudialogs.rc'), dialogs, strings, frames)
     write_tips(os.path.join(args.out, 'tip_lists.inc'), lists, aliases)
     write_catalog(os.path.join(args.out, 'dialog_catalog.inc'), dialogs)
     write_procedures(os.path.join(args.out, 'dialog_procedures.inc'), dialogs)

@@ -33,7 +33,7 @@ GOOD = [
 ]
 
 
-def run(features, status=None):
+def run(features, status=None, options=None):
     with tempfile.TemporaryDirectory() as tmp:
         data, out = os.path.join(tmp, 'data'), os.path.join(tmp, 'out')
         os.makedirs(data)
@@ -44,6 +44,7 @@ def run(features, status=None):
                   "procedure": "ExtensionUnitProcTest", "controls": CONTROLS}
         if status:
             dialog["status_label"] = status
+        dialog.update(options or {})
         lines = json.dumps(dialog, indent=1)[:-2] + ',\n "features": [\n'
         lines += ',\n'.join('  ' + json.dumps(f) for f in features) + '\n ]\n}\n'
         with open(os.path.join(data, 'test.json'), 'w') as f:
@@ -66,7 +67,31 @@ class FeaturesGeneratorTest(unittest.TestCase):
         self.assertIn('{10, 1u, nullptr}, {11, 12u, nullptr}', table)
         self.assertIn('{12, 13}, nullptr, 0, 10u, 96u', table)   # the trackbar's own range
         self.assertIn('kResetOnRestore', table)
-        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 13, nullptr, 0}}', table)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 13, nullptr, 0, true, true}}', table)
+
+    def test_dialog_options_selection_and_export_names(self):
+        trackbar = {"pattern": "ValueTrackbar", "set": "SetQFactor{model}", "controls": [12, 13], "selection": [1, 20]}
+        proc, table, _ = run([trackbar], status=13,
+                             options={"init_sets_focus": False, "status_colour": False,
+                                      "export_model": {"Test": "Test", "Other": "X"}})
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn('AdaptSet<SetQFactorTest>', table)
+        self.assertIn('nullptr, nullptr, 1u, 20u}', table)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 1, 13, nullptr, 0, false, false}}', table)
+        proc, _, _ = run([trackbar], options={"export_model": {"Test": "Tset"}})
+        self.assertIn('SetQFactorTset is declared in neither', proc.stderr)
+        proc, _, _ = run([dict(trackbar, selection=[20, 1])])
+        self.assertIn('is not the range of a ValueTrackbar', proc.stderr)
+
+    def test_own_reader_and_no_initial_focus(self):
+        features = [dict(GOOD[0], reader="ReadSceneModeTest")] + GOOD[1:]
+        proc, table, _ = run(features, options={"init_sets_focus": False})
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertIn('int ReadSceneModeTest(uint32_t* out);', table)
+        self.assertIn('AdaptSet<SetSceneModeTest>, ReadSceneModeTest,', table)
+        self.assertIn('{ModelDialog::Test, {kFeaturesTest, 3, 0, nullptr, 0, false, true}}', table)
+        proc, _, _ = run([{"pattern": "RestoreButton", "controls": [14], "reader": "ReadSceneModeTest"}])
+        self.assertIn('reader needs the get export', proc.stderr)
 
     def test_bad_features_fail_with_file_and_line(self):
         bad = {

@@ -102,6 +102,34 @@ TEST_F(ShellTest, AcceleratorsOpenTheAboutBox) {
     EXPECT_TRUE((entries[0].key == '?' && entries[1].key == '/') || (entries[0].key == '/' && entries[1].key == '?'));
 }
 
+// Each line of the About box fits its control, so none is cut at a word (the dialog's font and
+// the controls' sizes are fixed).
+TEST_F(ShellTest, TheAboutBoxLinesFitTheirControls) {
+    HWND about = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(103), nullptr,
+                                    [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; }, 0);
+    ASSERT_TRUE(about);
+    int statics = 0;
+    for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {}, text[128] = {};
+        GetClassNameW(child, cls, 32);
+        if (_wcsicmp(cls, L"Static") != 0 || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON ||
+            !GetWindowTextW(child, text, 128))
+            continue;
+        HDC dc = GetDC(child);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(child, WM_GETFONT, 0, 0)));
+        SIZE extent = {};
+        GetTextExtentPoint32W(dc, text, lstrlenW(text), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        RECT box = {};
+        GetClientRect(child, &box);
+        EXPECT_LE(extent.cx, box.right) << "\"" << text << "\" is cut";
+        ++statics;
+    }
+    EXPECT_EQ(statics, 2);  // the version line and the maker's notice
+    DestroyWindow(about);
+}
+
 TEST_F(ShellTest, OnWindows7TheAudioPropertiesItemIsRemoved) {
     m_os.Set(6, 1);
     Start();

@@ -152,9 +152,11 @@ void InitControls(const DialogSpec& spec, HWND dialog) {
             HWND bar = Item(dialog, f.controls[0]);
             if (!bar) break;
             if (f.maximum <= 0x7FFF) {
+                const bool ownSelection = f.selectionMaximum != 0;
                 SendMessageW(bar, TBM_SETRANGE, TRUE, MAKELONG(f.minimum, f.maximum));
                 SendMessageW(bar, TBM_SETPAGESIZE, 0, 1);
-                SendMessageW(bar, TBM_SETSEL, FALSE, MAKELONG(f.minimum, f.maximum));
+                SendMessageW(bar, TBM_SETSEL, FALSE,
+                             ownSelection ? MAKELONG(f.selectionMinimum, f.selectionMaximum) : MAKELONG(f.minimum, f.maximum));
             } else {
                 // MAKELONG packs signed 16-bit halves: wider ranges are set end by end.
                 SendMessageW(bar, TBM_SETRANGEMIN, FALSE, static_cast<LPARAM>(f.minimum));
@@ -545,7 +547,7 @@ void OnRestore(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
                          : g.controls[0];
         Select(dialog, list, 0);
     }
-    if (spec.statusLabel) SetDlgItemTextW(dialog, spec.statusLabel, L"");
+    ClearStatus(spec, dialog, f);
 }
 
 bool Owns(const FeatureSpec& f, int id) {
@@ -641,7 +643,7 @@ void OnHScroll(const DialogSpec& spec, HWND dialog, WPARAM wParam, LPARAM lParam
         if (f.pattern != Pattern::ValueTrackbar) continue;
         const LRESULT pos = SendMessageW(bar, TBM_GETPOS, 0, 0);
         SetNumber(dialog, f.controls[1], static_cast<uint32_t>(pos));
-        if (spec.statusLabel) SetDlgItemTextW(dialog, spec.statusLabel, L"");
+        ClearStatus(spec, dialog, f);
         // Only the end of tracking sends: a drag sends once, with the value it ends on.
         if (wParam == TB_ENDTRACK) SendOne(spec, f, GetNumber(dialog, f.controls[1]));
     }
@@ -695,7 +697,7 @@ INT_PTR RunExtensionUnitDialog(const DialogSpec& spec, HWND dialog, UINT message
         g_hExtensionUnitDlg = dialog;
         if (ToolTipControl* tips = ToolTipControl::GetInstance()) tips->CreateTooltipForControls(dialog, spec.cameraType);
         else DebugMessage(1, L"%s: no tool tips %u\r\n", spec.name, GetLastError());
-        return TRUE;
+        return spec.initSetsFocus ? TRUE : FALSE;
     }
     case WM_COMMAND:
         OnCommand(spec, dialog, LOWORD(wParam), HIWORD(wParam));
@@ -704,7 +706,7 @@ INT_PTR RunExtensionUnitDialog(const DialogSpec& spec, HWND dialog, UINT message
         OnHScroll(spec, dialog, wParam, lParam);
         return TRUE;
     case WM_CTLCOLORSTATIC:
-        if (spec.statusLabel && reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, spec.statusLabel)) {
+        if (spec.statusLabel && spec.colourStatus && reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, spec.statusLabel)) {
             SetTextColor(reinterpret_cast<HDC>(wParam), spec.state->statusSuccess ? kStatusGreen : kStatusRed);
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
         }

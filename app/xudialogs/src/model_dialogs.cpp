@@ -48,6 +48,8 @@ const DialogSpec& SpecOf(ModelDialog model, const wchar_t* name, int cameraType,
     record.spec.statusLabel = features.statusLabel;
     record.spec.disabledAtStart = features.disabledAtStart;
     record.spec.disabledAtStartCount = features.disabledAtStartCount;
+    record.spec.initSetsFocus = features.initSetsFocus;
+    record.spec.colourStatus = features.colourStatus;
     record.spec.handlesClose = true;
     record.spec.state = &record.state;
     record.built = true;

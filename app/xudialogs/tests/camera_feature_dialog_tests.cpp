@@ -1,4 +1,5 @@
-// The camera-feature dialog family (Agate 153, Beryl 170), in-process on the program's templates
+// The camera-feature dialog family (Agate 153, Beryl 170, Jasper 169, Quartzite 176, Variscite 1938,
+// Wulfenite 219), in-process on the program's templates
 // with the fakes of hidctl's exports. Each member's action table is written from its control and
 // export tables, not from the data file that drives the dialog.
 #include <gtest/gtest.h>
@@ -6,9 +7,11 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model_dialog_fixture.h"
+#include "xudialogs/camera_removal.h"
 #include "xudialogs/engine.h"
 #include "xudialogs/tooltips.h"
 
@@ -90,6 +93,50 @@ const ActionCase kBeryl[] = {
     {"AFM Auto", [](HWND d) { Click(d, 2047); }, {"SetAntiFlickerModeBeryl(0)"}},
     {"AFM Manual", [](HWND d) { Click(d, 2048); }, {"SetAntiFlickerModeBeryl(1)"}},
     {"firmware", [](HWND d) { Command(d, 1657, BN_CLICKED); }, {"ReadFirmwareVersion()"}},
+};
+
+// Jasper (type 14): orientation export for the flip, two ROIs that send the last preview click.
+const ActionCase kJasper[] = {
+    {"scene Normal", [](HWND d) { Click(d, 1834); }, {"SetSceneModeJasper(1)"}},
+    {"scene Document", [](HWND d) { Click(d, 1835); }, {"SetSceneModeJasper(12)"}},
+    {"effect Normal", [](HWND d) { Click(d, 1837); }, {"SetEffectsModeJasper(1)"}},
+    {"Black and White", [](HWND d) { Click(d, 1838); }, {"SetEffectsModeJasper(4)"}},
+    {"GrayScale", [](HWND d) { Click(d, 1839); }, {"SetEffectsModeJasper(7)"}},
+    {"Negative", [](HWND d) { Click(d, 1840); }, {"SetEffectsModeJasper(8)"}},
+    {"Sketch", [](HWND d) { Click(d, 1841); }, {"SetEffectsModeJasper(16)"}},
+    {"flash OFF", [](HWND d) { Click(d, 1387); }, {"SetFlashJasper(0)"}},
+    {"flash Torch", [](HWND d) { Click(d, 1399); }, {"SetFlashJasper(1)"}},
+    {"flash Strobe", [](HWND d) { Click(d, 1952); }, {"SetFlashJasper(2)"}},
+    {"focus Continuous", [](HWND d) { Click(d, 1035); }, {"SetAFModeJasper(1)"}},
+    {"focus One - Shot", [](HWND d) { Click(d, 1579); }, {"SetAFModeJasper(2)"}},
+    {"focus Trigger", [](HWND d) { Command(d, 1615, BN_CLICKED); }, {"SetAFModeJasper(2)"}},
+    {"marker Enable", [](HWND d) { Click(d, 1601); }, {"SetAFMarkerJasper(1)"}},
+    {"marker Disable", [](HWND d) { Click(d, 1602); }, {"SetAFMarkerJasper(0)"}},
+    {"focus Centered sends the focus size", [](HWND d) { Click(d, 1584); }, {"SetAFRoiModeJasper(1,0,0,1)"}},
+    {"focus Manual sends the click", [](HWND d) { g_uRoiClickX = 9; g_uRoiClickY = 250; Click(d, 1585); },
+     {"SetAFRoiModeJasper(2,9,250,1)"}},
+    {"focus window size 4", [](HWND d) { Choose(d, 1610, 3); }, {"SetAFRoiModeJasper(2,9,250,4)"}},
+    {"focus Centered after size 4", [](HWND d) { Click(d, 1584); }, {"SetAFRoiModeJasper(1,0,0,4)"}},
+    {"exposure Full", [](HWND d) { Click(d, 1589); }, {"SetExpRoiModeJasper(1,0,0,0)"}},
+    {"exposure Manual sends the click", [](HWND d) { g_uRoiClickX = 20; g_uRoiClickY = 30; Click(d, 1590); },
+     {"SetExpRoiModeJasper(2,20,30,1)"}},
+    {"exposure window size 6", [](HWND d) { Choose(d, 1593, 5); }, {"SetExpRoiModeJasper(2,20,30,6)"}},
+    {"de-noise", [](HWND d) { const int p[] = {3, 12}; Drag(d, 1599, p, 2); }, {"SetDenoiseValueJasper(12)"}},
+    {"Q-factor", [](HWND d) { const int p[] = {96}; Drag(d, 1595, p, 1); }, {"SetQFactorJasper(96)"}},
+    {"frame rate", [](HWND d) { const int p[] = {25}; Drag(d, 1887, p, 1); }, {"SetFrameRateControlValJasper(25)"}},
+    {"burst 3", [](HWND d) { Choose(d, 1605, 2); }, {"SetBurstLengthJasper(3)"}},
+    {"orientation H", [](HWND d) { Click(d, 1880); }, {"SetOrientationModeJasper(1)"}},
+    {"orientation V", [](HWND d) { Click(d, 1617); }, {"SetOrientationModeJasper(2)"}},
+    {"face Enable", [](HWND d) { Click(d, 1875); }, {"SetFaceDetectionRectJasper(1,0,0)"}},
+    {"face Disable", [](HWND d) { Click(d, 1876); }, {"SetFaceDetectionRectJasper(0,0,0)"}},
+    {"face embed", [](HWND d) { Click(d, 1877); }, {"SetFaceDetectionRectJasper(1,1,0)"}},
+    {"face overlay", [](HWND d) { Click(d, 1878); }, {"SetFaceDetectionRectJasper(1,0,1)"}},
+    {"smile Enable", [](HWND d) { Click(d, 1867); }, {"SetSmileDetectionStateJasper(1,0)"}},
+    {"smile Disable", [](HWND d) { Click(d, 1868); }, {"SetSmileDetectionStateJasper(0,0)"}},
+    {"smile embed", [](HWND d) { Click(d, 1872); }, {"SetSmileDetectionStateJasper(1,1)"}},
+    {"exposure 8000", [](HWND d) { Set(d, 1883, 1885, L"8000"); }, {"SetExposureCompensationJasper(8000)"}},
+    {"exposure 7999", [](HWND d) { Set(d, 1883, 1885, L"7999"); }, {"GetExposureCompensationJasper()"}},
+    {"firmware", [](HWND d) { Command(d, 1411, BN_CLICKED); }, {"ReadFirmwareVersion()"}},
 };
 
 // Quartzite (type 20): manual ROIs send the last preview click.
@@ -193,6 +240,7 @@ const Member kMembers[] = {
     {20, "Quartzite", kQuartzite, std::size(kQuartzite), {1986, 1987, 1961, 1962, 1972}, 31},
     {34, "Variscite", kVariscite, std::size(kVariscite), {2246, 2247}, 27},
     {49, "Wulfenite", kWulfenite, std::size(kWulfenite), {2653, 2654}, 23},
+    {14, "Jasper", kJasper, std::size(kJasper), {1880, 1617, 1877, 1878, 1872}, 40},
 };
 
 class CameraFeatureDialogs : public ModelDialogTest {
@@ -406,6 +454,170 @@ TEST_F(CameraFeatureDialogs, QuartziteKeepsItsStatusForFlashAndAntiFlicker) {
         Click(d, control);
         EXPECT_EQ(Text(d, 1998), control == 1984 || control == 2060 ? L"Success" : L"") << control;
     }
+}
+
+// WM_INITDIALOG lets the system set the focus only where the member's procedure returns TRUE.
+TEST_F(CameraFeatureDialogs, InitDialogResultIsEachMembersOwn) {
+    const struct {
+        int member;
+        INT_PTR result;
+    } cases[] = {{0, FALSE}, {1, TRUE}, {2, TRUE}, {3, FALSE}, {4, FALSE}, {5, FALSE}};
+    for (const auto& c : cases) {
+        const Member& m = kMembers[c.member];
+        HWND d = OpenMember(m);
+        ASSERT_TRUE(d) << m.name;
+        EXPECT_EQ(FindDialogProcedure(m.type)->procedure(d, WM_INITDIALOG, 0, 0), c.result) << m.name;
+    }
+}
+
+// The selection range each frame-rate trackbar is given at WM_INITDIALOG, seen as the messages the
+// trackbars receive: Variscite and Wulfenite show 1 to 20 on their 3-to-60 trackbars.
+std::vector<std::pair<int, LPARAM>> g_selections;
+LRESULT CALLBACK RecordSelection(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (m->message == TBM_SETSEL) g_selections.emplace_back(GetDlgCtrlID(m->hwnd), m->lParam);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(CameraFeatureDialogs, FrameRateTrackbarsShowTheirSelectionRange) {
+    const struct {
+        int member, trackbar, first, last;
+    } cases[] = {{3, 2265, 1, 20}, {4, 2663, 1, 20}, {0, 1803, 1, 120}, {5, 1887, 1, 120}, {3, 2262, 0, 15}};
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordSelection, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    for (const auto& c : cases) {
+        g_selections.clear();
+        OpenMember(kMembers[c.member]);
+        int found = 0;
+        for (const auto& [id, range] : g_selections) {
+            if (id != c.trackbar) continue;
+            ++found;
+            EXPECT_EQ(LOWORD(range), c.first) << c.trackbar;
+            EXPECT_EQ(HIWORD(range), c.last) << c.trackbar;
+        }
+        EXPECT_EQ(found, 1) << c.trackbar;
+    }
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(SendDlgItemMessageW(m_dialog, 2262, TBM_GETRANGEMAX, 0, 0), 15);
+}
+
+TEST_F(CameraFeatureDialogs, JasperReaderFillsItsOwnGroups) {
+    ostrel_fakes::Serve("GetFlashJasper", 1, {2});
+    ostrel_fakes::Serve("GetAFModeJasper", 1, {3});
+    ostrel_fakes::Serve("GetAFRoiModeJasper", 1, {2, 40, 50, 5});
+    ostrel_fakes::Serve("GetExpRoiModeJasper", 1, {3, 0, 0, 7});
+    ostrel_fakes::Serve("GetAFMarkerJasper", 1, {1});
+    ostrel_fakes::Serve("GetOrientationModeJasper", 1, {3});
+    HWND d = OpenMember(kMembers[5]);
+    EXPECT_EQ(ostrel_fakes::Log(),
+              (Log{"GetSceneModeJasper()", "GetEffectsModeJasper()", "GetFlashJasper()", "GetAFModeJasper()",
+                   "GetAFRoiModeJasper()", "GetExpRoiModeJasper()", "GetDenoiseValueJasper()", "GetQFactorJasper()",
+                   "GetBurstLengthJasper()", "GetAFMarkerJasper()", "GetOrientationModeJasper()",
+                   "GetFaceDetectionRectJasper()", "GetSmileDetectionStateJasper()", "GetExposureCompensationJasper()",
+                   "GetFrameRateControlValJasper()"}));
+    EXPECT_TRUE(Checked(d, 1952));
+    EXPECT_FALSE(Checked(d, 1387));
+    EXPECT_FALSE(Checked(d, 1399));
+    // Auto-focus mode 3: no focus control at all.
+    for (int id : {1035, 1579, 1615}) EXPECT_FALSE(Enabled(d, id)) << id;
+    // Focus ROI manual with size 5; exposure ROI mode 3 takes its group and exposure compensation.
+    EXPECT_TRUE(Checked(d, 1585));
+    EXPECT_EQ(ListText(d, 1610), L"5");
+    EXPECT_EQ(g_bAFRoiManual, 1);
+    EXPECT_EQ(g_uAFWindowSize, 5);
+    for (int id : {1589, 1590, 1592, 1593, 1882, 1883, 1885}) EXPECT_FALSE(Enabled(d, id)) << id;
+    EXPECT_EQ(g_bAERoiManual, 0);
+    EXPECT_EQ(g_uAEWindowSize, 7);
+    EXPECT_TRUE(Checked(d, 1601));
+    EXPECT_TRUE(Checked(d, 1880));
+    EXPECT_TRUE(Checked(d, 1617));
+}
+
+// After an unplug of the camera, the first manual choice of each ROI restores the camera's defaults
+// once, then sends the ROI at 0, 0 with the size from before; the lists and the marker start over.
+TEST_F(CameraFeatureDialogs, JasperRestoresDefaultsAtTheFirstManualRoiAfterAnUnplug) {
+    g_bJasperRemoved = 1;
+    HWND d = OpenMember(kMembers[5]);
+    EXPECT_EQ(g_bJasperRemoved, 0);
+    Choose(d, 1593, 3);
+    Choose(d, 1610, 2);
+    Click(d, 1601);
+    g_uRoiClickX = 70;
+    g_uRoiClickY = 80;
+    ostrel_fakes::ClearLog();
+    Click(d, 1590);
+    EXPECT_EQ(ostrel_fakes::Log(), (Log{"RestoreDefaultJasper()", "SetExpRoiModeJasper(2,0,0,4)"}));
+    EXPECT_EQ(ListText(d, 1593), L"1");
+    EXPECT_EQ(ListText(d, 1610), L"1");
+    EXPECT_EQ(g_uAEWindowSize, 1);  // the size the list shows from now on
+    EXPECT_TRUE(Checked(d, 1601));  // only the focus ROI's restore shows the marker off
+    ostrel_fakes::ClearLog();
+    Click(d, 1590);
+    EXPECT_EQ(ostrel_fakes::Log(), Log{"SetExpRoiModeJasper(2,70,80,1)"});
+
+    ostrel_fakes::ClearLog();
+    Click(d, 1585);
+    EXPECT_EQ(ostrel_fakes::Log(), (Log{"RestoreDefaultJasper()", "SetAFRoiModeJasper(2,0,0,3)"}));
+    EXPECT_TRUE(Checked(d, 1602));
+    EXPECT_FALSE(Checked(d, 1601));
+    EXPECT_EQ(g_bAFRoiManual, 1);
+    EXPECT_EQ(g_uAFWindowSize, 1);
+    ostrel_fakes::ClearLog();
+    Click(d, 1585);
+    EXPECT_EQ(ostrel_fakes::Log(), Log{"SetAFRoiModeJasper(2,70,80,1)"});
+
+    // Without an unplug, no restore; a failed restore is only logged and the ROI still goes.
+    g_bJasperRemoved = 1;
+    ostrel_fakes::Serve("RestoreDefaultJasper", 0);
+    d = OpenType(14);
+    ostrel_fakes::ClearLog();
+    Click(d, 1590);
+    EXPECT_EQ(ostrel_fakes::Log(), (Log{"RestoreDefaultJasper()", "SetExpRoiModeJasper(2,70,80,1)"}));
+}
+
+// Jasper's status label shows the Set result in the default colour; only scene mode, the face and
+// smile controls and the frame-rate slider empty it.
+TEST_F(CameraFeatureDialogs, JasperStatusLabelIsUncolouredAndMostlyKept) {
+    HWND d = OpenMember(kMembers[5]);
+    Set(d, 1883, 1885, L"9000");
+    EXPECT_EQ(Text(d, 1884), L"Success");
+    HDC dc = GetDC(d);
+    const DLGPROC jasper = FindDialogProcedure(14)->procedure;
+    SetTextColor(dc, RGB(1, 2, 3));
+    EXPECT_EQ(jasper(d, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(GetDlgItem(d, 1884))), 0);
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    ReleaseDC(d, dc);
+    for (int id : {1837, 1387, 1035, 1601, 1584, 1589, 1880, 1891, 1411}) {
+        SetDlgItemTextW(d, 1884, L"Success");
+        if (id == 1891 || id == 1411) Command(d, id, BN_CLICKED);
+        else Click(d, id);
+        EXPECT_EQ(Text(d, 1884), L"Success") << id;
+    }
+    const int bars[] = {1599, 1595};
+    for (int bar : bars) {
+        SetDlgItemTextW(d, 1884, L"Success");
+        const int p[] = {12};
+        Drag(d, bar, p, 1);
+        EXPECT_EQ(Text(d, 1884), L"Success") << bar;
+    }
+    for (int id : {1834, 1875, 1867, 1877}) {
+        SetDlgItemTextW(d, 1884, L"Success");
+        Click(d, id);
+        EXPECT_EQ(Text(d, 1884), L"") << id;
+    }
+    SetDlgItemTextW(d, 1884, L"Success");
+    const int p[] = {30};
+    Drag(d, 1887, p, 1);
+    EXPECT_EQ(Text(d, 1884), L"");
+    // Agate's status label keeps its colours.
+    d = OpenMember(kMembers[0]);
+    dc = GetDC(d);
+    EXPECT_NE(FindDialogProcedure(10)->procedure(d, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                 reinterpret_cast<LPARAM>(GetDlgItem(d, 1822))), 0);
+    EXPECT_EQ(GetTextColor(dc), kStatusRed);
+    ReleaseDC(d, dc);
 }
 
 }  // namespace

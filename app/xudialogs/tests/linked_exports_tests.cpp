@@ -42,7 +42,8 @@ TEST(LinkedExportsTest, FeatureDialogsOpenAndCloseWithoutACamera) {
     dialog_test::InitControls();
     fake::Prompts prompts;
     SetUserPrompts(&prompts);
-    for (int type : {21, 11, 25, 33, 42, 10, 13, 20, 34, 49, 2, 3, 9, 18, 22, 27, 28, 29, 41, 43, 45, 46, 48, 5, 6, 8, 16}) {
+    for (int type : {21, 11, 25, 33, 42, 10, 13, 14, 20, 34, 49, 12, 19, 24, 32, 2, 3, 9, 18, 22, 27, 28, 29, 41, 43,
+                     45, 46, 48, 47, 30, 15, 38, 39, 5, 6, 8, 16}) {
         const DialogProcedureEntry* entry = FindDialogProcedure(type);
         ASSERT_NE(entry, nullptr) << type;
         HWND dialog = dialog_test::Open(entry->resource, entry->procedure);

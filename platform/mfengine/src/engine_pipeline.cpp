@@ -146,8 +146,16 @@ HRESULT CEnginePipeline::StartRecording(const wchar_t* path) {
         return RefusalResult(*refusal);
     }
     ReleaseEngine();
+    // The engine first: a system without one (Wine has none) refuses here, before any device
+    // source is opened, and Wine's device-source entry point is a stub that ends the process.
+    ComPtr<IMFCaptureEngine> engine;
+    HRESULT hr = seams.createEngine(engine.Put());
+    if (FAILED(hr)) {
+        DebugMessage(1, L"CaptureEngine::StartRecording no capture engine 0x%x\r\n", static_cast<unsigned>(hr));
+        return hr;
+    }
     ComPtr<IMFMediaSource> video, audio;
-    HRESULT hr = seams.createVideoSource(m_device.tzVideoDevicePath, video.Put());
+    hr = seams.createVideoSource(m_device.tzVideoDevicePath, video.Put());
     if (FAILED(hr)) return hr;
     m_audioInUse = m_audio.bAudioEnabled != 0 && !m_audioName.empty() &&
                    SUCCEEDED(seams.createAudioSource(m_audioName.c_str(), audio.Put()));
@@ -155,8 +163,6 @@ HRESULT CEnginePipeline::StartRecording(const wchar_t* path) {
     ComPtr<IMFAttributes> attributes;
     hr = MFCreateAttributes(attributes.Put(), 1);
     if (SUCCEEDED(hr) && !m_audioInUse) hr = attributes->SetUINT32(MF_CAPTURE_ENGINE_USE_VIDEO_DEVICE_ONLY, TRUE);
-    ComPtr<IMFCaptureEngine> engine;
-    if (SUCCEEDED(hr)) hr = seams.createEngine(engine.Put());
     if (SUCCEEDED(hr)) hr = engine->Initialize(this, attributes.Get(), audio.Get(), video.Get());
     if (FAILED(hr)) return hr;
     m_engine = engine;

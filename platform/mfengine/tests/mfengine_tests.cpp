@@ -17,14 +17,18 @@ namespace {
 
 bool g_windows7 = false;
 HRESULT g_videoSourceResult = S_OK;
+HRESULT g_engineResult = S_OK;
 int g_enginesCreated = 0;
+int g_videoSourcesAsked = 0;
 
 HRESULT CountedFakeEngine(IMFCaptureEngine** engine) {
+    if (FAILED(g_engineResult)) return g_engineResult;
     ++g_enginesCreated;
     return CreateFakeEngine(engine);
 }
 
 HRESULT FakeVideoSource(const wchar_t* path, IMFMediaSource** source) {
+    ++g_videoSourcesAsked;
     if (FAILED(g_videoSourceResult)) return g_videoSourceResult;
     return CreateFakeMediaSource(path, source);
 }
@@ -60,7 +64,9 @@ protected:
         States() = StateRecord();
         g_windows7 = false;
         g_videoSourceResult = S_OK;
+        g_engineResult = S_OK;
         g_enginesCreated = 0;
+        g_videoSourcesAsked = 0;
         m_engine = GetInstance();
         m_window = CreateHostWindow();
         ASSERT_NE(m_window, nullptr);
@@ -237,7 +243,18 @@ TEST_F(Engine, ADeviceThatCannotBeOpenedFailsTheCall) {
     g_videoSourceResult = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
     EXPECT_EQ(Start(), HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED));
     EXPECT_FALSE(PumpUntilStates(1, 200));
-    EXPECT_EQ(g_enginesCreated, 0);
+    EXPECT_EQ(g_videoSourcesAsked, 1);
+    EXPECT_EQ(m_engine->WMFStopVideoCapture(), S_FALSE);  // nothing was kept
+}
+
+// A system without a capture engine (Wine) refuses before any device source is opened: opening
+// one there is a stub that ends the process.
+TEST_F(Engine, NoCaptureEngineFailsTheCallBeforeTheDeviceIsOpened) {
+    g_engineResult = REGDB_E_CLASSNOTREG;
+    EXPECT_EQ(Start(), REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(PumpUntilStates(1, 200));
+    EXPECT_EQ(g_videoSourcesAsked, 0);
+    EXPECT_EQ(m_engine->WMFStopVideoCapture(), S_FALSE);
 }
 
 TEST_F(Engine, NothingIsReportedAfterDeInit) {

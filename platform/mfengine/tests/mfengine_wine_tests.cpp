@@ -51,7 +51,7 @@ TEST(EngineOnWine, StartupRefusalsAndShutdown) {
         ASSERT_TRUE(PumpUntilStates(2));
         EXPECT_EQ(States().states[1], CAPTUREENGINE_WINDOWS7);
     } else {
-        // No such camera here: the device cannot be opened, whatever the engine can do.
+        // No capture engine in Wine (and no such camera): the call fails, the process goes on.
         EXPECT_TRUE(FAILED(hr));
     }
     EXPECT_EQ(engine->WMFStopVideoCapture(), S_FALSE);

@@ -50,6 +50,9 @@ enum class Pattern {
     RevertingRadios,   // choices: two radios; after the send they show what the camera took
     ClickResetRestore, // controls[0]: button; a restore that also forgets the last preview click
     ActionButton,      // controls[0]: button; sends the Set export without values, a failure logged
+    EnablingRadios,    // choices: radio -> code; disableOnMode3 ("enables" in the data file): the
+                       // controls enabled while the first radio is chosen, disabled for the others
+    AutoManualList,    // controls: Auto, Manual, caption, list; choices: the Auto code, then the entries
     GpioOutput,        // controls: pin list, HIGH, LOW; choices: list entries [text, pin]
     GpioInput,         // controls: pin list, status button, level label; choices: list entries [text, pin]
 };
@@ -76,6 +79,7 @@ enum FeatureFlags : unsigned {
     kReadIfChanged = 1u << 11,     // RestoreButton: reads the camera again only after a change
     kHdrKeepsReadValue = 1u << 12,  // HdrGroup: every read value (any mode) is the one Off and Auto send
     kFullReadResetsIndex = 1u << 13,  // RoiGroup: a reported mode 1 sets the kept list index to 0
+    kManualChoosesFirst = 1u << 14,   // AutoManualList: Manual chooses the first entry, not the kept one
     kFirstPinAtOpen = 1u << 15,    // GpioOutput, GpioInput: each opening starts from the first pin and shows its level
 };
 
@@ -117,6 +121,8 @@ struct FeatureSpec {
     int disableOnMode3Count;
     void (*firmware)(HWND dialog);  // FirmwareButton: defaults to ShowFirmwareVersion
     const FeatureBehaviour* behaviour;  // null: the pattern's own code only
+    // ValueTrackbar: the selection range the trackbar shows when it is not the whole range (both 0).
+    uint32_t selectionMinimum = 0, selectionMaximum = 0;
 };
 
 constexpr int kMaxFeatures = 40;
@@ -143,6 +149,8 @@ struct DialogSpec {
     ExtensionUnitDialogState* state;
     const int* disabledAtStart;  // controls disabled at WM_INITDIALOG, before the reader
     int disabledAtStartCount;
+    bool initSetsFocus = true;   // WM_INITDIALOG returns TRUE, so the system puts the focus on the first control
+    bool colourStatus = true;    // the status label shows green or red; false: the default text colour
 };
 
 // The open Extension Unit dialog; set at WM_INITDIALOG, cleared only by CloseExtensionUnitDialog.

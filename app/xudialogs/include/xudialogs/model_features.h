@@ -15,6 +15,8 @@ struct ModelFeatures {
     int statusLabel = 0;  // 0: the dialog has no status label
     const int* disabledAtStart = nullptr;  // disabled at WM_INITDIALOG, before the reader
     int disabledAtStartCount = 0;
+    bool initSetsFocus = true;  // DialogSpec::initSetsFocus
+    bool colourStatus = true;   // DialogSpec::colourStatus
 };
 
 struct ModelFeatureTable {

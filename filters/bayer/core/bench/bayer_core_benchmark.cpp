@@ -89,7 +89,7 @@ int main() {
     std::vector<Line> lines;
 
     // Ours: 8-bit BY8 to YUY2.
-    auto core8 = [&](int32_t method, bool stages) {
+    auto core8 = [&](int32_t method, bool stages, SimdLevel level = BestSimdLevel()) {
         BayerDefaults defaults;
         auto core = std::make_shared<ostrel::bayer8::CImageProcessing>(CoreBuild::DirectShow, defaults);
         BayerPut(*core, BayerProperty_PixelOrder, BayerPixelOrder_RGGB, 1);
@@ -104,6 +104,7 @@ int main() {
             BayerPut(*core, BayerProperty_Contrast, 3, 1);
             BayerPut(*core, BayerProperty_BlackLevel, 3, 1);
         }
+        core->SelectSimd(level);
         core->SetCurImgDimension(kWidth, kHeight);
         return MedianMs([&] { core->ConvertBY8ToYUY2(mosaic.data(), yuy2.data(), kWidth); }, runs);
     };
@@ -112,6 +113,17 @@ int main() {
     const double bilinearStages = core8(BayerInterpolation_Bilinear, true);
     const double ahd = core8(BayerInterpolation_AHD, false);
     const double ahdStages = core8(BayerInterpolation_AHD, true);
+    // Every level this processor runs, all stages on (the levels below the best one are what
+    // other processors get).
+    struct LevelLine {
+        SimdLevel level;
+        double bilinear, ahd;
+    };
+    std::vector<LevelLine> levels;
+    for (SimdLevel level : kSimdLevels) {
+        if (SimdLevelRuns(level))
+            levels.push_back({level, core8(BayerInterpolation_Bilinear, true, level), core8(BayerInterpolation_AHD, true, level)});
+    }
 
     // Ours: 16-bit Y16 to YUY2.
     std::vector<uint16_t> words(mosaic.size());
@@ -178,6 +190,10 @@ int main() {
     row("BY8->YUY2 AHD, all stages on", ahdStages);
     row("Y16->YUY2, stages off", y16);
     row("Y16->YUY2, all stages on", y16Stages);
+    std::printf("ours at each level, all stages on (bilinear, AHD):\n");
+    for (const LevelLine& l : levels) {
+        std::printf("  %-12s %8.3f ms  %8.3f ms\n", SimdLevelName(l.level), l.bilinear, l.ahd);
+    }
     std::printf("references:\n");
     row("OpenCV bilinear (BayerBG2BGR)", cvBilinear);
     row("OpenCV chain: demosaic, LUT, transform, add, YUV", cvChain);

@@ -117,7 +117,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
     const detail::BayerPattern pattern = detail::PatternFromOrder(m_pixelOrder);
     const bool ahd = m_method == BayerInterpolation_AHD;
     std::unique_ptr<detail::AhdRows> ahdRows;
-    if (ahd) ahdRows = std::make_unique<detail::AhdRows>(mosaic, pattern, planes + 3 * static_cast<size_t>(width));
+    if (ahd) ahdRows = std::make_unique<detail::AhdRows>(mosaic, pattern, spans, planes + 3 * static_cast<size_t>(width));
     SetLastErrorCode(kErrorSuccess);
 
     for (uint32_t y = 0; y < height; ++y) {

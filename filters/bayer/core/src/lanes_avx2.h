@@ -22,7 +22,6 @@ struct Lanes {
     static V Zero() { return _mm256_setzero_si256(); }
     static V Set16(int16_t v) { return _mm256_set1_epi16(v); }
     static V Set32(int32_t v) { return _mm256_set1_epi32(v); }
-    static V Set64(int64_t v) { return _mm256_set1_epi64x(v); }
     static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
     static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
     template <int n> static V Srli16(V v) { return _mm256_srli_epi16(v, n); }
@@ -33,11 +32,39 @@ struct Lanes {
     static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     static V Select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
     static V Madd(V a, V b) { return _mm256_madd_epi16(a, b); }
+    static V MaddAdd(V acc, V a, V b) { return _mm256_add_epi32(acc, _mm256_madd_epi16(a, b)); }
+    template <int n> static V Srli32(V v) { return _mm256_srli_epi32(v, n); }
     static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
     static V Packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
     static V Max16(V a, V b) { return _mm256_max_epi16(a, b); }
     static V Min16(V a, V b) { return _mm256_min_epi16(a, b); }
+    // For the adaptive demosaic.
+    static void StoreSigned(int8_t* p, V v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_packs_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+    }
+    static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
+    template <int n> static V Srai16(V v) { return _mm256_srai_epi16(v, n); }
+    static V CmpGt32(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+    static V Max32(V a, V b) { return _mm256_max_epi32(a, b); }
+    static V Min32(V a, V b) { return _mm256_min_epi32(a, b); }
+    // Whole vectors of bytes (2 x kCount).
+    static V LoadBytes(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void StoreBytes(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static V Set8(int8_t v) { return _mm256_set1_epi8(v); }
+    static V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
+    static V Sub8(V a, V b) { return _mm256_sub_epi8(a, b); }
+    static V CmpGt8(V a, V b) { return _mm256_cmpgt_epi8(a, b); }
+    static V AvgU8(V a, V b) { return _mm256_avg_epu8(a, b); }
+    static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+    // Byte tables in 16-byte parts, the same part in each half (the shuffle stays within halves).
+    static V TablePart(const uint8_t* p) {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static V Shuffle8(V table, V index) { return _mm256_shuffle_epi8(table, index); }
+    static V AddSatU8(V a, V b) { return _mm256_adds_epu8(a, b); }
 };
 
 }  // namespace

@@ -28,7 +28,6 @@ struct Lanes {
     static V Zero() { return _mm_setzero_si128(); }
     static V Set16(int16_t v) { return _mm_set1_epi16(v); }
     static V Set32(int32_t v) { return _mm_set1_epi32(v); }
-    static V Set64(int64_t v) { return _mm_set_epi32(static_cast<int32_t>(v >> 32), static_cast<int32_t>(v), static_cast<int32_t>(v >> 32), static_cast<int32_t>(v)); }
     static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
     template <int n> static V Srli16(V v) { return _mm_srli_epi16(v, n); }
@@ -45,11 +44,35 @@ struct Lanes {
 #endif
     }
     static V Madd(V a, V b) { return _mm_madd_epi16(a, b); }
+    static V MaddAdd(V acc, V a, V b) { return _mm_add_epi32(acc, _mm_madd_epi16(a, b)); }
+    template <int n> static V Srli32(V v) { return _mm_srli_epi32(v, n); }
     static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
     static V Packs32(V a, V b) { return _mm_packs_epi32(a, b); }
     static V Max16(V a, V b) { return _mm_max_epi16(a, b); }
     static V Min16(V a, V b) { return _mm_min_epi16(a, b); }
+    // For the adaptive demosaic.
+    static void StoreSigned(int8_t* p, V v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi16(v, v)); }
+    static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
+    template <int n> static V Srai16(V v) { return _mm_srai_epi16(v, n); }
+    static V CmpGt32(V a, V b) { return _mm_cmpgt_epi32(a, b); }
+#ifdef __SSE4_1__
+    static V Max32(V a, V b) { return _mm_max_epi32(a, b); }
+    static V Min32(V a, V b) { return _mm_min_epi32(a, b); }
+#else
+    static V Max32(V a, V b) { return Select(_mm_cmpgt_epi32(a, b), a, b); }
+    static V Min32(V a, V b) { return Select(_mm_cmpgt_epi32(a, b), b, a); }
+#endif
+    // Whole vectors of bytes (2 x kCount).
+    static V LoadBytes(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void StoreBytes(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static V Set8(int8_t v) { return _mm_set1_epi8(v); }
+    static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
+    static V Sub8(V a, V b) { return _mm_sub_epi8(a, b); }
+    static V CmpGt8(V a, V b) { return _mm_cmpgt_epi8(a, b); }
+    static V AvgU8(V a, V b) { return _mm_avg_epu8(a, b); }
+    static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
 };
 
 }  // namespace

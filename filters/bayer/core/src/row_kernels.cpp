@@ -164,9 +164,11 @@ void FinishLoop(PlanarRow row, size_t start, size_t count, const FinishSettings&
     }
 }
 
-uint32_t NoBilinearSpan(const BilinearRowSites&, uint32_t x0, uint32_t) { return x0; }
 size_t NoFinishSpan(PlanarRow, size_t, const FinishSettings&, uint8_t*) { return 0; }
-const RowSpans kPlainSpans = {NoBilinearSpan, NoFinishSpan, NoMapSpan, NoY16Span};
+template <typename Sites>
+uint32_t NoSpan(const Sites&, uint32_t x0, uint32_t) { return x0; }
+const RowSpans kPlainSpans = {NoSpan<BilinearRowSites>, NoFinishSpan, NoMapSpan, NoY16Span, NoSpan<AhdGreenSites>,
+                              NoSpan<AhdRedBlueSites>, NoSpan<AhdHomogeneityRows>, NoSpan<AhdSelectRows>};
 }  // namespace
 
 size_t NoMapSpan(uint8_t*, size_t, const uint8_t*) { return 0; }

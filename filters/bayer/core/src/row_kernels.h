@@ -2,8 +2,8 @@
 // demosaic writes the row as three planes (blue, green, red), the per-byte stages run on those
 // planes while they are in cache, and the row is packed into YUY2. The result is the same as
 // running each stage over a whole work image, at a fraction of the memory traffic. The vector
-// parts of the bilinear demosaic, the byte maps, the finishing stages and the 16-bit blocks come
-// from the spans of the core's instruction-set level (row_spans.h).
+// parts of both interpolating demosaics, the byte maps, the finishing stages and the 16-bit
+// blocks come from the spans of the core's instruction-set level (row_spans.h).
 #pragma once
 
 #include <cstddef>
@@ -11,26 +11,6 @@
 
 #include "bayer_core/simd_level.h"
 #include "row_spans.h"
-
-// The adaptive demosaic's SSE2 loops, built in where the target has SSE2 (every x86 build here);
-// with OSTREL_BAYER_SCALAR defined, a test build checks its plain loops against the same
-// reference, and that build carries the plain level only.
-#if defined(__SSE2__) && !defined(OSTREL_BAYER_SCALAR)
-#define OSTREL_BAYER_SSE2 1
-#include <emmintrin.h>
-#endif
-
-namespace ostrel::bayer::detail {
-#ifdef OSTREL_BAYER_SSE2
-// Eight bytes as eight 16-bit lanes, and back (saturated to 0..255).
-inline __m128i LoadEight(const uint8_t* p) {
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-}
-inline void StoreEight(uint8_t* p, __m128i v) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-}
-#endif
-}  // namespace ostrel::bayer::detail
 
 namespace ostrel::bayer::detail {
 

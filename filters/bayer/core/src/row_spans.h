@@ -40,11 +40,15 @@ struct FinishSettings {
     int32_t offset;         // black level added after the matrix (0: none)
 };
 
-// Columns [x0, end) of a bilinear row, in whole vector steps with x0 even; returns the first
-// column not done.
+// Spans work in whole vector steps; where a part step is left, one more step ends at the end
+// (redoing a few columns with the same values), so a span leaves columns only when the range is
+// shorter than one step. The byte tables, done in place, are the exception: they stop at the
+// last whole step.
+//
+// Columns [x0, end) of a bilinear row with x0 even; returns the first column not done.
 using BilinearSpan = uint32_t (*)(const BilinearRowSites& sites, uint32_t x0, uint32_t end);
 // The first pixels of `count` (even) through the finishing stages into YUY2; returns how many
-// were done (a multiple of the vector width).
+// were done (even).
 using FinishSpan = size_t (*)(PlanarRow row, size_t count, const FinishSettings& settings, uint8_t* out);
 
 // The first bytes of `count` through a 256-entry byte table in place; returns how many were done.
@@ -56,11 +60,68 @@ using MapSpan = size_t (*)(uint8_t* p, size_t count, const uint8_t* table);
 constexpr size_t kMapPadding = 4;
 using Y16Span = size_t (*)(const uint16_t* top, const uint16_t* bottom, size_t pairs, const uint8_t* maps, uint8_t* out);
 
+// The adaptive demosaic's steps inside the frame, each over columns [x0, end); each returns the
+// first column not done. Index 0 of a pair is the window interpolated
+// along the row, 1 the one along the column.
+//
+// Green of a row y >= 2 with rows y - 2 .. y + 2 in the frame, x0 even: the colour sites take
+// (2 (S + two neighbours) - two far samples) / 4 along each direction, the green sites keep their
+// sample. Reads columns x0 - 2 .. end + 1.
+struct AhdGreenSites {
+    const uint8_t* up2;
+    const uint8_t* up1;
+    const uint8_t* row;
+    const uint8_t* down1;
+    const uint8_t* down2;
+    uint8_t* green[2];
+    int colourColumn;  // of this row's colour site
+};
+// Red and blue of a row with rows above and below it in the frame, from the colour differences
+// (sample - green) of the neighbouring sites of each colour; the samples are read from the mosaic.
+// Reads columns x0 - 1 .. end.
+struct AhdRedBlueSites {
+    const uint8_t* rawUp;
+    const uint8_t* raw;
+    const uint8_t* rawDown;
+    const uint8_t* greenUp[2];
+    const uint8_t* green[2];
+    const uint8_t* greenDown[2];
+    uint8_t* own[2];    // the colour of this row's colour site
+    uint8_t* cross[2];  // the other colour
+    int colourColumn;
+};
+// Homogeneity of a row: for each window the number of its four neighbours (left, right, up,
+// down) no further (squared distance of the three planes) than the smaller of the horizontal
+// window's larger left-right distance and the vertical window's larger up-down distance; the map
+// keeps the horizontal count less the vertical one. Reads columns x0 - 1 .. end.
+struct AhdHomogeneityRows {
+    PlanarRow up[2];
+    PlanarRow mid[2];
+    PlanarRow down[2];
+    int8_t* map;
+};
+// The choice of each pixel: the window whose 3x3 sum of counts is higher, the floor of their
+// mean on a tie. `sums` holds the column sums of the map rows with a zero column before the
+// first (sums[x + 1] is column x), read at columns x0 .. end + 1.
+struct AhdSelectRows {
+    const int8_t* sums;
+    PlanarRow window[2];
+    PlanarRow out;
+};
+using AhdGreenSpan = uint32_t (*)(const AhdGreenSites& sites, uint32_t x0, uint32_t end);
+using AhdRedBlueSpan = uint32_t (*)(const AhdRedBlueSites& sites, uint32_t x0, uint32_t end);
+using AhdHomogeneitySpan = uint32_t (*)(const AhdHomogeneityRows& rows, uint32_t x0, uint32_t end);
+using AhdSelectSpan = uint32_t (*)(const AhdSelectRows& rows, uint32_t x0, uint32_t end);
+
 struct RowSpans {
     BilinearSpan bilinear;
     FinishSpan finish;
     MapSpan map;
     Y16Span y16;
+    AhdGreenSpan ahdGreen;
+    AhdRedBlueSpan ahdRedBlue;
+    AhdHomogeneitySpan ahdHomogeneity;
+    AhdSelectSpan ahdSelect;
 };
 
 // For levels whose tables are faster read from memory by the plain loop.

@@ -3,8 +3,10 @@
 #include "lanes_avx2.h"
 #include "row_spans.h"
 #include "row_spans_body.h"
+#include "ahd_spans_body.h"
 #include "y16_span_avx2.h"
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansAvx2 = {BilinearSpanOf, FinishSpanOf, NoMapSpan, Y16SpanOf};
+const RowSpans kRowSpansAvx2 = {BilinearSpanOf, FinishSpanOf, ShuffleMapSpanOf, Y16SpanOf,
+                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
 }  // namespace ostrel::bayer::detail

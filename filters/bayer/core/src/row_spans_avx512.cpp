@@ -1,16 +1,19 @@
-// The spans for processors with AVX-512's byte permutes: the arithmetic in the 256-bit lanes of
-// the AVX2 file, and the byte tables looked up in registers, 64 bytes at a time, where the plain
-// loop reads memory once per byte. Built with AVX-512 (F, BW, VL, VBMI); reached only where the
+// The spans for processors with AVX-512's byte permutes: the arithmetic in 512-bit lanes, and the
+// byte tables looked up in registers, 64 bytes at a time, where the plain loop reads memory once
+// per byte. Built with AVX-512 (F, BW, VL, VBMI, VNNI); reached only where the
 // processor and the operating system run it.
 // GCC 12's AVX-512 headers pass an undefined register as the merge source of unmasked
-// operations, which its own -Wmaybe-uninitialized reports in every caller (fixed in GCC 13).
+// operations, which its own -Wmaybe-uninitialized (or, once inlined into a lambda,
+// -Wuninitialized) reports in every caller (fixed in GCC 13).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
-#include "lanes_avx2.h"
+#include "lanes_avx512.h"
 #include "row_spans.h"
 #include "y16_span_avx2.h"
 #include "row_spans_body.h"
+#include "ahd_spans_body.h"
 
 namespace {
 
@@ -88,5 +91,6 @@ size_t Y16SpanOf512(const uint16_t* top, const uint16_t* bottom, size_t pairs, c
 }  // namespace
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf, MapSpanOf, Y16SpanOf512};
+const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf, MapSpanOf, Y16SpanOf512,
+                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
 }  // namespace ostrel::bayer::detail

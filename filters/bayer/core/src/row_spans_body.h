@@ -4,8 +4,11 @@
 //
 // Lanes provides: V, kCount, Load (kCount bytes widened), Store (kCount lanes narrowed with
 // unsigned saturation), StoreWide (the whole vector, 2 x kCount bytes), Zero, Set16, Set32,
-// Set64, Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>, Slli32<n>, And, Or, AndNot, Select,
-// Madd, UnpackLo16, UnpackHi16, Packs32, Max16, Min16.
+// Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>, Slli32<n>, Srli32<n>, And, Or, Select, Madd,
+// MaddAdd (acc + Madd), UnpackLo16, UnpackHi16, Packs32, Max16, Min16; for the adaptive spans
+// (ahd_spans_body.h) also StoreSigned (signed saturation), Sub16, Sub32, Srai16<n>, CmpGt32,
+// Max32, Min32 and whole vectors of bytes: LoadBytes, StoreBytes, Set8, Add8, Sub8, CmpGt8,
+// AvgU8, Xor.
 #pragma once
 
 #include "row_spans.h"
@@ -18,11 +21,30 @@ using ostrel::bayer::detail::PlanarRow;
 using V = Lanes::V;
 constexpr int kLanes = Lanes::kCount;
 
+// Runs step(x) over [start, end) in steps of `width` (even) from `start`; a part step left at the
+// end becomes one more whole step ending at `end`, or one before it to keep the parity of
+// `start`, so a few columns are done twice. Every step writes only values it computes from what
+// no step writes, so those columns get the same values again. Returns the first column not done.
+template <typename T, typename Step>
+T EveryColumn(T start, T end, T width, Step step) {
+    if (end < start + width) return start;
+    T x = start;
+    for (; x + width <= end; x += width) step(x);
+    if (x == end) return x;
+    T last = end - width;
+    if (((last ^ start) & 1u) != 0) --last;
+    if (last + width > x) {
+        step(last);
+        x = last + width;
+    }
+    return x;
+}
+
 // Lanes x0 .. x0 + kLanes - 1 with x0 even: every rule on every lane, each lane keeping the ones
 // for its site.
-uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t x0, uint32_t end) {
+uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t start, uint32_t end) {
     const V colourLanes = Lanes::Set32(s.colourColumn == 0 ? 0x0000FFFF : static_cast<int32_t>(0xFFFF0000u));
-    for (; x0 + kLanes <= end; x0 += kLanes) {
+    return EveryColumn(start, end, uint32_t{kLanes}, [&](uint32_t x0) {
         const V centre = Lanes::Load(s.own + x0);
         const V left = Lanes::Load(s.own + x0 - 1), right = Lanes::Load(s.own + x0 + 1);
         const V upC = Lanes::Load(s.up + x0), downC = Lanes::Load(s.down + x0);
@@ -37,8 +59,7 @@ uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t x0, uint32_t end) {
         Lanes::Store(s.ownPlane + x0, Lanes::Select(colourLanes, centre, leftRight));
         Lanes::Store(s.crossPlane + x0, Lanes::Select(colourLanes, diagonal, upDown));
         Lanes::Store(s.green + x0, Lanes::Select(colourLanes, blockGreen, centre));
-    }
-    return x0;
+    });
 }
 
 // (q . (b, g, r)) >> 16 with 16-bit multiplies only: q = hi x 65536 + lo with lo in
@@ -65,8 +86,8 @@ inline V ClampToByte(V v) { return Lanes::Min16(Lanes::Max16(v, Lanes::Zero()), 
 inline V MatrixRowOf(const MatrixRowCoefficients& c, V b, V g, V r) {
     const V zero = Lanes::Zero();
     auto half = [&](V bg, V rr) {
-        const V a = Lanes::Add32(Lanes::Madd(bg, c.hiBg), Lanes::Madd(rr, c.hiR));
-        const V l = Lanes::Add32(Lanes::Madd(bg, c.loBg), Lanes::Madd(rr, c.loR));
+        const V a = Lanes::MaddAdd(Lanes::Madd(bg, c.hiBg), rr, c.hiR);
+        const V l = Lanes::MaddAdd(Lanes::Madd(bg, c.loBg), rr, c.loR);
         return Lanes::Add32(a, Lanes::template Srai32<16>(l));
     };
     const V lo = half(Lanes::UnpackLo16(b, g), Lanes::UnpackLo16(r, zero));
@@ -74,35 +95,30 @@ inline V MatrixRowOf(const MatrixRowCoefficients& c, V b, V g, V r) {
     return ClampToByte(Lanes::Packs32(lo, hi));
 }
 
-// ((a, b) . pair + (c, 0) . single) >> 16, plus offset, per 16-bit lane (pair and single hold
-// per-lane coefficient pairs).
-inline V WeightedSum(V a, V b, V c, V pair, V single, int16_t offset) {
-    const V zero = Lanes::Zero();
-    const V lo = Lanes::Add32(Lanes::Madd(Lanes::UnpackLo16(a, b), pair), Lanes::Madd(Lanes::UnpackLo16(c, zero), single));
-    const V hi = Lanes::Add32(Lanes::Madd(Lanes::UnpackHi16(a, b), pair), Lanes::Madd(Lanes::UnpackHi16(c, zero), single));
-    return Lanes::Add16(Lanes::Packs32(Lanes::template Srai32<16>(lo), Lanes::template Srai32<16>(hi)), Lanes::Set16(offset));
-}
-
 // kLanes pixels into 2 x kLanes bytes of YUY2: Y0 U Y1 V, chroma of the first pixel of a pair.
+// Each 32-bit lane holds one pair of pixels (even in the low half, odd in the high half), and its
+// four bytes are the pair's Y0 + (U << 8) + (Y1 << 16) + (V << 24). Every field ends within
+// 16..240, so the fields and their offsets can be summed modulo 2^32 in any order.
 inline V PackPixels(V b, V g, V r) {
+    auto pairOf = [](int32_t low, int32_t high) {
+        return Lanes::Set32(static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFFu)));
+    };
+    const V highHalf = pairOf(0, -1);
+    const V g2 = Lanes::Add16(g, g);
+    // (r, 2g) of the even and of the odd pixel, and (b, g) of the even one, in each lane.
+    const V rgEven = Lanes::Select(highHalf, Lanes::template Slli32<16>(g2), r);
+    const V rgOdd = Lanes::Select(highHalf, g2, Lanes::template Srli32<16>(r));
+    const V bgEven = Lanes::Select(highHalf, Lanes::template Slli32<16>(g), b);
     // Luma: (r, 2g) x (16842, 16515) + b x 6422, all coefficients within 16 bits.
-    const V luma = WeightedSum(r, Lanes::Add16(g, g), b, Lanes::Set32((16515 << 16) | 16842), Lanes::Set32(6422), 16);
-    // Each even lane copied into the odd lane after it, so the odd lanes carry the pair's first
-    // pixel with the V coefficients.
-    const V evenMask = Lanes::Set32(0x0000FFFF);
-    auto spread = [&](V v) {
-        const V even = Lanes::And(v, evenMask);
-        return Lanes::Or(even, Lanes::template Slli32<16>(even));
-    };
-    // Even lanes: 28770 b - 19070 g - 9699 r; odd lanes: -4653 b - 24117 g + 28770 r.
-    auto pairOf = [](int16_t a, int16_t b) {
-        return static_cast<uint32_t>(static_cast<uint16_t>(a)) | (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16);
-    };
-    const V chroma = WeightedSum(spread(b), spread(g), spread(r),
-                                 Lanes::Set64(static_cast<int64_t>((uint64_t{pairOf(-4653, -24117)} << 32) | pairOf(28770, -19070))),
-                                 Lanes::Set64(static_cast<int64_t>((uint64_t{pairOf(28770, 0)} << 32) | pairOf(-9699, 0))), 128);
-    // Y and chroma are within 16..240: interleave their low bytes.
-    return Lanes::Or(luma, Lanes::template Slli16<8>(chroma));
+    const V rgLuma = pairOf(16842, 16515);
+    const V lumaEven = Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(rgEven, rgLuma), b, pairOf(6422, 0)));
+    const V lumaOdd = Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(rgOdd, rgLuma), b, pairOf(0, 6422)));
+    // U: 28770 b - 19070 g - 9699 r; V: -4653 b - 24117 g + 28770 r.
+    const V u = Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(bgEven, pairOf(28770, -19070)), r, pairOf(-9699, 0)));
+    const V v = Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(bgEven, pairOf(-4653, -24117)), r, pairOf(28770, 0)));
+    const V fields = Lanes::Add32(Lanes::Add32(lumaEven, Lanes::template Slli32<16>(lumaOdd)),
+                                  Lanes::Add32(Lanes::template Slli32<8>(u), Lanes::template Slli32<24>(v)));
+    return Lanes::Add32(fields, Lanes::Set32(16 | (128 << 8) | (16 << 16) | (128 << 24)));
 }
 
 size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_t* out) {
@@ -117,8 +133,7 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
     // Any offset beyond a byte's range saturates exactly like one of 255.
     const int16_t offset = static_cast<int16_t>(s.offset < -255 ? -255 : (s.offset > 255 ? 255 : s.offset));
     const V offsetLanes = Lanes::Set16(offset);
-    size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
+    return EveryColumn(size_t{0}, count, size_t{kLanes}, [&](size_t i) {
         V b = Lanes::Load(row.b + i), g = Lanes::Load(row.g + i), r = Lanes::Load(row.r + i);
         if (matrix) {
             b = MatrixRowOf(first, b, g, r);
@@ -131,6 +146,29 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
             r = ClampToByte(Lanes::Add16(r, offsetLanes));
         }
         Lanes::StoreWide(out + 2 * i, PackPixels(b, g, r));
+    });
+}
+
+// A byte table through sixteen 16-entry byte shuffles, one per part of the table, for 256-bit
+// lanes (Lanes::TablePart, Shuffle8, AddSatU8; in 128-bit lanes the plain loop is faster); a
+// template so that the levels without those never build it. At part k the index less 16 k is within 0..15 only for the
+// bytes of that part; for the others it is 16 or more (modulo 256), and the saturating add of
+// 0x70 sets its top bit, which makes the shuffle give 0.
+template <typename L = Lanes>
+size_t ShuffleMapSpanOf(uint8_t* p, size_t count, const uint8_t* table) {
+    constexpr size_t kBytes = 2 * kLanes;
+    V parts[16];
+    for (int k = 0; k < 16; ++k) parts[k] = L::TablePart(table + 16 * k);
+    const V partSize = L::Set8(16), outside = L::Set8(0x70);
+    size_t i = 0;
+    for (; i + kBytes <= count; i += kBytes) {
+        V index = L::LoadBytes(p + i);
+        V mapped = L::Zero();
+        for (int k = 0; k < 16; ++k) {
+            mapped = L::Or(mapped, L::Shuffle8(parts[k], L::AddSatU8(index, outside)));
+            index = L::Sub8(index, partSize);
+        }
+        L::StoreBytes(p + i, mapped);
     }
     return i;
 }

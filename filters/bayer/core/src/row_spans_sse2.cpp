@@ -2,7 +2,9 @@
 #include "lanes_sse.h"
 #include "row_spans.h"
 #include "row_spans_body.h"
+#include "ahd_spans_body.h"
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansSse2 = {BilinearSpanOf, FinishSpanOf, NoMapSpan, NoY16Span};
+const RowSpans kRowSpansSse2 = {BilinearSpanOf, FinishSpanOf, NoMapSpan, NoY16Span,
+                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
 }  // namespace ostrel::bayer::detail

@@ -25,7 +25,8 @@ bool SimdLevelRuns(SimdLevel level) {
     static const bool sse41 = __builtin_cpu_supports("sse4.1");
     static const bool avx2 = __builtin_cpu_supports("avx2");
     static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+                               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                               __builtin_cpu_supports("avx512vnni");
     switch (level) {
     case SimdLevel::Sse2: return sse2;
     case SimdLevel::Sse41: return sse41;

@@ -11,7 +11,7 @@ enum class SimdLevel : uint8_t {
     Sse2,    // 128-bit vectors (the baseline of every x86 build)
     Sse41,   // 128-bit vectors with SSE4.1's widening loads and blends
     Avx2,    // 256-bit vectors
-    Avx512,  // 256-bit vectors, byte tables looked up in 512-bit registers (AVX-512 with VBMI)
+    Avx512,  // 512-bit vectors, byte tables looked up in registers (AVX-512 with VBMI and VNNI)
 };
 
 constexpr SimdLevel kSimdLevels[] = {SimdLevel::Plain, SimdLevel::Sse2, SimdLevel::Sse41, SimdLevel::Avx2, SimdLevel::Avx512};
