@@ -12,6 +12,7 @@
 
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
+#include "capture/source_reader_preview.h"
 #include "capture/ui_preview.h"
 #include "capture/video_recording.h"
 #include "ostrel_fakes/fake_exports.h"
@@ -21,6 +22,11 @@
 #include "shell_fixture.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/model_dialogs.h"
+
+// The capture engine's private state that these tests look at.
+struct DShowManagerTestAccess {
+    static int IRRGBMode(DShowManager& e) { return e.m_byIRRGBMode; }
+};
 
 namespace {
 
@@ -169,6 +175,86 @@ TEST_F(EngineWiringTest, TheGarnetDialogLearnsTheExposureMode) {
     const std::vector<std::wstring> lines = trace.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), L"GetExposureMode iExposureMode 1\n"), lines.end());
     g_bHIDBound = 0;
+}
+
+// The frame-storage camera's stream mode reaches the capture engine through the dialogs' host: the
+// mode the camera reports at opening and each mode the user sets become the mode the engine's
+// frame-request thread and still logic follow.
+TEST_F(EngineWiringTest, TheFrameStorageDialogsStreamModeReachesTheEngine) {
+    xudialogs::ResetModelDialogStates();
+    DShowManager* manager = DShowManager::GetInstance();
+    ASSERT_NE(manager, nullptr);
+    manager->SetSelectedDeviceEnum(CameraMagnetite);
+    manager->SetPreviewRunning(1);
+    SetStorvikCallbacks();
+    ASSERT_NE(RegisteredStreamModeCallback(), nullptr);
+    g_eSelectedCamera = CameraMagnetite;
+    g_eMagnetiteStreamMode = 0;
+    ostrel_fakes::Serve("GetStreamModeMagnetite", 1, {3});
+    ostrel_fakes::Serve("SetStreamModeMagnetite", 1);
+
+    const xudialogs::DialogProcedureEntry* entry = xudialogs::FindDialogProcedure(CameraMagnetite);
+    ASSERT_NE(entry, nullptr);
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(entry->resource), g_hMainWnd,
+                                     entry->procedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(g_eMagnetiteStreamMode, 3);  // the hardware trigger the camera reported
+    const struct {
+        int radio, mode;
+    } choices[] = {{1994, 2}, {1970, 1}, {1387, 3}};  // software trigger, master, hardware trigger
+    for (const auto& c : choices) {
+        CheckDlgButton(dialog, c.radio, BST_CHECKED);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(c.radio, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, c.radio)));
+        EXPECT_EQ(g_eMagnetiteStreamMode, c.mode) << c.radio;
+        CheckDlgButton(dialog, c.radio, BST_UNCHECKED);
+    }
+    DestroyWindow(dialog);
+    xudialogs::ResetModelDialogStates();
+    manager->SetPreviewRunning(0);
+    manager->SetSelectedDeviceEnum(CameraNone);
+    g_eMagnetiteStreamMode = 0;
+}
+
+// The camera mode chosen in the Garnet dialog reaches the capture engine after the dialog: the
+// shell reads it back from the camera into the engine, whose graph builders choose the IR, colour
+// or both branches by it, and opens the matching preview windows.
+INT_PTR ChooseIrInTheGarnetDialog(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM) {
+    HWND dialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(resource), owner, procedure, 0);
+    if (!dialog) return 0;
+    const int ir = 1381;
+    CheckDlgButton(dialog, ir, BST_CHECKED);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ir, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, ir)));
+    // The camera now reports the mode it took.
+    if (!ostrel_fakes::Calls("SetCameraMode_Garnet").empty()) ostrel_fakes::Serve("GetCameraMode_Garnet", 1, {3});
+    DestroyWindow(dialog);
+    return IDOK;
+}
+
+TEST_F(EngineWiringTest, TheGarnetDialogsCameraModeReachesTheEngine) {
+    xudialogs::ResetModelDialogStates();
+    DShowManager* manager = DShowManager::GetInstance();
+    ASSERT_NE(manager, nullptr);
+    manager->SetSelectedDeviceEnum(CameraGarnet);
+    manager->SetIRRGBMode(2);
+    IRandRGBModeForGarnet = 2;
+    IsIRWindowOpened = 0;
+    g_eSelectedCamera = CameraGarnet;
+    g_bHIDBound = 1;
+    ostrel_fakes::Serve("GetCameraMode_Garnet", 1, {2});
+    ostrel_fakes::Serve("SetCameraMode_Garnet", 1);
+    shell::SetDialogRunner(ChooseIrInTheGarnetDialog);
+    ShowExtensionUnitDialog();
+    EXPECT_EQ(ostrel_fakes::Calls("SetCameraMode_Garnet"), std::vector<std::string>{"SetCameraMode_Garnet(3)"});
+    EXPECT_EQ(DShowManagerTestAccess::IRRGBMode(*manager), 3);
+    EXPECT_EQ(IRandRGBModeForGarnet, 3);
+    EXPECT_EQ(IsIRWindowOpened, 1);  // IR only: the IR picture in the main window
+    shell::SetDialogRunner(nullptr);
+    manager->SetIRRGBMode(0);
+    manager->SetSelectedDeviceEnum(CameraNone);
+    IRandRGBModeForGarnet = 0;
+    IsIRWindowOpened = 0;
+    g_bHIDBound = 0;
+    xudialogs::ResetModelDialogStates();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
+#include "capture/source_reader_preview.h"
 #include "devices/devices.h"
 #include "ostrel_fakes/fake_exports.h"
 #include "ostrel_testing/debug_output_capture.h"
@@ -412,7 +413,13 @@ TEST_F(ShellTest, TheDialogsHostAnswersFromTheShell) {
     host.GetSerialText(serial, 4);
     EXPECT_STREQ(serial, L"A1B");
     g_szCameraSerial[0] = L'\0';
-    EXPECT_FALSE(host.ReportStreamMode(3));  // no frame-storage camera previews
+    // The stream mode goes to the capture engine's callback once the frame-storage camera's
+    // preview registered it (it stays registered for the process); before that nothing takes it.
+    const int modeBefore = g_eMagnetiteStreamMode;
+    const bool registered = RegisteredStreamModeCallback() != nullptr;
+    EXPECT_EQ(host.ReportStreamMode(3), registered);
+    EXPECT_EQ(g_eMagnetiteStreamMode, registered ? 3 : modeBefore);
+    g_eMagnetiteStreamMode = modeBefore;
     g_bDovranYUY2 = 1;
     EXPECT_EQ(host.DovranYuy2Flag(), 1);
     g_bDovranYUY2 = 0;

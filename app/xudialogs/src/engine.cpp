@@ -526,7 +526,7 @@ void OnCheckedEdit(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
 // sends; the reader runs again after a successful restore (only after a change, with kReadIfChanged).
 void OnRestore(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
     HWND button = Item(dialog, f.controls[0]);
-    if (button && !IsWindowEnabled(button)) return;
+    if ((button && !IsWindowEnabled(button)) || spec.state->restoring) return;
     Enable(dialog, f.controls[0], false);
     const bool confirmed =
         !(f.flags & kConfirm) || Prompts().ShowMessage(dialog, f.notice, kAppTitle, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
@@ -535,7 +535,9 @@ void OnRestore(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
     if (!ok) return;
     const bool read = !(f.flags & kReadIfChanged) || spec.state->settingsChanged;
     spec.state->settingsChanged = false;
+    spec.state->restoring = true;
     if (read) ReadCurrentValues(spec, dialog);
+    spec.state->restoring = false;
     for (int i = 0; i < spec.featureCount; ++i) {
         const FeatureSpec& g = spec.features[i];
         if (!(g.flags & kResetOnRestore)) continue;
@@ -656,9 +658,15 @@ void ShowStatusText(const DialogSpec& spec, HWND dialog, bool success, const wch
     ShowStatus(spec, dialog, success, text);
 }
 void ReadFeature(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
+    if (f.behaviour && f.behaviour->read) {
+        f.behaviour->read(spec, dialog, f);
+        return;
+    }
     uint32_t values[4] = {};
     if (Read(f, values)) Reflect(spec, dialog, f, values);
 }
+void ShowNumber(HWND dialog, int id, uint32_t value) { SetNumber(dialog, id, value); }
+uint32_t ReadNumber(HWND dialog, int id) { return GetNumber(dialog, id); }
 const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern) {
     for (int i = 0; i < spec.featureCount; ++i)
         if (spec.features[i].pattern == pattern) return &spec.features[i];
@@ -667,11 +675,7 @@ const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern) {
 
 void ReadCurrentValues(const DialogSpec& spec, HWND dialog) {
     try {
-        for (int i = 0; i < spec.featureCount; ++i) {
-            const FeatureSpec& f = spec.features[i];
-            uint32_t values[4] = {};
-            if (Read(f, values)) Reflect(spec, dialog, f, values);
-        }
+        for (int i = 0; i < spec.featureCount; ++i) ReadFeature(spec, dialog, spec.features[i]);
     } catch (...) {
         DebugMessage(1, L"%s exception\r\n", spec.readerName ? spec.readerName : L"SetCurrentValue");
     }

@@ -86,6 +86,16 @@ void ShowFirmwareBox(FirmwareReadFn read, const wchar_t* name, FirmwareText kind
 
 }  // namespace
 
+bool MakeGpioDisplay(HWND dialog, int outputHighRadio) {
+    for (int i = 0; i < static_cast<int>(_countof(kGpioControls)); ++i) {
+        if (kGpioControls[i].high != outputHighRadio) continue;
+        g_eGpioDialog = i;
+        g_hGpioDialogs[i] = dialog;
+        return true;
+    }
+    return false;
+}
+
 void UpdateGpioOutputState() {
     HWND dialog;
     const GpioControls* c;

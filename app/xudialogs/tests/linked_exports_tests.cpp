@@ -43,7 +43,7 @@ TEST(LinkedExportsTest, FeatureDialogsOpenAndCloseWithoutACamera) {
     fake::Prompts prompts;
     SetUserPrompts(&prompts);
     for (int type : {21, 11, 25, 33, 42, 10, 13, 14, 20, 34, 49, 12, 19, 24, 32, 2, 3, 9, 18, 22, 27, 28, 29, 41, 43,
-                     45, 46, 48, 47, 30, 15, 38, 39, 0, 4, 7, 50}) {
+                     45, 46, 48, 47, 30, 15, 38, 39, 0, 4, 7, 50, 5, 6, 8, 16}) {
         const DialogProcedureEntry* entry = FindDialogProcedure(type);
         ASSERT_NE(entry, nullptr) << type;
         HWND dialog = dialog_test::Open(entry->resource, entry->procedure);

@@ -100,7 +100,7 @@ TEST_F(ModelDialogs, EveryEngineRunDialogOpensOnASilentCameraAndOnlyReads) {
         DestroyWindow(dialog);
     }
     EXPECT_EQ(opened, static_cast<int>(sizeof(kExpected) / sizeof(kExpected[0])) - 1);
-    // Topaz reads its firmware version at opening: older builds have no flash or torch.
+    // Topaz and Nephrite read the firmware version at opening: it decides whether they offer the flash.
     for (const std::string& call : ostrel_fakes::Log())
         EXPECT_TRUE(call.rfind("Get", 0) == 0 || call == "ReadFirmwareVersion()") << call;
 }

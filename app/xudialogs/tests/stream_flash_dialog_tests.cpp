@@ -323,12 +323,25 @@ TEST_F(StreamFlashDialogs, RestoreForgetsTheLastClickAndTheExposureWindowSize) {
 
 TEST_F(StreamFlashDialogs, RealgarDragSendsOnceWithTheFinalValue) {
     ServeAccepting();
+    ostrel_fakes::Serve("GetAvgBrightnessRealgar", 1, {3});
     Open(kRealgar);
     ostrel_fakes::ClearLog();
-    const int positions[] = {3, 5, 7};
-    dialog_test::Drag(m_dialog, 2101, positions, 3);
+    // The value label keeps the value last sent while the thumb moves.
+    HWND bar = GetDlgItem(m_dialog, 2101);
+    for (int position : {5, 7}) {
+        SendMessageW(bar, TBM_SETPOS, TRUE, position);
+        SendMessageW(m_dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position), reinterpret_cast<LPARAM>(bar));
+        EXPECT_EQ(dialog_test::Text(m_dialog, 2104), L"3") << position;
+    }
+    EXPECT_TRUE(ostrel_fakes::Log().empty());
+    SendMessageW(m_dialog, WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(bar));
     EXPECT_EQ(ostrel_fakes::Log(), Log{"SetAvgBrightnessRealgar(7)"});
     EXPECT_EQ(dialog_test::Text(m_dialog, 2104), L"7");
+    // A refused value is still shown once it was sent.
+    ostrel_fakes::Serve("SetAvgBrightnessRealgar", 0);
+    const int positions[] = {9};
+    dialog_test::Drag(m_dialog, 2101, positions, 1);
+    EXPECT_EQ(dialog_test::Text(m_dialog, 2104), L"9");
 }
 
 TEST_F(StreamFlashDialogs, FirmwareBoxesAreOwnedByTheDialogAndFollowTheSerial) {

@@ -54,6 +54,8 @@ enum class Pattern {
                        // controls enabled while the first radio is chosen, disabled for the others
     AutoManualList,    // controls: Auto, Manual, caption, list; choices: the Auto code, then the entries
     ResultBoxButton,   // controls[0]: button; sends without values, shows the box of the result's code
+    GpioOutput,        // controls: pin list, HIGH, LOW; choices: list entries [text, pin]
+    GpioInput,         // controls: pin list, status button, level label; choices: list entries [text, pin]
 };
 
 // A radio with its code, or a list entry with its text and code.
@@ -79,6 +81,7 @@ enum FeatureFlags : unsigned {
     kHdrKeepsReadValue = 1u << 12,  // HdrGroup: every read value (any mode) is the one Off and Auto send
     kFullReadResetsIndex = 1u << 13,  // RoiGroup: a reported mode 1 sets the kept list index to 0
     kManualChoosesFirst = 1u << 14,   // AutoManualList: Manual chooses the first entry, not the kept one
+    kFirstPinAtOpen = 1u << 15,    // GpioOutput, GpioInput: each opening starts from the first pin and shows its level
 };
 
 struct FeatureSpec;
@@ -95,6 +98,9 @@ struct FeatureBehaviour {
     bool (*command)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, int code);
     // WM_HSCROLL from the feature's controls[0].
     bool (*scroll)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, WPARAM wParam);
+    // The reader's turn, in place of the Get export: for a feature that reads its own way (an export
+    // that takes an input, several exports, or a dialog state instead of the camera).
+    void (*read)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) = nullptr;
 };
 
 struct FeatureSpec {
@@ -130,6 +136,7 @@ struct ExtensionUnitDialogState {
     uint32_t value[kMaxFeatures] = {};  // last value sent or read (window size, HDR value, code ...)
     uint8_t roiX = 0, roiY = 0;         // the position a manual ROI sends (when not from clicks)
     bool settingsChanged = false;       // a setting was changed since the last successful restore
+    bool restoring = false;             // a restore is re-reading the camera
 };
 
 struct DialogSpec {
@@ -170,6 +177,9 @@ void ShowStatusText(const DialogSpec& spec, HWND dialog, bool success, const wch
 void ReadFeature(const DialogSpec& spec, HWND dialog, const FeatureSpec& f);
 // The first feature of a pattern in the dialog's table, or null.
 const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern);
+// A control's text as an unsigned number, and back.
+void ShowNumber(HWND dialog, int id, uint32_t value);
+uint32_t ReadNumber(HWND dialog, int id);
 
 constexpr COLORREF kStatusGreen = 0x006600;
 constexpr COLORREF kStatusRed = 0x0000FF;
