@@ -152,7 +152,9 @@ TEST_F(Abi32, PushedRecordBecomesTheDefaultsOfNewFilters) {
         EXPECT_EQ(setting(BayerProperty_Contrast), std::make_pair(2L, 0L));
         EXPECT_EQ(setting(BayerProperty_BlackLevel), std::make_pair(5L, 1L));
         EXPECT_EQ(setting(BayerProperty_ColorCorrection).second, 1L);
-        if (lib.eightBit) EXPECT_EQ(setting(BayerProperty_PixelOrder).first, BayerPixelOrder_GBRG);
+        if (lib.eightBit) {
+            EXPECT_EQ(setting(BayerProperty_PixelOrder).first, BayerPixelOrder_GBRG);
+        }
         float* matrix = nullptr;
         ASSERT_EQ(bayer->get_ColorCorrectionMatrix(&matrix), S_OK);
         ASSERT_NE(matrix, nullptr);
