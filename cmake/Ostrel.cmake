@@ -3,7 +3,8 @@
 # Three builds come from one tree:
 #   native  Linux g++: only the portable sources and their tests (OSTREL_NATIVE)
 #   win64   x86_64-w64-mingw32: every Windows target; its tests run under wine64 (OSTREL_WINDOWS)
-#   win32   i686-w64-mingw32: the shipped product; warnings are errors; static checks only
+#   win32   i686-w64-mingw32: the shipped product; warnings are errors; static checks, and its
+#           Windows tests too when OSTREL_WOW64_WINE names a Wine built for 32-bit programs
 #
 # Portable sources include no Windows header and are compiled into both kinds of build.
 
@@ -17,7 +18,21 @@ if(WIN32)
   set(OSTREL_NATIVE OFF)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(OSTREL_ARCH i686)
-    set(OSTREL_RUNS_TESTS OFF)
+    # 32-bit programs run here only under the WoW64 Wine that scripts/build-wine-wow64.sh builds
+    # (its build tree): given one, the tests are built and run under it, each prefix with its own
+    # server as under wine64; without one, only the static checks (no test program is built).
+    set(OSTREL_WOW64_WINE "" CACHE PATH "Build tree of a Wine built for 32-bit programs (scripts/build-wine-wow64.sh)")
+    if(OSTREL_WOW64_WINE)
+      if(NOT EXISTS "${OSTREL_WOW64_WINE}/server/wineserver")
+        message(FATAL_ERROR "OSTREL_WOW64_WINE='${OSTREL_WOW64_WINE}' is not a Wine build tree: run scripts/build-wine-wow64.sh")
+      endif()
+      set(OSTREL_RUNS_TESTS ON)
+      set(CMAKE_CROSSCOMPILING_EMULATOR env OSTREL_WOW64_WINE=${OSTREL_WOW64_WINE}
+          ${CMAKE_CURRENT_LIST_DIR}/../testing/wine/wine-run.sh)
+      include(${CMAKE_CURRENT_LIST_DIR}/wow64-not-run.cmake)
+    else()
+      set(OSTREL_RUNS_TESTS OFF)
+    endif()
   else()
     set(OSTREL_ARCH x86_64)
     set(OSTREL_RUNS_TESTS ON)
@@ -146,6 +161,20 @@ function(ostrel_test name)
   if(T_RUN_SERIAL)
     set_tests_properties(${OSTREL_ARCH}.${name} PROPERTIES RUN_SERIAL ON)
   endif()
+  ostrel_mark_not_run(${OSTREL_ARCH}.${name} ${name})
+endfunction()
+
+# A test listed in cmake/wow64-not-run.cmake is registered but disabled in the i686 build: CTest
+# names it among the tests that did not run, and configuring prints why.
+function(ostrel_mark_not_run test name)
+  if(NOT OSTREL_ARCH STREQUAL "i686")
+    return()
+  endif()
+  get_property(reason GLOBAL PROPERTY OSTREL_WOW64_NOT_RUN_${name})
+  if(reason)
+    set_tests_properties(${test} PROPERTIES DISABLED ON)
+    message(STATUS "${test} does not run under the WoW64 Wine yet: ${reason}")
+  endif()
 endfunction()
 
 # ostrel_guard_start_run(name): a second run of the Windows test `name` (after its properties are
@@ -159,7 +188,7 @@ function(ostrel_guard_start_run name)
   set(first ${OSTREL_ARCH}.${name})
   set(twin ${first}.guard_start)
   add_test(NAME ${twin} COMMAND ${name} --gtest_brief=1)
-  foreach(property TIMEOUT LABELS RUN_SERIAL)
+  foreach(property TIMEOUT LABELS RUN_SERIAL DISABLED)
     get_test_property(${first} ${property} value)
     if(value)
       set_tests_properties(${twin} PROPERTIES ${property} "${value}")

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three builds (native with sanitizers, win64, win32) and the
 # fuzz smoke build, and runs every test in one CTest run whose summary ends the output.
+# The i686 build's own tests run only under a Wine built for 32-bit programs: when that Wine is
+# cached (scripts/build-wine-wow64.sh), they are built and run too; OSTREL_I686=1 builds it first
+# (about two CPU-hours, once per machine). Without it the i686 build stays static checks only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,6 +24,15 @@ wait $p64 || { cat build-ffmpeg-x86_64.log; exit 1; }
 ff32=$(tail -n 1 build-ffmpeg-i686.log); ff64=$(tail -n 1 build-ffmpeg-x86_64.log)
 rm -f build-ffmpeg-i686.log build-ffmpeg-x86_64.log
 
+if [ -n "${OSTREL_I686:-}" ]; then
+  log "WoW64 Wine for the i686 tests (cached outside the clone; long the first time)"
+  wow64=$(OSTREL_JOBS=$jobs bash scripts/build-wine-wow64.sh | tail -n 1)
+else
+  wow64=$(bash scripts/build-wine-wow64.sh --cached) || wow64=
+fi
+i686_skipped="i686 tests SKIPPED: no Wine for 32-bit programs is cached, so build/win32 ran its static checks only.
+  To run them: OSTREL_I686=1 bash scripts/test.sh (builds that Wine once, about two CPU-hours)."
+
 configure() {  # dir, cmake arguments...
   local dir=$1; shift
   cmake -S . -B "build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"build/$dir.configure.log" 2>&1 ||
@@ -30,7 +42,8 @@ mkdir -p build
 log "configure"
 configure native -DOSTREL_SANITIZE=ON
 configure win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake -DOSTREL_FFMPEG_ROOT="$ff64"
-configure win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake -DOSTREL_FFMPEG_ROOT="$ff32"
+configure win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake -DOSTREL_FFMPEG_ROOT="$ff32" \
+  -DOSTREL_WOW64_WINE="$wow64"
 configure fuzz -DOSTREL_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 for dir in native win64 win32 fuzz; do
   log "build $dir"
@@ -40,6 +53,11 @@ done
 log "Wine prefix and server"
 . testing/wine/wine-env.sh
 ostrel_wine_ensure
+if [ -n "$wow64" ]; then
+  (OSTREL_WOW64_WINE=$wow64; . testing/wine/wine-env.sh; ostrel_wine_ensure)
+else
+  echo "$i686_skipped"
+fi
 
 # One CTest run over every build, so one summary closes the output.
 cat > build/CTestTestfile.cmake <<'CT'
@@ -47,4 +65,7 @@ subdirs("native" "win64" "win32" "fuzz")
 CT
 log "tests"
 cd build
-exec ctest -j "$jobs" --output-on-failure --timeout 600 --no-label-summary
+status=0
+ctest -j "$jobs" --output-on-failure --timeout 600 --no-label-summary || status=$?
+[ -n "$wow64" ] || echo "$i686_skipped"
+exit $status

@@ -71,7 +71,7 @@ HRESULT FakeSourceStreamDescriptor(IMFMediaSource* source, IMFStreamDescriptor**
 // reader's own thread. Wine's reader runs on the fake source too, but may end itself on its own
 // work queue when a request is in flight at release, which stalls every later reader of the
 // process; tests that start and stop many previews use this one.
-HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader);
+HRESULT WINAPI CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader);
 // ReadSample requests with the drain flag that fake readers of this process received.
 int FakeReaderDrainRequests();
 // The asynchronous callback of the fake reader created last; valid while that reader lives

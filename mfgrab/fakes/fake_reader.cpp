@@ -145,7 +145,7 @@ private:
 int FakeReaderDrainRequests() { return g_drainRequests; }
 IMFSourceReaderCallback* FakeReaderLastCallback() { return g_lastCallback; }
 
-HRESULT CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader) {
+HRESULT WINAPI CreateFakeSourceReader(IMFMediaSource* source, IMFAttributes* attributes, IMFSourceReader** reader) {
     if (!source || !attributes || !reader) return E_POINTER;
     ComPtr<IMFSourceReaderCallback> callback;
     HRESULT hr = attributes->GetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, IID_IMFSourceReaderCallback, callback.PutVoid());

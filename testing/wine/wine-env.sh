@@ -3,15 +3,26 @@
 OSTREL_CACHE=${OSTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel}
 # Tests that change the prefix (registered filters, a virtual camera) set OSTREL_WINEPREFIX to a
 # throwaway prefix of their own; it starts as a copy of the base prefix.
-OSTREL_BASE_PREFIX=$OSTREL_CACHE/wine64-prefix
+# Debian's wine64 runs the x86_64 build. OSTREL_WOW64_WINE names the build tree of the Wine that
+# scripts/build-wine-wow64.sh builds for the i686 build: 32-bit programs in a 64-bit process. Its
+# prefixes are its own (a newer Wine would upgrade a wine64 prefix in place).
+if [ -n "${OSTREL_WOW64_WINE:-}" ]; then
+  OSTREL_BASE_PREFIX=$OSTREL_CACHE/wow64-prefix
+  export WINESERVER=$OSTREL_WOW64_WINE/server/wineserver
+  OSTREL_WINE64=$OSTREL_WOW64_WINE/wine
+  ostrel_wine_lock=$OSTREL_CACHE/wow64.lock
+else
+  OSTREL_BASE_PREFIX=$OSTREL_CACHE/wine64-prefix
+  export WINESERVER=/usr/lib/wine/wineserver
+  OSTREL_WINE64=/usr/lib/wine/wine64
+  ostrel_wine_lock=$OSTREL_CACHE/wine.lock
+fi
 export WINEPREFIX=${OSTREL_WINEPREFIX:-$OSTREL_BASE_PREFIX}
 export WINEARCH=win64
 export WINEDEBUG=${OSTREL_WINEDEBUG:--all}
 # A crashing test exits at once instead of waiting in the crash debugger.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winedbg.exe=d;mscoree=d;mshtml=d}
 export DISPLAY=${OSTREL_TEST_DISPLAY:-:87}
-export WINESERVER=/usr/lib/wine/wineserver
-OSTREL_WINE64=/usr/lib/wine/wine64
 
 ostrel_display_up() { xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; }
 
@@ -47,7 +58,7 @@ ostrel_wine_ensure() {
     if "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&-; then
       "$OSTREL_WINE64" wineboot </dev/null >/dev/null 2>&1 9>&-
     fi
-  ) 9>"$OSTREL_CACHE/wine.lock"
+  ) 9>"$ostrel_wine_lock"
 }
 
 ostrel_wine_stop() {

@@ -130,4 +130,30 @@ TEST_F(ToolTipsTest, OneSingletonAndTheTipTextOfTheStringTable) {
     EXPECT_NE(std::wstring(text).find(L"previous frame.\n"), std::wstring::npos);
 }
 
+// The record the product hands comctl32 (48 bytes in the shipped 32-bit build, the version-6
+// one) is taken whole: each tool reads back with its flags, dialog, control and text.
+TEST_F(ToolTipsTest, EachToolReadsBackThroughTheFullRecord) {
+#if !defined(_WIN64)
+    static_assert(sizeof(TTTOOLINFOW) == 48, "the record of the 32-bit build");
+#endif
+    HWND dialog = dialog_test::Open(173, PlainProc);
+    ASSERT_EQ(ToolTipControl::GetInstance()->CreateTooltipForControls(dialog, 21), 1);
+    const std::vector<HWND> tips = TipsOf(dialog);
+    ASSERT_EQ(tips.size(), 33u);
+    for (HWND tip : tips) {
+        ASSERT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+        wchar_t text[1024] = {};  // enumeration copies the whole text
+        TTTOOLINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.lpszText = text;
+        ASSERT_TRUE(SendMessageW(tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&info)));
+        EXPECT_EQ(info.cbSize, sizeof(info));
+        EXPECT_EQ(info.uFlags & 0x91u, 0x91u);
+        EXPECT_EQ(info.hwnd, dialog);
+        EXPECT_EQ(GetParent(reinterpret_cast<HWND>(info.uId)), dialog);
+        EXPECT_GT(wcslen(text), 0u);
+    }
+    DestroyWindow(dialog);
+}
+
 }  // namespace
