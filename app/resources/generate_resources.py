@@ -386,8 +386,8 @@ def write_catalog(path, dialogs):
     out.append('static const CatalogDialog kDialogCatalog[] = {')
     for d in dialogs:
         ctrls = [c for c in d['controls'] if c['id'] != -1]
-        types = d['camera_types']
-        out.append(f"    {{{d['resource']}, L\"{d['name']}\", {types[0]}, kControls{d['resource']}, {len(ctrls)}}},")
+        first_type = d['camera_types'][0] if d['camera_types'] else -1   # -1: no camera type opens it
+        out.append(f"    {{{d['resource']}, L\"{d['name']}\", {first_type}, kControls{d['resource']}, {len(ctrls)}}},")
     out.append('};')
     write(path, '\n'.join(out) + '\n')
 

@@ -20,6 +20,7 @@
 #include "program_resource.h"
 #include "shell/engine_actions.h"
 #include "shell_fixture.h"
+#include "xudialogs/general_i2c.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/model_dialogs.h"
 
@@ -255,6 +256,25 @@ TEST_F(EngineWiringTest, TheGarnetDialogsCameraModeReachesTheEngine) {
     IsIRWindowOpened = 0;
     g_bHIDBound = 0;
     xudialogs::ResetModelDialogStates();
+}
+
+// The general I2C command's action opens dialog 140 on the tool's own procedure, owned by the
+// main window.
+TEST_F(EngineWiringTest, TheGeneralI2CActionOpensTheTool) {
+    static std::vector<std::pair<int, DLGPROC>> runs;
+    static HWND owner = nullptr;
+    runs.clear();
+    shell::SetDialogRunner([](HINSTANCE, int resource, HWND parent, DLGPROC procedure, LPARAM) -> INT_PTR {
+        runs.emplace_back(resource, procedure);
+        owner = parent;
+        return IDOK;
+    });
+    EXPECT_EQ(Real(EngineAction::GeneralI2CDialog), IDOK);
+    shell::SetDialogRunner(nullptr);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, 140);
+    EXPECT_EQ(runs[0].second, &xudialogs::GeneralI2CProc);
+    EXPECT_EQ(owner, g_hMainWnd);
 }
 
 }  // namespace

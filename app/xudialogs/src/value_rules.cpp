@@ -62,4 +62,15 @@ bool FlipStatesFor(const FlipCodes& codes, uint32_t code, bool* horizontal, bool
     return false;
 }
 
+HexFieldCheck CheckHexField(const wchar_t* text, size_t digits) {
+    if (!text || !*text) return HexFieldCheck::Empty;
+    size_t length = 0;
+    for (; text[length]; ++length) {
+        const wchar_t c = text[length];
+        const bool hex = (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+        if (!hex) return HexFieldCheck::DoesNotFit;
+    }
+    return length == digits ? HexFieldCheck::Fits : HexFieldCheck::DoesNotFit;
+}
+
 }  // namespace xudialogs

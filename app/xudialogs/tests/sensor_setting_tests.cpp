@@ -1,5 +1,6 @@
 // The sensor register tool: single reads and writes with their input checks, and the dump of a
-// register-list file, driven in-process on the generated template.
+// register-list file, driven in-process on the generated template. Then the general I2C tool,
+// which only checks its fields.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "hidctl_fakes.h"
 #include "xudialogs/camera_exports.h"
 #include "xudialogs/engine.h"
+#include "xudialogs/general_i2c.h"
 #include "xudialogs/sensor_setting.h"
 
 namespace {
@@ -151,6 +153,60 @@ TEST_F(SensorTest, FirstLineRegisterIsSkipped) {
     m_prompts.chosenFile.clear();
     Press(1150);
     EXPECT_FALSE(dialog_test::Enabled(m_dialog, 1151));
+}
+
+// The general I2C tool: each button names the first field that is empty or does not fit, in a box
+// titled "Ostrel", and nothing reaches the camera; WM_CLOSE ends it with IDOK.
+TEST(GeneralI2CTool, ButtonsCheckTheFieldsAndSendNothing) {
+    dialog_test::InitControls();
+    hidctl_fakes::Reset();
+    fake::Prompts prompts;
+    SetUserPrompts(&prompts);
+    HWND dialog = dialog_test::Open(140, GeneralI2CProc);
+    ASSERT_TRUE(dialog);
+    struct Case {
+        const wchar_t *slave, *address, *data;
+        int button;
+        const wchar_t* box;  // null: every field fits, no box
+    };
+    const int kRead = 3148, kWrite = 3149;
+    const Case cases[] = {
+        {L"", L"3012", L"", kRead, L"I2C Address should not be empty"},
+        {L"6", L"3012", L"", kRead, L"I2C Address should be 2 hex digits"},
+        {L"6g", L"3012", L"", kRead, L"I2C Address should be 2 hex digits"},
+        {L"60", L"", L"", kRead, L"Register Address should not be empty"},
+        {L"60", L"301", L"", kRead, L"Register Address should be 4 hex digits"},
+        {L"60", L"3012", L"", kRead, nullptr},
+        {L"60", L"3012", L"", kWrite, L"Data should not be empty"},
+        {L"60", L"3012", L"123", kWrite, L"Data should be 2 hex digits"},
+        {L"", L"", L"", kWrite, L"I2C Address should not be empty"},
+        {L"60", L"31a0", L"1F", kWrite, nullptr},
+    };
+    for (const Case& c : cases) {
+        prompts.messages.clear();
+        SetDlgItemTextW(dialog, 3143, c.slave);
+        SetDlgItemTextW(dialog, 3145, c.address);
+        SetDlgItemTextW(dialog, 3147, c.data);
+        dialog_test::Command(dialog, c.button, BN_CLICKED);
+        if (!c.box) {
+            EXPECT_TRUE(prompts.messages.empty()) << c.slave << " " << c.address << " " << c.data;
+            continue;
+        }
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.box;
+        EXPECT_EQ(prompts.messages[0].text, c.box);
+        EXPECT_EQ(prompts.messages[0].title, L"Ostrel");
+    }
+    EXPECT_TRUE(hidctl_fakes::Log().empty());
+    DestroyWindow(dialog);
+    SetUserPrompts(nullptr);
+    // Modal, as the program opens it: WM_CLOSE ends it with IDOK.
+    const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(140), nullptr,
+                                           [](HWND d, UINT message, WPARAM w, LPARAM l) -> INT_PTR {
+                                               if (message == WM_INITDIALOG) PostMessageW(d, WM_CLOSE, 0, 0);
+                                               return GeneralI2CProc(d, message, w, l);
+                                           },
+                                           0);
+    EXPECT_EQ(result, IDOK);
 }
 
 }  // namespace

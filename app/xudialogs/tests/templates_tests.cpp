@@ -37,7 +37,7 @@ const wchar_t* ClassOf(ControlKind kind) {
 TEST(DialogTemplates, EveryDialogHasEveryControlOfItsTable) {
     dialog_test::InitControls();
     const int dialogs = static_cast<int>(sizeof(kDialogCatalog) / sizeof(kDialogCatalog[0]));
-    EXPECT_EQ(dialogs, 41);
+    EXPECT_EQ(dialogs, 42);
     for (const CatalogDialog& d : kDialogCatalog) {
         HWND dialog = dialog_test::Open(d.resource, PlainProc);
         ASSERT_TRUE(dialog) << d.resource << " " << GetLastError();

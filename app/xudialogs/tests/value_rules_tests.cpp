@@ -71,3 +71,19 @@ TEST(FlipCodes, BothSchemesRoundTrip) {
 }
 
 }  // namespace
+
+TEST(CheckHexField, DigitsCountAndHexOnly) {
+    struct Case {
+        const wchar_t* text;
+        size_t digits;
+        HexFieldCheck expected;
+    };
+    const Case cases[] = {
+        {L"", 2, HexFieldCheck::Empty},         {nullptr, 2, HexFieldCheck::Empty},
+        {L"3c", 2, HexFieldCheck::Fits},        {L"3C", 2, HexFieldCheck::Fits},
+        {L"3", 2, HexFieldCheck::DoesNotFit},   {L"3c0", 2, HexFieldCheck::DoesNotFit},
+        {L"0g", 2, HexFieldCheck::DoesNotFit},  {L" 3c", 2, HexFieldCheck::DoesNotFit},
+        {L"30aF", 4, HexFieldCheck::Fits},      {L"30a", 4, HexFieldCheck::DoesNotFit},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckHexField(c.text, c.digits), c.expected) << (c.text ? "text" : "null");
+}

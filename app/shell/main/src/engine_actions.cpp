@@ -12,11 +12,15 @@
 #include "mfgrab.h"
 #include "shell/app_globals.h"
 #include "shell_internal.h"
+#include "shell/shell.h"
+#include "xudialogs/general_i2c.h"
 #include "xudialogs/xuctl_dialogs.h"
 
 namespace shell {
 
 namespace {
+
+constexpr int kDialogGeneralI2C = 140;  // the general I2C tool (xudialogs)
 
 const char* const kNames[] = {
     "PreviewRunning", "StopPreview", "SuspendPreview", "StartPreview", "StartDShowPreview", "StopSourceReaderPreview",
@@ -148,6 +152,8 @@ public:
         case EngineAction::EnableFitToWindow: ::EnableFitToWindow(); return 0;
         case EngineAction::SetDeviceRemovedState: UIVideoRecording::SetDeviceRemovedState(argument); return 0;
         case EngineAction::UpdateLEDControlDovran: xudialogs::UpdateLEDControlDovran(); return 0;
+        case EngineAction::GeneralI2CDialog:
+            return static_cast<int>(RunDialog(kDialogGeneralI2C, xudialogs::GeneralI2CProc));
         default: return Unavailable(action);
         }
     }

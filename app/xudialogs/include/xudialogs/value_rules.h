@@ -35,4 +35,8 @@ uint32_t FlipCodeFor(const FlipCodes& codes, bool horizontal, bool vertical);
 // False when the code is none of the four: the boxes stay as they are.
 bool FlipStatesFor(const FlipCodes& codes, uint32_t code, bool* horizontal, bool* vertical);
 
+// A typed hex field of a fixed number of digits (the register tools' address and data fields).
+enum class HexFieldCheck { Fits, Empty, DoesNotFit };
+HexFieldCheck CheckHexField(const wchar_t* text, size_t digits);
+
 }  // namespace xudialogs
