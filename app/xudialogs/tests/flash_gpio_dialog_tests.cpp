@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(FlashGpioDialogs, EachControlSendsItsExportAndCodes) {
-    enum class Act { Click, Button, Choose };
+    using dialog_test::Act;
     const struct {
         int type, control;
         Act act;
@@ -84,11 +84,7 @@ TEST_F(FlashGpioDialogs, EachControlSendsItsExportAndCodes) {
     for (const auto& c : cases) {
         Open(c.type);
         ostrel_fakes::ClearLog();
-        switch (c.act) {
-        case Act::Click: dialog_test::Click(m_dialog, c.control); break;
-        case Act::Button: Press(c.control); break;
-        case Act::Choose: dialog_test::Choose(m_dialog, c.control, c.index); break;
-        }
+        dialog_test::Perform(m_dialog, c.act, c.control, c.index);
         EXPECT_EQ(ostrel_fakes::Log(), c.calls) << "type " << c.type << " control " << c.control;
         if (c.act != Act::Click) continue;
         // A radio that is unchecked after the click sends nothing.

@@ -89,6 +89,17 @@ protected:
     }
 };
 
+// The user action of one row of a control table: a click on a radio or box, a button press, or
+// choosing a list entry.
+enum class Act { Click, Button, Choose };
+inline void Perform(HWND dialog, Act act, int control, int index = 0) {
+    switch (act) {
+    case Act::Click: Click(dialog, control); break;
+    case Act::Button: Command(dialog, control, BN_CLICKED); break;
+    case Act::Choose: Choose(dialog, control, index); break;
+    }
+}
+
 }  // namespace dialog_test
 
 using dialog_test::ModelDialogTest;

@@ -54,7 +54,7 @@ protected:
     }
 };
 
-enum class Act { Click, Button, Choose };
+using dialog_test::Act;
 
 TEST_F(SpinelDialog, EachControlSendsItsExportAndCodes) {
     const struct {
@@ -89,17 +89,7 @@ TEST_F(SpinelDialog, EachControlSendsItsExportAndCodes) {
     for (const auto& c : cases) {
         Open();
         ostrel_fakes::ClearLog();
-        switch (c.act) {
-        case Act::Click:
-            dialog_test::Click(m_dialog, c.control);
-            break;
-        case Act::Button:
-            dialog_test::Command(m_dialog, c.control, BN_CLICKED);
-            break;
-        case Act::Choose:
-            dialog_test::Choose(m_dialog, c.control, c.index);
-            break;
-        }
+        dialog_test::Perform(m_dialog, c.act, c.control, c.index);
         EXPECT_EQ(ostrel_fakes::Log(), c.calls) << c.control << " " << c.index;
         if (c.act == Act::Click) {  // a radio left unchecked by the click sends nothing
             ostrel_fakes::ClearLog();

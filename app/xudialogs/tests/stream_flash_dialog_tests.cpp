@@ -34,7 +34,7 @@ Log Then(Log first, const Log& rest) {
     return first;
 }
 
-enum class Act { Click, Button, Choose };
+using dialog_test::Act;
 
 struct Case {
     int type;
@@ -123,17 +123,7 @@ TEST_F(StreamFlashDialogs, EachControlSendsItsExportAndCodes) {
         g_uRoiClickX = 10;
         g_uRoiClickY = 20;
         ostrel_fakes::ClearLog();
-        switch (c.act) {
-        case Act::Click:
-            dialog_test::Click(m_dialog, c.control);
-            break;
-        case Act::Button:
-            dialog_test::Command(m_dialog, c.control, BN_CLICKED);
-            break;
-        case Act::Choose:
-            dialog_test::Choose(m_dialog, c.control, c.index);
-            break;
-        }
+        dialog_test::Perform(m_dialog, c.act, c.control, c.index);
         EXPECT_EQ(ostrel_fakes::Log(), c.calls) << "type " << c.type << " control " << c.control;
         // A radio that is unchecked after the click sends nothing.
         if (c.act == Act::Click) {
