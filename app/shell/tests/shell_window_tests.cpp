@@ -102,11 +102,12 @@ TEST_F(ShellTest, AcceleratorsOpenTheAboutBox) {
     EXPECT_TRUE((entries[0].key == '?' && entries[1].key == '/') || (entries[0].key == '/' && entries[1].key == '?'));
 }
 
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
 // Each line of the About box fits its control, so none is cut at a word (the dialog's font and
 // the controls' sizes are fixed).
 TEST_F(ShellTest, TheAboutBoxLinesFitTheirControls) {
-    HWND about = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(103), nullptr,
-                                    [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; }, 0);
+    HWND about = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(103), nullptr, PlainDialogProc, 0);
     ASSERT_TRUE(about);
     int statics = 0;
     for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

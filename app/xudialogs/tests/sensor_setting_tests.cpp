@@ -155,6 +155,11 @@ TEST_F(SensorTest, FirstLineRegisterIsSkipped) {
     EXPECT_FALSE(dialog_test::Enabled(m_dialog, 1151));
 }
 
+INT_PTR CALLBACK CloseAtOnce(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return GeneralI2CProc(dialog, message, wParam, lParam);
+}
+
 // The general I2C tool: each button names the first field that is empty or does not fit, in a box
 // titled "Ostrel", and nothing reaches the camera; WM_CLOSE ends it with IDOK.
 TEST(GeneralI2CTool, ButtonsCheckTheFieldsAndSendNothing) {
@@ -200,12 +205,7 @@ TEST(GeneralI2CTool, ButtonsCheckTheFieldsAndSendNothing) {
     DestroyWindow(dialog);
     SetUserPrompts(nullptr);
     // Modal, as the program opens it: WM_CLOSE ends it with IDOK.
-    const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(140), nullptr,
-                                           [](HWND d, UINT message, WPARAM w, LPARAM l) -> INT_PTR {
-                                               if (message == WM_INITDIALOG) PostMessageW(d, WM_CLOSE, 0, 0);
-                                               return GeneralI2CProc(d, message, w, l);
-                                           },
-                                           0);
+    const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(140), nullptr, CloseAtOnce, 0);
     EXPECT_EQ(result, IDOK);
 }
 
