@@ -86,11 +86,20 @@ void ShowFirmwareBox(FirmwareReadFn read, const wchar_t* name, FirmwareText kind
 
 }  // namespace
 
+namespace {
+
+// The one open GPIO dialog, which the level helpers show on.
+void SetGpioDisplay(HWND dialog, int which) {
+    g_eGpioDialog = which;
+    g_hGpioDialogs[which] = dialog;
+}
+
+}  // namespace
+
 bool MakeGpioDisplay(HWND dialog, int outputHighRadio) {
     for (int i = 0; i < static_cast<int>(_countof(kGpioControls)); ++i) {
         if (kGpioControls[i].high != outputHighRadio) continue;
-        g_eGpioDialog = i;
-        g_hGpioDialogs[i] = dialog;
+        SetGpioDisplay(dialog, i);
         return true;
     }
     return false;
@@ -128,8 +137,7 @@ void UpdateGpioInputState() {
 }
 
 void OpenGpioDialog(HWND dialog, ::GpioDialog which, uint8_t pin) {
-    g_eGpioDialog = which;
-    g_hGpioDialogs[which] = dialog;
+    SetGpioDisplay(dialog, which);
     g_uGpioPin = pin;
     UpdateGpioOutputState();
 }
