@@ -127,6 +127,8 @@ step "build with $jobs jobs (about two CPU-hours)"
 run_logged make-include make -C include -j"$jobs"
 run_logged make make -j"$jobs"
 touch "$tree/.complete"
-cpu=$(times | tail -n 1)
+# `times` in a pipe or a substitution runs in a child process, which has waited for no one.
+times >"$logs/times.log"
+cpu=$(tail -n 1 "$logs/times.log")
 step "done in $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s (CPU time of the steps, user and system: $cpu)"
 echo "$src"
