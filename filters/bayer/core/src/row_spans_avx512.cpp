@@ -9,6 +9,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
+#include <type_traits>
+
 #include "lanes_avx512.h"
 #include "row_spans.h"
 #include "y16_span_avx2.h"
@@ -88,9 +90,240 @@ size_t Y16SpanOf512(const uint16_t* top, const uint16_t* bottom, size_t pairs, c
     return j + Y16SpanOf(top + 2 * j, bottom + 2 * j, pairs - j, maps, out + 4 * j);
 }
 
+// The finishing stages in 512-bit lanes with fewer steps than the shared body: the matrix sums in
+// one multiply-add per coefficient and pixel, the high halves of the sums gathered back into pixel
+// order in one permute, and the YUY2 pairs built and packed with permutes.
+//
+// Each value x is paired with 128 x in a 32-bit lane, and a coefficient q split as c0 + 128 c1
+// with c0 within -64..63, so x q = x c0 + 128 x c1 with every factor within 16 bits; where q fits
+// 16 bits itself, two values share a lane instead. Where no row's sum can leave 32 bits, the sums
+// are then exact, 32 bits wide.
+bool PairSplit(int64_t q, __m512i* out) {
+    const int64_t c0 = ((q + 64) & 127) - 64;
+    const int64_t c1 = (q - c0) / 128;
+    if (c1 < INT16_MIN || c1 > INT16_MAX) return false;
+    *out = _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(c1) << 16) | (static_cast<uint32_t>(c0) & 0xFFFFu)));
+    return true;
+}
+
+bool FitsInt16(int32_t q) { return q >= INT16_MIN && q <= INT16_MAX; }
+
+__m512i PairOf(int32_t low, int32_t high) {
+    return _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFFu)));
+}
+
+// How the matrix runs: each coefficient split (three lanes of products per row), or, where every
+// coefficient off the diagonal fits 16 bits, the two off the diagonal sharing a lane and the
+// diagonal one split (two lanes per row); `None` where it needs the shared body's or the plain
+// loop's sums.
+enum class MatrixLanes { None, Split, Diagonal };
+
+MatrixLanes MatrixLanesOf(const int32_t* q, __m512i out[9]) {
+    bool offDiagonalFits = true;
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 3; ++k)
+            if (k != row && !FitsInt16(q[3 * row + k])) offDiagonalFits = false;
+    if (offDiagonalFits) {
+        // Per row: the other two coefficients in channel order, then the diagonal one.
+        const int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+        bool fits = true;
+        for (int row = 0; row < 3 && fits; ++row) {
+            out[2 * row] = PairOf(q[3 * row + others[row][0]], q[3 * row + others[row][1]]);
+            fits = PairSplit(q[3 * row + row], &out[2 * row + 1]);
+        }
+        if (fits) return MatrixLanes::Diagonal;
+    }
+    for (int k = 0; k < 9; ++k)
+        if (!PairSplit(q[k], &out[k])) return MatrixLanes::None;
+    return MatrixLanes::Split;
+}
+
+// Word and byte orders for the permutes, built once.
+struct FinishOrders {
+    uint16_t highHalves[32];  // the high halves of two vectors of sums unpacked from 32 pixels, in pixel order
+    uint16_t evenPairs[32];   // the even pixel of each pair from two vectors: (first, second)
+    uint16_t oddPairs[32];    // the odd pixel of each pair
+    uint8_t lumaBlue[64];    // bytes 0 and 1 of each lane: byte 2 of the first and of the second source
+    uint8_t lumaRed[64];     // bytes 2 and 3 of each lane: byte 2 of the first and of the second source
+};
+constexpr FinishOrders MakeFinishOrders() {
+    FinishOrders o{};
+    for (int p = 0; p < 32; ++p) {
+        // Pixel p was unpacked into 32-bit lane 4 q + p % 4 of the low (p % 8 < 4) or high vector,
+        // q being its 128-bit quarter.
+        const int quarter = p / 8, place = p % 8;
+        const int lane = 4 * quarter + place % 4;
+        o.highHalves[p] = static_cast<uint16_t>((place < 4 ? 0 : 32) + 2 * lane + 1);
+    }
+    for (int i = 0; i < 16; ++i) {
+        o.evenPairs[2 * i] = static_cast<uint16_t>(2 * i);
+        o.evenPairs[2 * i + 1] = static_cast<uint16_t>(32 + 2 * i);
+        o.oddPairs[2 * i] = static_cast<uint16_t>(2 * i + 1);
+        o.oddPairs[2 * i + 1] = static_cast<uint16_t>(32 + 2 * i + 1);
+    }
+    for (int i = 0; i < 16; ++i) {
+        o.lumaBlue[4 * i] = o.lumaRed[4 * i + 2] = static_cast<uint8_t>(4 * i + 2);
+        o.lumaBlue[4 * i + 1] = o.lumaRed[4 * i + 3] = static_cast<uint8_t>(64 + 4 * i + 2);
+        o.lumaBlue[4 * i + 2] = o.lumaBlue[4 * i + 3] = o.lumaRed[4 * i] = o.lumaRed[4 * i + 1] = 0;
+    }
+    return o;
+}
+constexpr FinishOrders kFinishOrders = MakeFinishOrders();
+
+// The constants of a row and one step over N independent groups of 32 pixels, written side by
+// side so that each group's long chain (matrix row after matrix row, then the packing) overlaps
+// the others'.
+class Finisher {
+public:
+    // Unusable where the matrix needs the shared body's split or the plain loop's wide sums, for
+    // an offset without the matrix (the byte maps take it then) and for a negative one (black
+    // levels only add).
+    explicit Finisher(const FinishSettings& s)
+        : m_matrix(s.matrix != nullptr),
+          m_lanes(m_matrix && !s.wideMatrix ? MatrixLanesOf(s.matrix, m_q) : MatrixLanes::None),
+          m_usable(s.offset >= 0 && (m_matrix ? m_lanes != MatrixLanes::None : s.offset == 0)),
+          // Any offset beyond a byte's range saturates exactly like one of 255.
+          m_offset(static_cast<int16_t>(s.offset > 255 ? 255 : s.offset)),
+          m_offsetLanes(_mm512_set1_epi16(m_offset)) {}
+
+    bool Usable() const { return m_usable; }
+
+    // N groups of 32 pixels (16-bit lanes) through the matrix, the offset and the packing into
+    // N x 64 bytes at `out`.
+    template <int N>
+    [[gnu::always_inline]] void Finish(__m512i* b, __m512i* g, __m512i* r, uint8_t* out) const {
+        if (m_matrix) Matrix<N>(b, g, r);
+        for (int n = 0; n < N; ++n) _mm512_storeu_si512(out + 64 * n, Pack(b[n], g[n], r[n]));
+    }
+
+    // Columns [0, count) of the planes, N groups a step where the row has that many.
+    template <int N>
+    size_t Planes(PlanarRow row, size_t count, uint8_t* out) const {
+        auto step = [&](auto groups, size_t i) {
+            constexpr int kGroups = decltype(groups)::value;
+            __m512i b[kGroups], g[kGroups], r[kGroups];
+            for (int n = 0; n < kGroups; ++n) {
+                b[n] = Lanes::Load(row.b + i + 32 * n);
+                g[n] = Lanes::Load(row.g + i + 32 * n);
+                r[n] = Lanes::Load(row.r + i + 32 * n);
+            }
+            Finish<kGroups>(b, g, r, out + 2 * i);
+        };
+        if (count >= 32 * N) return EveryColumn(size_t{0}, count, size_t{32 * N}, [&](size_t i) { step(std::integral_constant<int, N>{}, i); });
+        return EveryColumn(size_t{0}, count, size_t{32}, [&](size_t i) { step(std::integral_constant<int, 1>{}, i); });
+    }
+
+private:
+    struct Pairs {
+        __m512i low, high;
+    };
+    // Each value with 128 times itself in one 32-bit lane (unpacked within 128-bit quarters).
+    static Pairs PairsOf(__m512i x) {
+        const __m512i x128 = _mm512_slli_epi16(x, 7);
+        return {_mm512_unpacklo_epi16(x, x128), _mm512_unpackhi_epi16(x, x128)};
+    }
+    static __m512i Clamp(__m512i v, __m512i low, __m512i high) { return _mm512_min_epi16(_mm512_max_epi16(v, low), high); }
+    static Pairs Shared(__m512i a, __m512i b) { return {_mm512_unpacklo_epi16(a, b), _mm512_unpackhi_epi16(a, b)}; }
+    // The high halves of the sums, in 16-bit lanes and pixel order.
+    static __m512i HighHalves(__m512i low, __m512i high) {
+        return _mm512_permutex2var_epi16(low, _mm512_loadu_si512(kFinishOrders.highHalves), high);
+    }
+    // floor((q . (b, g, r)) / 65536), every coefficient split.
+    static __m512i Row(const __m512i* c, const Pairs& b, const Pairs& g, const Pairs& r) {
+        return HighHalves(
+            _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(_mm512_madd_epi16(b.low, c[0]), g.low, c[1]), r.low, c[2]),
+            _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(_mm512_madd_epi16(b.high, c[0]), g.high, c[1]), r.high, c[2]));
+    }
+    // The same with the two coefficients off the diagonal sharing a lane (c[0]) and the diagonal
+    // one split (c[1]).
+    static __m512i Row(const __m512i* c, const Pairs& others, const Pairs& diagonal) {
+        return HighHalves(_mm512_dpwssd_epi32(_mm512_madd_epi16(others.low, c[0]), diagonal.low, c[1]),
+                          _mm512_dpwssd_epi32(_mm512_madd_epi16(others.high, c[0]), diagonal.high, c[1]));
+    }
+
+    template <int N>
+    [[gnu::always_inline]] void Matrix(__m512i* b, __m512i* g, __m512i* r) const {
+        const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi16(255);
+        __m512i sumB[N], sumG[N], sumR[N], newB[N], newG[N];
+        if (m_lanes == MatrixLanes::Diagonal) {
+            for (int n = 0; n < N; ++n) {
+                sumB[n] = Row(m_q, Shared(g[n], r[n]), PairsOf(b[n]));
+                newB[n] = Clamp(sumB[n], zero, top);
+            }
+            for (int n = 0; n < N; ++n) {
+                sumG[n] = Row(m_q + 2, Shared(newB[n], r[n]), PairsOf(g[n]));
+                newG[n] = Clamp(sumG[n], zero, top);
+            }
+            for (int n = 0; n < N; ++n) sumR[n] = Row(m_q + 4, Shared(newB[n], newG[n]), PairsOf(r[n]));
+        } else {
+            Pairs rPairs[N], bPairs[N];
+            for (int n = 0; n < N; ++n) {
+                rPairs[n] = PairsOf(r[n]);
+                sumB[n] = Row(m_q, PairsOf(b[n]), PairsOf(g[n]), rPairs[n]);
+                newB[n] = Clamp(sumB[n], zero, top);
+            }
+            for (int n = 0; n < N; ++n) {
+                bPairs[n] = PairsOf(newB[n]);
+                sumG[n] = Row(m_q + 3, bPairs[n], PairsOf(g[n]), rPairs[n]);
+                newG[n] = Clamp(sumG[n], zero, top);
+            }
+            for (int n = 0; n < N; ++n) sumR[n] = Row(m_q + 6, bPairs[n], PairsOf(newG[n]), rPairs[n]);
+        }
+        for (int n = 0; n < N; ++n) {
+            // The offset after the clamped values: only the top can bind.
+            if (m_offset > 0) {
+                b[n] = _mm512_min_epi16(_mm512_add_epi16(newB[n], m_offsetLanes), top);
+                g[n] = _mm512_min_epi16(_mm512_add_epi16(newG[n], m_offsetLanes), top);
+                r[n] = _mm512_min_epi16(_mm512_add_epi16(Clamp(sumR[n], zero, top), m_offsetLanes), top);
+            } else {
+                b[n] = newB[n];
+                g[n] = newG[n];
+                r[n] = Clamp(sumR[n], zero, top);
+            }
+        }
+    }
+
+    // 32 pixels into 64 bytes of YUY2. Each sum (even pixel's luma, chroma of the pair, odd
+    // pixel's luma) starts from its offset times 65536, so byte 2 of each 32-bit lane is the
+    // stored byte; two byte permutes and a blend gather them.
+    [[gnu::always_inline]] static __m512i Pack(__m512i b, __m512i g, __m512i r) {
+        const __m512i evenPairs = _mm512_loadu_si512(kFinishOrders.evenPairs);
+        const __m512i g2 = _mm512_add_epi16(g, g);
+        // (r, 2g) of the even and of the odd pixel, and (b, g) of the even one, in each lane.
+        const __m512i rgEven = _mm512_permutex2var_epi16(r, evenPairs, g2);
+        const __m512i rgOdd = _mm512_permutex2var_epi16(r, _mm512_loadu_si512(kFinishOrders.oddPairs), g2);
+        const __m512i bgEven = _mm512_permutex2var_epi16(b, evenPairs, g);
+        const __m512i lumaRg = _mm512_set1_epi32((16515 << 16) | 16842);
+        const __m512i lumaStart = _mm512_set1_epi32(16 << 16), chromaStart = _mm512_set1_epi32(128 << 16);
+        const __m512i lumaEven = _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(lumaStart, rgEven, lumaRg), b, _mm512_set1_epi32(6422));
+        const __m512i lumaOdd = _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(lumaStart, rgOdd, lumaRg), b, _mm512_set1_epi32(6422 << 16));
+        const __m512i u = _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(chromaStart, bgEven, PairOf(28770, -19070)), r, PairOf(-9699, 0));
+        const __m512i v = _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(chromaStart, bgEven, PairOf(-4653, -24117)), r, PairOf(28770, 0));
+        const __m512i blueBytes = _mm512_loadu_si512(kFinishOrders.lumaBlue), redBytes = _mm512_loadu_si512(kFinishOrders.lumaRed);
+        return _mm512_mask_blend_epi8(0xCCCCCCCCCCCCCCCCull, _mm512_permutex2var_epi8(lumaEven, blueBytes, u),
+                                      _mm512_permutex2var_epi8(lumaOdd, redBytes, v));
+    }
+    static __m512i PairOf(int32_t low, int32_t high) { return ::PairOf(low, high); }
+
+    bool m_matrix;
+    __m512i m_q[9];
+    MatrixLanes m_lanes;
+    bool m_usable;
+    int16_t m_offset;
+    __m512i m_offsetLanes;
+};
+
+size_t FinishSpanOf512(PlanarRow row, size_t count, const FinishSettings& s, uint8_t* out) {
+    const Finisher finisher(s);
+    if (!finisher.Usable()) return FinishSpanOf(row, count, s, out);
+    // The packing alone has short chains and runs fastest a group at a time; four groups side by
+    // side hide the matrix's (measured: two and three are slower).
+    return s.matrix != nullptr ? finisher.Planes<4>(row, count, out) : finisher.Planes<1>(row, count, out);
+}
+
 }  // namespace
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf, MapSpanOf, Y16SpanOf512,
+const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf512, MapSpanOf, Y16SpanOf512,
                                  AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
 }  // namespace ostrel::bayer::detail
