@@ -241,45 +241,40 @@ private:
                           _mm512_dpwssd_epi32(_mm512_madd_epi16(others.high, c[0]), diagonal.high, c[1]));
     }
 
+    // The offset after a clamped value: only the top can bind.
+    __m512i Offset(__m512i v) const {
+        return m_offset > 0 ? _mm512_min_epi16(_mm512_add_epi16(v, m_offsetLanes), _mm512_set1_epi16(255)) : v;
+    }
+
+    // Each new value replaces the old one as soon as no later row needs the old one, which keeps
+    // the four groups in registers.
     template <int N>
     [[gnu::always_inline]] void Matrix(__m512i* b, __m512i* g, __m512i* r) const {
         const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi16(255);
-        __m512i sumB[N], sumG[N], sumR[N], newB[N], newG[N];
+        __m512i newB[N], newG[N];
         if (m_lanes == MatrixLanes::Diagonal) {
             for (int n = 0; n < N; ++n) {
-                sumB[n] = Row(m_q, Shared(g[n], r[n]), PairsOf(b[n]));
-                newB[n] = Clamp(sumB[n], zero, top);
+                newB[n] = Clamp(Row(m_q, Shared(g[n], r[n]), PairsOf(b[n])), zero, top);
+                b[n] = Offset(newB[n]);
             }
             for (int n = 0; n < N; ++n) {
-                sumG[n] = Row(m_q + 2, Shared(newB[n], r[n]), PairsOf(g[n]));
-                newG[n] = Clamp(sumG[n], zero, top);
+                newG[n] = Clamp(Row(m_q + 2, Shared(newB[n], r[n]), PairsOf(g[n])), zero, top);
+                g[n] = Offset(newG[n]);
             }
-            for (int n = 0; n < N; ++n) sumR[n] = Row(m_q + 4, Shared(newB[n], newG[n]), PairsOf(r[n]));
+            for (int n = 0; n < N; ++n) r[n] = Offset(Clamp(Row(m_q + 4, Shared(newB[n], newG[n]), PairsOf(r[n])), zero, top));
         } else {
             Pairs rPairs[N], bPairs[N];
             for (int n = 0; n < N; ++n) {
                 rPairs[n] = PairsOf(r[n]);
-                sumB[n] = Row(m_q, PairsOf(b[n]), PairsOf(g[n]), rPairs[n]);
-                newB[n] = Clamp(sumB[n], zero, top);
+                newB[n] = Clamp(Row(m_q, PairsOf(b[n]), PairsOf(g[n]), rPairs[n]), zero, top);
+                b[n] = Offset(newB[n]);
             }
             for (int n = 0; n < N; ++n) {
                 bPairs[n] = PairsOf(newB[n]);
-                sumG[n] = Row(m_q + 3, bPairs[n], PairsOf(g[n]), rPairs[n]);
-                newG[n] = Clamp(sumG[n], zero, top);
+                newG[n] = Clamp(Row(m_q + 3, bPairs[n], PairsOf(g[n]), rPairs[n]), zero, top);
+                g[n] = Offset(newG[n]);
             }
-            for (int n = 0; n < N; ++n) sumR[n] = Row(m_q + 6, bPairs[n], PairsOf(newG[n]), rPairs[n]);
-        }
-        for (int n = 0; n < N; ++n) {
-            // The offset after the clamped values: only the top can bind.
-            if (m_offset > 0) {
-                b[n] = _mm512_min_epi16(_mm512_add_epi16(newB[n], m_offsetLanes), top);
-                g[n] = _mm512_min_epi16(_mm512_add_epi16(newG[n], m_offsetLanes), top);
-                r[n] = _mm512_min_epi16(_mm512_add_epi16(Clamp(sumR[n], zero, top), m_offsetLanes), top);
-            } else {
-                b[n] = newB[n];
-                g[n] = newG[n];
-                r[n] = Clamp(sumR[n], zero, top);
-            }
+            for (int n = 0; n < N; ++n) r[n] = Offset(Clamp(Row(m_q + 6, bPairs[n], PairsOf(newG[n]), rPairs[n]), zero, top));
         }
     }
 
@@ -316,9 +311,9 @@ private:
 size_t FinishSpanOf512(PlanarRow row, size_t count, const FinishSettings& s, uint8_t* out) {
     const Finisher finisher(s);
     if (!finisher.Usable()) return FinishSpanOf(row, count, s, out);
-    // The packing alone has short chains and runs fastest a group at a time; four groups side by
-    // side hide the matrix's (measured: two and three are slower).
-    return s.matrix != nullptr ? finisher.Planes<4>(row, count, out) : finisher.Planes<1>(row, count, out);
+    // The packing alone has short chains and runs fastest a group at a time; with the matrix, six
+    // groups side by side hide its chain best (measured from two to eight).
+    return s.matrix != nullptr ? finisher.Planes<6>(row, count, out) : finisher.Planes<1>(row, count, out);
 }
 
 }  // namespace
