@@ -94,49 +94,13 @@ size_t Y16SpanOf512(const uint16_t* top, const uint16_t* bottom, size_t pairs, c
 // one multiply-add per coefficient and pixel, the high halves of the sums gathered back into pixel
 // order in one permute, and the YUY2 pairs built and packed with permutes.
 //
-// Each value x is paired with 128 x in a 32-bit lane, and a coefficient q split as c0 + 128 c1
-// with c0 within -64..63, so x q = x c0 + 128 x c1 with every factor within 16 bits; where q fits
-// 16 bits itself, two values share a lane instead. Where no row's sum can leave 32 bits, the sums
-// are then exact, 32 bits wide.
-bool PairSplit(int64_t q, __m512i* out) {
-    const int64_t c0 = ((q + 64) & 127) - 64;
-    const int64_t c1 = (q - c0) / 128;
-    if (c1 < INT16_MIN || c1 > INT16_MAX) return false;
-    *out = _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(c1) << 16) | (static_cast<uint32_t>(c0) & 0xFFFFu)));
-    return true;
-}
-
-bool FitsInt16(int32_t q) { return q >= INT16_MIN && q <= INT16_MAX; }
-
 __m512i PairOf(int32_t low, int32_t high) {
     return _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFFu)));
 }
 
-// How the matrix runs: each coefficient split (three lanes of products per row), or, where every
-// coefficient off the diagonal fits 16 bits, the two off the diagonal sharing a lane and the
-// diagonal one split (two lanes per row); `None` where it needs the shared body's or the plain
-// loop's sums.
+// How the matrix runs (FinishSettings): each value split by 128 (three multiply-adds a row), near
+// the identity (two a row), or `None` where it needs the shared body's or the plain loop's sums.
 enum class MatrixLanes { None, Split, Diagonal };
-
-MatrixLanes MatrixLanesOf(const int32_t* q, __m512i out[9]) {
-    bool offDiagonalFits = true;
-    for (int row = 0; row < 3; ++row)
-        for (int k = 0; k < 3; ++k)
-            if (k != row && !FitsInt16(q[3 * row + k])) offDiagonalFits = false;
-    if (offDiagonalFits) {
-        // Per row: the other two coefficients in channel order, then the diagonal one.
-        const int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
-        bool fits = true;
-        for (int row = 0; row < 3 && fits; ++row) {
-            out[2 * row] = PairOf(q[3 * row + others[row][0]], q[3 * row + others[row][1]]);
-            fits = PairSplit(q[3 * row + row], &out[2 * row + 1]);
-        }
-        if (fits) return MatrixLanes::Diagonal;
-    }
-    for (int k = 0; k < 9; ++k)
-        if (!PairSplit(q[k], &out[k])) return MatrixLanes::None;
-    return MatrixLanes::Split;
-}
 
 // Word and byte orders for the permutes, built once.
 struct FinishOrders {
@@ -180,11 +144,17 @@ public:
     // levels only add).
     explicit Finisher(const FinishSettings& s)
         : m_matrix(s.matrix != nullptr),
-          m_lanes(m_matrix && !s.wideMatrix ? MatrixLanesOf(s.matrix, m_q) : MatrixLanes::None),
+          m_lanes(!m_matrix ? MatrixLanes::None
+                  : s.nearIdentity ? MatrixLanes::Diagonal
+                  : s.splitsBy128 ? MatrixLanes::Split
+                                  : MatrixLanes::None),
           m_usable(s.offset >= 0 && (m_matrix ? m_lanes != MatrixLanes::None : s.offset == 0)),
           // Any offset beyond a byte's range saturates exactly like one of 255.
           m_offset(static_cast<int16_t>(s.offset > 255 ? 255 : s.offset)),
-          m_offsetLanes(_mm512_set1_epi16(m_offset)) {}
+          m_offsetLanes(_mm512_set1_epi16(m_offset)) {
+        const int32_t* words = m_lanes == MatrixLanes::Diagonal ? s.nearIdentityPairs : s.by128;
+        for (int k = 0; k < (m_lanes == MatrixLanes::Diagonal ? 6 : 9); ++k) m_q[k] = _mm512_set1_epi32(words[k]);
+    }
 
     bool Usable() const { return m_usable; }
 

@@ -95,6 +95,21 @@ inline V MatrixRowOf(const MatrixRowCoefficients& c, V b, V g, V r) {
     return ClampToByte(Lanes::Packs32(lo, hi));
 }
 
+// Near the identity (FinishSettings::nearIdentity): the two values off the diagonal share a lane
+// and the value on it, x, is paired with 128 x; two multiply-adds per half in place of four.
+struct NearIdentityRow {
+    V others, diagonal;
+};
+
+inline V NearIdentityRowOf(const NearIdentityRow& c, V first, V second, V x) {
+    const V x128 = Lanes::template Slli16<7>(x);
+    auto half = [&](V pair, V xx) {
+        return Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(pair, c.others), xx, c.diagonal));
+    };
+    return ClampToByte(Lanes::Packs32(half(Lanes::UnpackLo16(first, second), Lanes::UnpackLo16(x, x128)),
+                                      half(Lanes::UnpackHi16(first, second), Lanes::UnpackHi16(x, x128))));
+}
+
 // kLanes pixels into 2 x kLanes bytes of YUY2: Y0 U Y1 V, chroma of the first pixel of a pair.
 // Each 32-bit lane holds one pair of pixels (even in the low half, odd in the high half), and its
 // four bytes are the pair's Y0 + (U << 8) + (Y1 << 16) + (V << 24). Every field ends within
@@ -124,8 +139,13 @@ inline V PackPixels(V b, V g, V r) {
 size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_t* out) {
     const bool matrix = s.matrix != nullptr;
     if (matrix && !s.matrixSplits) return 0;  // the plain loop keeps the exact wide sums
+    const bool nearIdentity = matrix && s.nearIdentity;
     MatrixRowCoefficients first{}, second{}, third{};
-    if (matrix) {
+    NearIdentityRow rows[3]{};
+    if (nearIdentity) {
+        for (int k = 0; k < 3; ++k)
+            rows[k] = {Lanes::Set32(s.nearIdentityPairs[2 * k]), Lanes::Set32(s.nearIdentityPairs[2 * k + 1])};
+    } else if (matrix) {
         first = SplitRow(s.matrix);
         second = SplitRow(s.matrix + 3);
         third = SplitRow(s.matrix + 6);
@@ -135,7 +155,11 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
     const V offsetLanes = Lanes::Set16(offset);
     return EveryColumn(size_t{0}, count, size_t{kLanes}, [&](size_t i) {
         V b = Lanes::Load(row.b + i), g = Lanes::Load(row.g + i), r = Lanes::Load(row.r + i);
-        if (matrix) {
+        if (nearIdentity) {
+            b = NearIdentityRowOf(rows[0], g, r, b);
+            g = NearIdentityRowOf(rows[1], b, r, g);
+            r = NearIdentityRowOf(rows[2], b, g, r);
+        } else if (matrix) {
             b = MatrixRowOf(first, b, g, r);
             g = MatrixRowOf(second, b, g, r);
             r = MatrixRowOf(third, b, g, r);
