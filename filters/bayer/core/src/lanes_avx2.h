@@ -64,7 +64,6 @@ struct Lanes {
         return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
     static V Shuffle8(V table, V index) { return _mm256_shuffle_epi8(table, index); }
-    static V AddSatU8(V a, V b) { return _mm256_adds_epu8(a, b); }
 };
 
 }  // namespace
