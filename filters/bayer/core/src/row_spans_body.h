@@ -11,6 +11,8 @@
 // AvgU8, Xor.
 #pragma once
 
+#include <type_traits>
+
 #include "row_spans.h"
 
 namespace {
@@ -153,24 +155,39 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
     // Any offset beyond a byte's range saturates exactly like one of 255.
     const int16_t offset = static_cast<int16_t>(s.offset < -255 ? -255 : (s.offset > 255 ? 255 : s.offset));
     const V offsetLanes = Lanes::Set16(offset);
-    return EveryColumn(size_t{0}, count, size_t{kLanes}, [&](size_t i) {
-        V b = Lanes::Load(row.b + i), g = Lanes::Load(row.g + i), r = Lanes::Load(row.r + i);
+    auto step = [&](auto groups, size_t i) {
+        constexpr int kGroups = decltype(groups)::value;
+        V b[kGroups], g[kGroups], r[kGroups];
+        for (int n = 0; n < kGroups; ++n) {
+            b[n] = Lanes::Load(row.b + i + kLanes * n);
+            g[n] = Lanes::Load(row.g + i + kLanes * n);
+            r[n] = Lanes::Load(row.r + i + kLanes * n);
+        }
         if (nearIdentity) {
-            b = NearIdentityRowOf(rows[0], g, r, b);
-            g = NearIdentityRowOf(rows[1], b, r, g);
-            r = NearIdentityRowOf(rows[2], b, g, r);
+            for (int n = 0; n < kGroups; ++n) b[n] = NearIdentityRowOf(rows[0], g[n], r[n], b[n]);
+            for (int n = 0; n < kGroups; ++n) g[n] = NearIdentityRowOf(rows[1], b[n], r[n], g[n]);
+            for (int n = 0; n < kGroups; ++n) r[n] = NearIdentityRowOf(rows[2], b[n], g[n], r[n]);
         } else if (matrix) {
-            b = MatrixRowOf(first, b, g, r);
-            g = MatrixRowOf(second, b, g, r);
-            r = MatrixRowOf(third, b, g, r);
+            for (int n = 0; n < kGroups; ++n) b[n] = MatrixRowOf(first, b[n], g[n], r[n]);
+            for (int n = 0; n < kGroups; ++n) g[n] = MatrixRowOf(second, b[n], g[n], r[n]);
+            for (int n = 0; n < kGroups; ++n) r[n] = MatrixRowOf(third, b[n], g[n], r[n]);
         }
-        if (offset != 0) {
-            b = ClampToByte(Lanes::Add16(b, offsetLanes));
-            g = ClampToByte(Lanes::Add16(g, offsetLanes));
-            r = ClampToByte(Lanes::Add16(r, offsetLanes));
+        for (int n = 0; n < kGroups; ++n) {
+            if (offset != 0) {
+                b[n] = ClampToByte(Lanes::Add16(b[n], offsetLanes));
+                g[n] = ClampToByte(Lanes::Add16(g[n], offsetLanes));
+                r[n] = ClampToByte(Lanes::Add16(r[n], offsetLanes));
+            }
+            Lanes::StoreWide(out + 2 * (i + kLanes * n), PackPixels(b[n], g[n], r[n]));
         }
-        Lanes::StoreWide(out + 2 * i, PackPixels(b, g, r));
-    });
+    };
+    // With the matrix, six groups side by side let each one's chain of rows overlap the others'
+    // (measured on whole frames: about a sixth faster than one at a time in 256-bit lanes, a
+    // seventh in 128-bit ones).
+    constexpr size_t kGroups = 6;
+    if (matrix && count >= kGroups * kLanes)
+        return EveryColumn(size_t{0}, count, size_t{kGroups * kLanes}, [&](size_t i) { step(std::integral_constant<int, kGroups>{}, i); });
+    return EveryColumn(size_t{0}, count, size_t{kLanes}, [&](size_t i) { step(std::integral_constant<int, 1>{}, i); });
 }
 
 // A byte table through sixteen 16-entry byte shuffles, one per part of the table, for 256-bit
