@@ -49,8 +49,6 @@ struct FinishSettings {
     bool nearIdentity;
     int32_t nearIdentityPairs[6];
 };
-// The settings for `matrix` (nullptr: none) and `offset`.
-FinishSettings MakeFinishSettings(const int32_t* matrix, int32_t offset);
 
 // Spans work in whole vector steps; where a part step is left, one more step ends at the end
 // (redoing a few columns with the same values), so a span leaves columns only when the range is

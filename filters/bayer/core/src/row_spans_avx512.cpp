@@ -90,10 +90,10 @@ size_t Y16SpanOf512(const uint16_t* top, const uint16_t* bottom, size_t pairs, c
     return j + Y16SpanOf(top + 2 * j, bottom + 2 * j, pairs - j, maps, out + 4 * j);
 }
 
-// The finishing stages in 512-bit lanes with fewer steps than the shared body: the matrix sums in
-// one multiply-add per coefficient and pixel, the high halves of the sums gathered back into pixel
-// order in one permute, and the YUY2 pairs built and packed with permutes.
-//
+// The finishing stages in 512-bit lanes with fewer steps than the shared body: the matrix sums
+// in one multiply-add per coefficient and pixel (two a row near the identity), the high halves of
+// the sums gathered back into pixel order in one permute, and the YUY2 pairs built and packed with
+// permutes.
 __m512i PairOf(int32_t low, int32_t high) {
     return _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFFu)));
 }
@@ -217,7 +217,7 @@ private:
     }
 
     // Each new value replaces the old one as soon as no later row needs the old one, which keeps
-    // the four groups in registers.
+    // more of the groups in registers.
     template <int N>
     [[gnu::always_inline]] void Matrix(__m512i* b, __m512i* g, __m512i* r) const {
         const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi16(255);
@@ -268,8 +268,6 @@ private:
         return _mm512_mask_blend_epi8(0xCCCCCCCCCCCCCCCCull, _mm512_permutex2var_epi8(lumaEven, blueBytes, u),
                                       _mm512_permutex2var_epi8(lumaOdd, redBytes, v));
     }
-    static __m512i PairOf(int32_t low, int32_t high) { return ::PairOf(low, high); }
-
     bool m_matrix;
     __m512i m_q[9];
     MatrixLanes m_lanes;
