@@ -19,17 +19,18 @@
 
 namespace {
 
-// Two 128-entry permutes (the low seven bits of each byte pick the entry) and bit 7 choosing
-// between them.
+// Two 128-entry permutes (the low seven bits of each byte pick the entry), bit 7 choosing which
+// one writes each byte.
 size_t MapSpanOf(uint8_t* p, size_t count, const uint8_t* table) {
     const __m512i t0 = _mm512_loadu_si512(table), t1 = _mm512_loadu_si512(table + 64);
     const __m512i t2 = _mm512_loadu_si512(table + 128), t3 = _mm512_loadu_si512(table + 192);
     size_t i = 0;
     for (; i + 64 <= count; i += 64) {
+        // Each permute writes only the bytes of its half of the table, keeping the index elsewhere.
         const __m512i x = _mm512_loadu_si512(p + i);
-        const __m512i low = _mm512_permutex2var_epi8(t0, x, t1);
-        const __m512i high = _mm512_permutex2var_epi8(t2, x, t3);
-        _mm512_storeu_si512(p + i, _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high));
+        const __mmask64 upper = _mm512_movepi8_mask(x);
+        const __m512i high = _mm512_mask2_permutex2var_epi8(t2, x, upper, t3);
+        _mm512_storeu_si512(p + i, _mm512_mask2_permutex2var_epi8(t0, high, _knot_mask64(upper), t1));
     }
     return i;
 }
@@ -56,9 +57,9 @@ size_t Y16SpanOf512(const uint16_t* top, const uint16_t* bottom, size_t pairs, c
     for (int c = 0; c < 3; ++c)
         for (int q = 0; q < 4; ++q) tables[c][q] = _mm512_loadu_si512(maps + 256 * c + 64 * q);
     auto lookup = [&](int c, __m512i x) {
-        const __m512i low = _mm512_permutex2var_epi8(tables[c][0], x, tables[c][1]);
-        const __m512i high = _mm512_permutex2var_epi8(tables[c][2], x, tables[c][3]);
-        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+        const __mmask64 upper = _mm512_movepi8_mask(x);
+        const __m512i high = _mm512_mask2_permutex2var_epi8(tables[c][2], x, upper, tables[c][3]);
+        return _mm512_mask2_permutex2var_epi8(tables[c][0], high, _knot_mask64(upper), tables[c][1]);
     };
     const __m512i pickBlue = _mm512_loadu_si512(kPlaces.blue), pickGreen = _mm512_loadu_si512(kPlaces.green);
     const __m512i pickRed = _mm512_loadu_si512(kPlaces.red);

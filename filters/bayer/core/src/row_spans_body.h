@@ -3,9 +3,10 @@
 // internal linkage too, so no copy built for one level is shared with another.
 //
 // Lanes provides: V, kCount, Load (kCount bytes widened), Store (kCount lanes narrowed with
-// unsigned saturation), StoreWide (the whole vector, 2 x kCount bytes), Zero, Set16, Set32,
-// Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>, Slli32<n>, Srli32<n>, And, Or, Select, Madd,
-// MaddAdd (acc + Madd), UnpackLo16, UnpackHi16, Packs32, Max16, Min16; for the adaptive spans
+// unsigned saturation), StoreInRange (the same for lanes within 0..255), StoreWide (the whole
+// vector, 2 x kCount bytes), Zero, Set16, Set32, Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>,
+// Slli32<n>, Srli32<n>, And, Or, Select, Madd, MaddAdd (acc + Madd), UnpackLo16, UnpackHi16,
+// Packs32, Max16, Min16; for the adaptive spans
 // (ahd_spans_body.h) also StoreSigned (signed saturation), Sub16, Sub32, Srai16<n>, CmpGt32,
 // Max32, Min32 and whole vectors of bytes: LoadBytes, StoreBytes, Set8, Add8, Sub8, CmpGt8,
 // AvgU8, Xor.
@@ -58,9 +59,10 @@ uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t start, uint32_t end)
         // The green of the colour site's block in this row is its neighbour inside the block.
         const V blockGreen = Lanes::template Srli16<1>(
             Lanes::Add16(s.colourColumn == 0 ? right : left, Lanes::Load(s.other + x0)));
-        Lanes::Store(s.ownPlane + x0, Lanes::Select(colourLanes, centre, leftRight));
-        Lanes::Store(s.crossPlane + x0, Lanes::Select(colourLanes, diagonal, upDown));
-        Lanes::Store(s.green + x0, Lanes::Select(colourLanes, blockGreen, centre));
+        // Means of bytes: always within 0..255.
+        Lanes::StoreInRange(s.ownPlane + x0, Lanes::Select(colourLanes, centre, leftRight));
+        Lanes::StoreInRange(s.crossPlane + x0, Lanes::Select(colourLanes, diagonal, upDown));
+        Lanes::StoreInRange(s.green + x0, Lanes::Select(colourLanes, blockGreen, centre));
     });
 }
 
