@@ -35,6 +35,89 @@ size_t MapSpanOf(uint8_t* p, size_t count, const uint8_t* table) {
     return i;
 }
 
+// The bilinear demosaic on bytes, 64 columns a step, with the floors of the means exact: the
+// byte average rounds up, so the mean of two is it less the low bit of a + b (that of a ^ b), and
+// the mean of four is the rounded-up average of the two floored means of two, less its own low
+// bit unless both sums of two were odd. Each row is read once, 64 bytes a step, and the left and
+// right neighbours taken from the block and the ones before and after it by byte permutes (in
+// 16-bit lanes the widening loads of every neighbour were the bottleneck); the loads at the ends
+// read only columns x0 - 1 .. end, as the 16-bit span does.
+struct ByteMeans {
+    __m512i one = _mm512_set1_epi8(1);
+    __m512i Two(__m512i a, __m512i b) const {
+        return _mm512_sub_epi8(_mm512_avg_epu8(a, b), _mm512_ternarylogic_epi32(a, b, one, 0x28));  // (a ^ b) & 1
+    }
+    __m512i Four(__m512i a, __m512i b, __m512i c, __m512i d) const {
+        const __m512i oddAb = _mm512_ternarylogic_epi32(a, b, one, 0x28), oddCd = _mm512_ternarylogic_epi32(c, d, one, 0x28);
+        const __m512i meanAb = _mm512_sub_epi8(_mm512_avg_epu8(a, b), oddAb);
+        const __m512i meanCd = _mm512_sub_epi8(_mm512_avg_epu8(c, d), oddCd);
+        const __m512i notBothOdd = _mm512_ternarylogic_epi32(oddAb, oddCd, one, 0x2A);  // one & ~(ab & cd)
+        return _mm512_sub_epi8(_mm512_avg_epu8(meanAb, meanCd), _mm512_ternarylogic_epi32(meanAb, meanCd, notBothOdd, 0x28));
+    }
+};
+
+struct ShiftOrders {
+    uint8_t left[64], right[64];
+};
+constexpr ShiftOrders MakeShiftOrders() {
+    ShiftOrders o{};
+    for (int j = 0; j < 64; ++j) {
+        o.left[j] = static_cast<uint8_t>(j == 0 ? 63 : 64 + j - 1);  // (previous, current)
+        o.right[j] = static_cast<uint8_t>(j == 63 ? 64 : j + 1);    // (current, next)
+    }
+    return o;
+}
+constexpr ShiftOrders kShiftOrders = MakeShiftOrders();
+
+uint32_t BilinearSpanOf512(const BilinearRowSites& s, uint32_t start, uint32_t end) {
+    // Whole steps only, each reading one byte before its first column and up to 64 after it.
+    if (end < start + 64) return BilinearSpanOf(s, start, end);
+    const ByteMeans mean;
+    const __mmask64 colour = s.colourColumn == 0 ? 0x5555555555555555ull : 0xAAAAAAAAAAAAAAAAull;
+    const __m512i toLeft = _mm512_loadu_si512(kShiftOrders.left), toRight = _mm512_loadu_si512(kShiftOrders.right);
+    const uint8_t *own = s.own, *other = s.other, *up = s.up, *down = s.down;
+    uint8_t *ownPlane = s.ownPlane, *crossPlane = s.crossPlane, *green = s.green;
+    // The first `limit` bytes at p (the rest 0), so that nothing past column `end` is read.
+    auto loadUpTo = [](const uint8_t* p, size_t limit) {
+        return limit >= 64 ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi8((1ull << limit) - 1, p);
+    };
+    struct Row {
+        __m512i previous, current, next;
+    };
+    auto first = [&](const uint8_t* row, uint32_t x0) {
+        return Row{_mm512_maskz_loadu_epi8(1ull << 63, row + x0 - 64), _mm512_loadu_si512(row + x0),
+                   loadUpTo(row + x0 + 64, end + 1 - (x0 + 64))};
+    };
+    auto advance = [&](Row& r, const uint8_t* row, uint32_t x0) {
+        r.previous = r.current;
+        r.current = r.next;
+        r.next = loadUpTo(row + x0 + 64, end + 1 - (x0 + 64));
+    };
+    uint32_t x0 = start;
+    Row o = first(own, x0), u = first(up, x0), d = first(down, x0);
+    for (;;) {
+        const __m512i ownLeft = _mm512_permutex2var_epi8(o.previous, toLeft, o.current);
+        const __m512i ownRight = _mm512_permutex2var_epi8(o.current, toRight, o.next);
+        const __m512i diagonal = mean.Four(_mm512_permutex2var_epi8(u.previous, toLeft, u.current),
+                                           _mm512_permutex2var_epi8(u.current, toRight, u.next),
+                                           _mm512_permutex2var_epi8(d.previous, toLeft, d.current),
+                                           _mm512_permutex2var_epi8(d.current, toRight, d.next));
+        const __m512i upDown = mean.Two(u.current, d.current);
+        const __m512i leftRight = mean.Two(ownLeft, ownRight);
+        // The green of the colour site's block in this row is its neighbour inside the block.
+        const __m512i blockGreen = mean.Two(s.colourColumn == 0 ? ownRight : ownLeft, _mm512_loadu_si512(other + x0));
+        _mm512_storeu_si512(ownPlane + x0, _mm512_mask_blend_epi8(colour, leftRight, o.current));
+        _mm512_storeu_si512(crossPlane + x0, _mm512_mask_blend_epi8(colour, upDown, diagonal));
+        _mm512_storeu_si512(green + x0, _mm512_mask_blend_epi8(colour, o.current, blockGreen));
+        if (x0 + 128 > end) break;
+        x0 += 64;
+        advance(o, own, x0);
+        advance(u, up, x0);
+        advance(d, down, x0);
+    }
+    return BilinearSpanOf(s, x0 + 64, end);
+}
+
 // Sixteen blocks a step: both rows' samples saturated and narrowed to bytes in one register, each
 // byte looked up in all three maps and the channel picked by place, then the YUY2 bytes computed
 // in 32-bit lanes, one per block.
@@ -288,6 +371,6 @@ size_t FinishSpanOf512(PlanarRow row, size_t count, const FinishSettings& s, uin
 }  // namespace
 
 namespace ostrel::bayer::detail {
-const RowSpans kRowSpansAvx512 = {BilinearSpanOf, FinishSpanOf512, MapSpanOf, Y16SpanOf512,
+const RowSpans kRowSpansAvx512 = {BilinearSpanOf512, FinishSpanOf512, MapSpanOf, Y16SpanOf512,
                                  AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
 }  // namespace ostrel::bayer::detail
