@@ -218,5 +218,9 @@ int main() {
     std::printf("  memcpy / bilinear all stages on:                %6.2f\n", memcpyMs / bilinearStages);
     std::printf("  Y16 all stages on / memcpy:                     %6.2f  (target <= 4)  %s\n", y16Stages / memcpyMs,
                 y16Stages / memcpyMs <= 4.0 ? "met" : "NOT met");
+    std::printf("bilinear, all stages on, at each level (OpenCV chain / ours, OpenCV bilinear / ours):\n");
+    for (const LevelLine& l : levels) {
+        std::printf("  %-12s %6.2f  %6.2f\n", SimdLevelName(l.level), cvChain / l.bilinear, cvBilinear / l.bilinear);
+    }
     return 0;
 }

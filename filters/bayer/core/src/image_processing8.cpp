@@ -102,9 +102,8 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
         for (int v = 0; v < 256; ++v) tone[v] = black[tone[v]];
     }
     const bool toneIsIdentity = IsIdentity(tone);
-    const detail::FinishSettings finish{
-        matrix ? m_fixedMatrix.data() : nullptr, detail::MatrixSplits(m_fixedMatrix.data()),
-        !detail::MatrixFitsInt32(m_fixedMatrix.data()), matrix && m_blackLevelEnable != 0 ? m_blackLevelOffset : 0};
+    const detail::FinishSettings finish = detail::MakeFinishSettings(
+        matrix ? m_fixedMatrix.data() : nullptr, matrix && m_blackLevelEnable != 0 ? m_blackLevelOffset : 0);
     const detail::RowSpans& spans = *detail::SpansFor(m_simd);
 
     const int64_t rowBytes = m_build == CoreBuild::Transform ? static_cast<int64_t>(strideOrPitch)

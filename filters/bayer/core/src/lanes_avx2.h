@@ -18,6 +18,8 @@ struct Lanes {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                          _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
     }
+    // Lanes known to hold 0..255: the packing store is one step already.
+    static void StoreInRange(uint8_t* p, V v) { Store(p, v); }
     static void StoreWide(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
     static V Zero() { return _mm256_setzero_si256(); }
     static V Set16(int16_t v) { return _mm256_set1_epi16(v); }
@@ -64,7 +66,6 @@ struct Lanes {
         return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
     static V Shuffle8(V table, V index) { return _mm256_shuffle_epi8(table, index); }
-    static V AddSatU8(V a, V b) { return _mm256_adds_epu8(a, b); }
 };
 
 }  // namespace

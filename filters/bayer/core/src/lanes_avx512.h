@@ -19,6 +19,10 @@ struct Lanes {
     static void Store(uint8_t* p, V v) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtusepi16_epi8(_mm512_max_epi16(v, _mm512_setzero_si512())));
     }
+    // Lanes known to hold 0..255: narrowed without the clamp.
+    static void StoreInRange(uint8_t* p, V v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi16_epi8(v));
+    }
     static void StoreWide(uint8_t* p, V v) { _mm512_storeu_si512(p, v); }
     static V Zero() { return _mm512_setzero_si512(); }
     static V Set16(int16_t v) { return _mm512_set1_epi16(v); }

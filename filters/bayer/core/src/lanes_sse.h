@@ -24,6 +24,8 @@ struct Lanes {
 #endif
     }
     static void Store(uint8_t* p, V v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v)); }
+    // Lanes known to hold 0..255: the packing store is one step already.
+    static void StoreInRange(uint8_t* p, V v) { Store(p, v); }
     static void StoreWide(uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     static V Zero() { return _mm_setzero_si128(); }
     static V Set16(int16_t v) { return _mm_set1_epi16(v); }

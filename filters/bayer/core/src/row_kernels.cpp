@@ -115,6 +115,8 @@ void ApplyMap(PlanarRow row, size_t count, const uint8_t* map, const RowSpans& s
     }
 }
 
+namespace {
+// True when no row of q can overflow a 32-bit sum of products with bytes.
 bool MatrixFitsInt32(const int32_t* q) {
     for (int rowIndex = 0; rowIndex < 3; ++rowIndex) {
         int64_t sum = 0;
@@ -124,12 +126,47 @@ bool MatrixFitsInt32(const int32_t* q) {
     return true;
 }
 
+// True when every value of q splits into two 16-bit halves for the vector lanes.
 bool MatrixSplits(const int32_t* q) {
     // The high half is (q + 32768) >> 16, which must fit 16 bits.
     for (int k = 0; k < 9; ++k) {
         if (q[k] >= INT32_MAX - 32768 || q[k] <= INT32_MIN + 32768) return false;
     }
     return true;
+}
+
+int32_t WordOf(int64_t low, int64_t high) {
+    return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFFu));
+}
+bool FitsInt16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+// q as c0 + 128 c1 (c0 within -64..63) in one word; false where c1 does not fit 16 bits.
+bool SplitBy128(int32_t q, int32_t* word) {
+    const int64_t c0 = ((int64_t{q} + 64) & 127) - 64;
+    const int64_t c1 = (int64_t{q} - c0) / 128;
+    *word = WordOf(c0, c1);
+    return FitsInt16(c1);
+}
+}  // namespace
+
+FinishSettings MakeFinishSettings(const int32_t* matrix, int32_t offset) {
+    FinishSettings s{};
+    s.matrix = matrix;
+    s.offset = offset;
+    if (matrix == nullptr) return s;
+    s.matrixSplits = MatrixSplits(matrix);
+    s.wideMatrix = !MatrixFitsInt32(matrix);
+    if (s.wideMatrix) return s;
+    s.splitsBy128 = true;
+    for (int k = 0; k < 9; ++k) s.splitsBy128 = SplitBy128(matrix[k], &s.by128[k]) && s.splitsBy128;
+    s.nearIdentity = true;
+    for (int row = 0; row < 3; ++row) {
+        const int32_t* q = matrix + 3 * row;
+        const int first = row == 0 ? 1 : 0, second = row == 2 ? 1 : 2;  // the two off the diagonal
+        s.nearIdentity = s.nearIdentity && FitsInt16(q[first]) && FitsInt16(q[second]) &&
+                         SplitBy128(q[row], &s.nearIdentityPairs[2 * row + 1]);
+        s.nearIdentityPairs[2 * row] = WordOf(q[first], q[second]);
+    }
+    return s;
 }
 
 namespace {

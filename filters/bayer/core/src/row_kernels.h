@@ -41,10 +41,9 @@ void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow 
 // p[i] = map[p[i]] on each plane.
 void ApplyMap(PlanarRow row, size_t count, const uint8_t* map, const RowSpans& spans);
 
-// True when no row of q can overflow a 32-bit sum of products with bytes.
-bool MatrixFitsInt32(const int32_t* q);
-// True when every value of q splits into two 16-bit halves for the vector lanes.
-bool MatrixSplits(const int32_t* q);
+// The finishing settings for `matrix` (nullptr: none) and `offset`, with the matrix's words for
+// the vector lanes worked out once.
+FinishSettings MakeFinishSettings(const int32_t* matrix, int32_t offset);
 
 // The YUY2 conversion: arithmetic shifts, stored modulo 256 (the coefficients keep Y within
 // 16..235 and U, V within 16..240 for bytes).

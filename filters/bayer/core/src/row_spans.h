@@ -38,6 +38,16 @@ struct FinishSettings {
     bool matrixSplits;      // every value leaves room for the 16-bit split the vector lanes use
     bool wideMatrix;        // a row's sums may overflow 32 bits
     int32_t offset;         // black level added after the matrix (0: none)
+    // For lanes that pair each value x with 128 x in 32 bits, where no row's sum can leave 32 bits:
+    // each matrix value q split as c0 + 128 c1 with c0 within -64..63 and c1 within 16 bits, so
+    // x q = x c0 + 128 x c1 in one 16-bit multiply-add; a pair is one word, c0 in the low half.
+    bool splitsBy128;
+    int32_t by128[9];
+    // Near the identity (every value off the diagonal within 16 bits, the diagonal ones split as
+    // above): per row the two values off the diagonal in channel order as one word, then the
+    // diagonal one's pair. Two multiply-adds a row.
+    bool nearIdentity;
+    int32_t nearIdentityPairs[6];
 };
 
 // Spans work in whole vector steps; where a part step is left, one more step ends at the end

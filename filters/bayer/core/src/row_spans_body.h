@@ -3,13 +3,16 @@
 // internal linkage too, so no copy built for one level is shared with another.
 //
 // Lanes provides: V, kCount, Load (kCount bytes widened), Store (kCount lanes narrowed with
-// unsigned saturation), StoreWide (the whole vector, 2 x kCount bytes), Zero, Set16, Set32,
-// Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>, Slli32<n>, Srli32<n>, And, Or, Select, Madd,
-// MaddAdd (acc + Madd), UnpackLo16, UnpackHi16, Packs32, Max16, Min16; for the adaptive spans
+// unsigned saturation), StoreInRange (the same for lanes within 0..255), StoreWide (the whole
+// vector, 2 x kCount bytes), Zero, Set16, Set32, Add16, Srli16<n>, Slli16<n>, Add32, Srai32<n>,
+// Slli32<n>, Srli32<n>, And, Or, Select, Madd, MaddAdd (acc + Madd), UnpackLo16, UnpackHi16,
+// Packs32, Max16, Min16; for the adaptive spans
 // (ahd_spans_body.h) also StoreSigned (signed saturation), Sub16, Sub32, Srai16<n>, CmpGt32,
 // Max32, Min32 and whole vectors of bytes: LoadBytes, StoreBytes, Set8, Add8, Sub8, CmpGt8,
 // AvgU8, Xor.
 #pragma once
+
+#include <type_traits>
 
 #include "row_spans.h"
 
@@ -56,9 +59,10 @@ uint32_t BilinearSpanOf(const BilinearRowSites& s, uint32_t start, uint32_t end)
         // The green of the colour site's block in this row is its neighbour inside the block.
         const V blockGreen = Lanes::template Srli16<1>(
             Lanes::Add16(s.colourColumn == 0 ? right : left, Lanes::Load(s.other + x0)));
-        Lanes::Store(s.ownPlane + x0, Lanes::Select(colourLanes, centre, leftRight));
-        Lanes::Store(s.crossPlane + x0, Lanes::Select(colourLanes, diagonal, upDown));
-        Lanes::Store(s.green + x0, Lanes::Select(colourLanes, blockGreen, centre));
+        // Means of bytes: always within 0..255.
+        Lanes::StoreInRange(s.ownPlane + x0, Lanes::Select(colourLanes, centre, leftRight));
+        Lanes::StoreInRange(s.crossPlane + x0, Lanes::Select(colourLanes, diagonal, upDown));
+        Lanes::StoreInRange(s.green + x0, Lanes::Select(colourLanes, blockGreen, centre));
     });
 }
 
@@ -95,6 +99,21 @@ inline V MatrixRowOf(const MatrixRowCoefficients& c, V b, V g, V r) {
     return ClampToByte(Lanes::Packs32(lo, hi));
 }
 
+// Near the identity (FinishSettings::nearIdentity): the two values off the diagonal share a lane
+// and the value on it, x, is paired with 128 x; two multiply-adds per half in place of four.
+struct NearIdentityRow {
+    V others, diagonal;
+};
+
+inline V NearIdentityRowOf(const NearIdentityRow& c, V first, V second, V x) {
+    const V x128 = Lanes::template Slli16<7>(x);
+    auto half = [&](V pair, V xx) {
+        return Lanes::template Srai32<16>(Lanes::MaddAdd(Lanes::Madd(pair, c.others), xx, c.diagonal));
+    };
+    return ClampToByte(Lanes::Packs32(half(Lanes::UnpackLo16(first, second), Lanes::UnpackLo16(x, x128)),
+                                      half(Lanes::UnpackHi16(first, second), Lanes::UnpackHi16(x, x128))));
+}
+
 // kLanes pixels into 2 x kLanes bytes of YUY2: Y0 U Y1 V, chroma of the first pixel of a pair.
 // Each 32-bit lane holds one pair of pixels (even in the low half, odd in the high half), and its
 // four bytes are the pair's Y0 + (U << 8) + (Y1 << 16) + (V << 24). Every field ends within
@@ -124,8 +143,13 @@ inline V PackPixels(V b, V g, V r) {
 size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_t* out) {
     const bool matrix = s.matrix != nullptr;
     if (matrix && !s.matrixSplits) return 0;  // the plain loop keeps the exact wide sums
+    const bool nearIdentity = matrix && s.nearIdentity;
     MatrixRowCoefficients first{}, second{}, third{};
-    if (matrix) {
+    NearIdentityRow rows[3]{};
+    if (nearIdentity) {
+        for (int k = 0; k < 3; ++k)
+            rows[k] = {Lanes::Set32(s.nearIdentityPairs[2 * k]), Lanes::Set32(s.nearIdentityPairs[2 * k + 1])};
+    } else if (matrix) {
         first = SplitRow(s.matrix);
         second = SplitRow(s.matrix + 3);
         third = SplitRow(s.matrix + 6);
@@ -133,42 +157,63 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
     // Any offset beyond a byte's range saturates exactly like one of 255.
     const int16_t offset = static_cast<int16_t>(s.offset < -255 ? -255 : (s.offset > 255 ? 255 : s.offset));
     const V offsetLanes = Lanes::Set16(offset);
-    return EveryColumn(size_t{0}, count, size_t{kLanes}, [&](size_t i) {
-        V b = Lanes::Load(row.b + i), g = Lanes::Load(row.g + i), r = Lanes::Load(row.r + i);
-        if (matrix) {
-            b = MatrixRowOf(first, b, g, r);
-            g = MatrixRowOf(second, b, g, r);
-            r = MatrixRowOf(third, b, g, r);
+    auto step = [&](auto groups, size_t i) {
+        constexpr int kGroups = decltype(groups)::value;
+        V b[kGroups], g[kGroups], r[kGroups];
+        for (int n = 0; n < kGroups; ++n) {
+            b[n] = Lanes::Load(row.b + i + kLanes * n);
+            g[n] = Lanes::Load(row.g + i + kLanes * n);
+            r[n] = Lanes::Load(row.r + i + kLanes * n);
         }
-        if (offset != 0) {
-            b = ClampToByte(Lanes::Add16(b, offsetLanes));
-            g = ClampToByte(Lanes::Add16(g, offsetLanes));
-            r = ClampToByte(Lanes::Add16(r, offsetLanes));
+        if (nearIdentity) {
+            for (int n = 0; n < kGroups; ++n) b[n] = NearIdentityRowOf(rows[0], g[n], r[n], b[n]);
+            for (int n = 0; n < kGroups; ++n) g[n] = NearIdentityRowOf(rows[1], b[n], r[n], g[n]);
+            for (int n = 0; n < kGroups; ++n) r[n] = NearIdentityRowOf(rows[2], b[n], g[n], r[n]);
+        } else if (matrix) {
+            for (int n = 0; n < kGroups; ++n) b[n] = MatrixRowOf(first, b[n], g[n], r[n]);
+            for (int n = 0; n < kGroups; ++n) g[n] = MatrixRowOf(second, b[n], g[n], r[n]);
+            for (int n = 0; n < kGroups; ++n) r[n] = MatrixRowOf(third, b[n], g[n], r[n]);
         }
-        Lanes::StoreWide(out + 2 * i, PackPixels(b, g, r));
-    });
+        for (int n = 0; n < kGroups; ++n) {
+            if (offset != 0) {
+                b[n] = ClampToByte(Lanes::Add16(b[n], offsetLanes));
+                g[n] = ClampToByte(Lanes::Add16(g[n], offsetLanes));
+                r[n] = ClampToByte(Lanes::Add16(r[n], offsetLanes));
+            }
+            Lanes::StoreWide(out + 2 * (i + kLanes * n), PackPixels(b[n], g[n], r[n]));
+        }
+    };
+    // With the matrix, six groups side by side let each one's chain of rows overlap the others'
+    // (measured on whole frames: about a sixth faster than one at a time in 256-bit lanes, a
+    // seventh in 128-bit ones).
+    constexpr size_t kGroups = 6;
+    if (matrix && count >= kGroups * kLanes)
+        return EveryColumn(size_t{0}, count, size_t{kGroups * kLanes}, [&](size_t i) { step(std::integral_constant<int, kGroups>{}, i); });
+    return EveryColumn(size_t{0}, count, size_t{kLanes}, [&](size_t i) { step(std::integral_constant<int, 1>{}, i); });
 }
 
 // A byte table through sixteen 16-entry byte shuffles, one per part of the table, for 256-bit
-// lanes (Lanes::TablePart, Shuffle8, AddSatU8; in 128-bit lanes the plain loop is faster); a
-// template so that the levels without those never build it. At part k the index less 16 k is within 0..15 only for the
-// bytes of that part; for the others it is 16 or more (modulo 256), and the saturating add of
-// 0x70 sets its top bit, which makes the shuffle give 0.
+// lanes (Lanes::TablePart, Shuffle8; in 128-bit lanes the plain loop is faster); a template so
+// that the levels without those never build it. Every part looks up the low four bits of each
+// byte, then a tree of byte selects keeps the part named by the high four: AVX2's select follows
+// the top bit of each mask byte, so the index shifted left by 3, 2, 1 and 0 selects on bits 4 to
+// 7 in turn (sixteen shuffles and fifteen selects per vector, where keeping each part's bytes
+// by a saturating add took four steps per part).
 template <typename L = Lanes>
 size_t ShuffleMapSpanOf(uint8_t* p, size_t count, const uint8_t* table) {
     constexpr size_t kBytes = 2 * kLanes;
-    V parts[16];
-    for (int k = 0; k < 16; ++k) parts[k] = L::TablePart(table + 16 * k);
-    const V partSize = L::Set8(16), outside = L::Set8(0x70);
+    const V lowNibble = L::Set8(0x0F);
     size_t i = 0;
     for (; i + kBytes <= count; i += kBytes) {
-        V index = L::LoadBytes(p + i);
-        V mapped = L::Zero();
-        for (int k = 0; k < 16; ++k) {
-            mapped = L::Or(mapped, L::Shuffle8(parts[k], L::AddSatU8(index, outside)));
-            index = L::Sub8(index, partSize);
-        }
-        L::StoreBytes(p + i, mapped);
+        const V index = L::LoadBytes(p + i);
+        const V low = L::And(index, lowNibble);
+        V parts[16];
+        for (int k = 0; k < 16; ++k) parts[k] = L::Shuffle8(L::TablePart(table + 16 * k), low);
+        const V bit6 = L::Add8(index, index), bit5 = L::Add8(bit6, bit6), bit4 = L::Add8(bit5, bit5);
+        for (int k = 0; k < 8; ++k) parts[k] = L::Select(bit4, parts[2 * k + 1], parts[2 * k]);
+        for (int k = 0; k < 4; ++k) parts[k] = L::Select(bit5, parts[2 * k + 1], parts[2 * k]);
+        for (int k = 0; k < 2; ++k) parts[k] = L::Select(bit6, parts[2 * k + 1], parts[2 * k]);
+        L::StoreBytes(p + i, L::Select(index, parts[1], parts[0]));
     }
     return i;
 }

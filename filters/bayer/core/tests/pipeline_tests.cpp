@@ -19,12 +19,15 @@ struct Size {
     uint32_t w, h;
 };
 const Size kSizes[] = {{2, 2}, {4, 2}, {2, 4}, {3, 3}, {1, 1}, {5, 2}, {2, 7}, {6, 6},
-                       {7, 5}, {8, 3}, {16, 12}, {33, 17}, {64, 48}, {130, 66}};
+                       {7, 5}, {8, 3}, {16, 12}, {33, 17}, {64, 48}, {130, 66}, {391, 5}};
 const int32_t kOrders[] = {0x10, 0x20, 0x30, 0x40, 0x55};
 const int32_t kMethods[] = {0x101, 0x102, 0x103};
 
 // Stage settings: all off, all on with random levels and matrix, a matrix whose 16.16 sums need
-// more than 32 bits, and one with large values that still fit.
+// more than 32 bits, one with large values that still fit, one near the identity (every value off
+// the diagonal within +-0.5), and one whose diagonal straddles 64 (where 16.16 values stop
+// splitting into 16-bit halves around a factor of 128) with values off it on both sides of 0.5.
+constexpr int kStageCases = 6;
 Settings StageCase(int index, std::mt19937& rng) {
     Settings s;
     if (index == 0) return s;
@@ -33,7 +36,19 @@ Settings StageCase(int index, std::mt19937& rng) {
     s.contrastLevel = 1 + static_cast<int32_t>(rng() % 9);
     s.blackLevel = 1 + static_cast<int32_t>(rng() % 9);
     std::uniform_real_distribution<float> small(-1.0f, 2.0f), huge(-70000.0f, 70000.0f), large(-32700.0f, 32700.0f);
-    for (auto& m : s.matrix) m = index == 1 ? small(rng) : index == 2 ? huge(rng) : large(rng);
+    std::uniform_real_distribution<float> nearOne(0.5f, 2.5f), offNearOne(-0.49f, 0.49f), edge(62.0f, 66.0f),
+        offEdge(-0.7f, 0.7f);
+    for (size_t k = 0; k < s.matrix.size(); ++k) {
+        const bool diagonal = k % 4 == 0;
+        float& m = s.matrix[k];
+        switch (index) {
+        case 1: m = small(rng); break;
+        case 2: m = huge(rng); break;
+        case 3: m = large(rng); break;
+        case 4: m = diagonal ? nearOne(rng) : offNearOne(rng); break;
+        default: m = diagonal ? (rng() % 2 != 0 ? edge(rng) : -edge(rng)) : offEdge(rng); break;
+        }
+    }
     if (index >= 2) s.gammaOn = false;  // keep values spread so the big matrix has work to do
     return s;
 }
@@ -61,7 +76,7 @@ TEST(Bayer8Pipeline, MatchesReferenceForEveryOrderMethodSizeStageSetAndLayout) {
     for (const Size& size : kSizes)
         for (int32_t order : kOrders)
             for (int32_t method : kMethods)
-                for (int stages = 0; stages < 4; ++stages)
+                for (int stages = 0; stages < kStageCases; ++stages)
                     for (const Layout& layout : kLayouts) {
                         Settings s = StageCase(stages, rng);
                         s.pixelOrder = order;
