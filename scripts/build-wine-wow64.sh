@@ -5,7 +5,7 @@
 # Wine runs from that tree without being installed. A second run returns at once.
 # Usage: build-wine-wow64.sh            Progress goes to stderr; the build tree is the last line printed.
 #        build-wine-wow64.sh --cached   Prints the build tree if it is built, else fails; builds nothing.
-# Jobs: OSTREL_WINE_JOBS, else OSTREL_JOBS, else every core. The build takes about two CPU-hours.
+# Jobs: OSTREL_WINE_JOBS, else OSTREL_JOBS, else every core. The build takes two to four CPU-hours.
 set -euo pipefail
 cache=${OSTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel}
 jobs=${OSTREL_WINE_JOBS:-${OSTREL_JOBS:-$(nproc)}}
@@ -122,7 +122,7 @@ if [ ! -f "$tree/.configured" ]; then
   touch "$tree/.configured"
 fi
 
-step "build with $jobs jobs (about two CPU-hours)"
+step "build with $jobs jobs (two to four CPU-hours)"
 # Wine's own headers first, or a parallel build may pick mingw's version of one of them.
 run_logged make-include make -C include -j"$jobs"
 run_logged make make -j"$jobs"

@@ -3,7 +3,7 @@
 # fuzz smoke build, and runs every test in one CTest run whose summary ends the output.
 # The i686 build's own tests run only under a Wine built for 32-bit programs: when that Wine is
 # cached (scripts/build-wine-wow64.sh), they are built and run too; OSTREL_I686=1 builds it first
-# (about two CPU-hours, once per machine). Without it, or on a kernel that runs no 32-bit code,
+# (two to four CPU-hours, once per machine). Without it, or on a kernel that runs no 32-bit code,
 # the i686 build stays static checks only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +37,7 @@ if { build/probe32; } >/dev/null 2>&1; then  # braces: the shell says nothing of
     wow64=$(bash scripts/build-wine-wow64.sh --cached) || wow64=
   fi
   i686_skipped="i686 tests SKIPPED: no Wine for 32-bit programs is cached, so build/win32 ran its static checks only.
-  To run them: OSTREL_I686=1 bash scripts/test.sh (builds that Wine once, about two CPU-hours)."
+  To run them: OSTREL_I686=1 bash scripts/test.sh (builds that Wine once, two to four CPU-hours)."
 else
   wow64=
   i686_skipped="i686 tests SKIPPED: this machine's kernel runs no 32-bit code in a 64-bit process (testing/wine/probe32.c
