@@ -106,7 +106,7 @@ class Abi32 : public ComTest {};
 TEST_F(Abi32, EveryOrdinalPopsExactlyItsArguments) {
     for (const OrdinalCase& c : kOrdinals) {
         SCOPED_TRACE(::testing::Message() << std::string(c.dll, c.dll + wcslen(c.dll)) << " @" << c.ordinal);
-        HRESULT hr = E_UNEXPECTED;
+        HRESULT hr = S_OK;  // ordinal 1 writes it only when it cannot make the object
         HRESULT* hrAddress = &hr;
         const bool tenBit = wcscmp(c.dll, L"mosaic10ds.dll") == 0;
         void* callback = tenBit ? reinterpret_cast<void*>(&HostCallback10) : reinterpret_cast<void*>(&HostCallback8);
