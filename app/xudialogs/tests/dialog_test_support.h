@@ -64,6 +64,9 @@ inline void Drag(HWND dialog, int id, const int* positions, int count) {
     SendMessageW(dialog, WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(bar));
 }
 
+// A drag straight to one position.
+inline void DragTo(HWND dialog, int id, int position) { Drag(dialog, id, &position, 1); }
+
 // The tool-tip windows that belong to a dialog (owned by it or its children).
 struct TipCounter {
     HWND dialog;

@@ -21,11 +21,6 @@ void Set(HWND d, int edit, int button, const wchar_t* text) {
     Command(d, button, BN_CLICKED);
 }
 
-void DragTo(HWND d, int bar, int position) {
-    const int p[] = {position};
-    Drag(d, bar, p, 1);
-}
-
 // The rows the three procedures share, for one camera's exports (suffix "Kyanite", "TourmalineUSB",
 // "Lazurite"); the cases run in this order on one opening, check boxes unchecked before each.
 std::vector<ActionCase> SharedRows(const std::string& m) {

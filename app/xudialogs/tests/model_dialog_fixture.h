@@ -21,6 +21,12 @@ namespace dialog_test {
 
 using Log = std::vector<std::string>;
 
+// The calls of `first` followed by those of `rest`.
+inline Log Then(Log first, const Log& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
 // One row of a dialog's action table: what the user does and the calls it must make, in order.
 struct ActionCase {
     const char* what;

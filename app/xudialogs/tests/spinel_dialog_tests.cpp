@@ -13,7 +13,8 @@
 namespace {
 
 using namespace xudialogs;
-using Log = std::vector<std::string>;
+using dialog_test::Log;
+using dialog_test::Then;
 
 constexpr int kSpinel = 50;
 constexpr int kMaster = 1381, kTrigger = 2699, kTriggerList = 1987;
@@ -29,11 +30,6 @@ const Log kReads = {"GetCameraModeSpinel()",   "GetGainModeSpinel()",    "GetStr
 const char* const kSets[] = {"SetCameraModeSpinel",  "SetOrientationSpinel", "SetGainModeSpinel",
                              "SetStrobeModeSpinel",  "SetBlackLevelAdjustmentSpinel", "SetImageCaptureSpinel",
                              "SetDefaultSpinel",     "SaveConfigurationSpinel"};
-
-Log Then(Log first, const Log& rest) {
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
 
 class SpinelDialog : public ModelDialogTest {
 protected:

@@ -15,7 +15,8 @@
 namespace {
 
 using namespace xudialogs;
-using Log = std::vector<std::string>;
+using dialog_test::Log;
+using dialog_test::Then;
 
 enum CameraType { kRhodonite = 27, kDolomite = 28, kRealgar = 29, kDiopside = 41, kEnstatite = 43, kFluorite = 45 };
 
@@ -28,11 +29,6 @@ const Log kDiopsideReads = {"GetFlashDiopside()", "GetStreamModeDiopside()", "Ge
 const Log kEnstatiteReads = {"GetFlashEnstatite()", "GetStreamModeEnstatite()", "GetFlipModeEnstatite()",
                              "GetExpRoiMode_Enstatite()", "GetAFRoiMode_Enstatite()"};
 const Log kRealgarReads = {"GetAvgBrightnessRealgar()"};
-
-Log Then(Log first, const Log& rest) {
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
 
 using dialog_test::Act;
 

@@ -17,7 +17,8 @@
 namespace {
 
 using namespace xudialogs;
-using Log = std::vector<std::string>;
+using dialog_test::Log;
+using dialog_test::Then;
 
 constexpr int kUnakite = 16;
 constexpr int kFocusBar = 1523, kFocusValue = 1539, kFocusStatus = 1525, kFocusPosition = 1526, kFirmware = 1553;
@@ -35,11 +36,6 @@ const Log kReaderWithoutPins = {
     "GetFocusWindowSizeUnakite()", "GetStrobe_Unakite()", "GetSpecialEffect_Unakite()",
     "GetFlipMirrorStatus_Unakite()"};
 
-Log Then(Log first, const Log& rest) {
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
-
 class UnakiteDialog : public ModelDialogTest {
 protected:
     void SetUp() override {
@@ -52,7 +48,7 @@ protected:
     }
     void Open() { ModelDialogTest::Open(kUnakite); }
     void Press(int id) { dialog_test::Command(m_dialog, id, BN_CLICKED); }
-    void DragTo(int trackbar, int position) { dialog_test::Drag(m_dialog, trackbar, &position, 1); }
+    void DragTo(int trackbar, int position) { dialog_test::DragTo(m_dialog, trackbar, position); }
     // A camera in single-trigger auto focus at position 300, manual focus region of size 2.
     void ServeCamera() {
         ostrel_fakes::Serve("GetManualWhiteBalanceGainUnakite", 1, {400});
