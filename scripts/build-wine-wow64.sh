@@ -7,6 +7,7 @@
 #        build-wine-wow64.sh --cached   Prints the build tree if it is built, else fails; builds nothing.
 # Jobs: OSTREL_WINE_JOBS, else OSTREL_JOBS, else every core. The build takes two to four CPU-hours.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cache=${OSTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel}
 jobs=${OSTREL_WINE_JOBS:-${OSTREL_JOBS:-$(nproc)}}
 
@@ -60,8 +61,9 @@ if [ ! -f "$tree/.fetched" ]; then
   trap 'rm -rf "$apt_dir"' EXIT
   trap 'exit 1' INT TERM HUP
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  printf '%s\n' "deb-src http://deb.debian.org/debian trixie main" "deb-src http://deb.debian.org/debian sid main" \
-    "deb http://deb.debian.org/debian trixie main" >"$apt_dir/sources.list"
+  . "$here/lib/debian-mirror.sh"
+  mirror=$(ostrel_debian_mirror)
+  printf '%s\n' "deb-src $mirror trixie main" "deb-src $mirror sid main" "deb $mirror trixie main" >"$apt_dir/sources.list"
   apt_private=(-o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
     -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
     -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User=root)

@@ -21,6 +21,8 @@ for arg in "$@"; do
 done
 
 bash scripts/setup.sh
+. scripts/lib/programs.sh
+ostrel_check_programs || exit 1
 ff64=$(bash scripts/build-ffmpeg-mingw.sh x86_64 | tail -n 1)
 mkdir -p build
 cmake -S . -B build/win64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,6 +2,8 @@
 # Installs every Debian package the three builds and their tests need. Safe to run again:
 # packages already present are left alone and apt is only consulted when something is missing.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/programs.sh"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config python3 git file binutils
@@ -14,7 +16,14 @@ PACKAGES=(
   clang libclang-rt-14-dev
   nasm dpkg-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  # Wine recommends these rather than needing them, and apt here installs no recommendations: its
+  # own fonts (the TrueType Marlett draws the caption buttons and scroll arrows), OpenGL for
+  # Direct3D 9 under Xvfb, and the X extensions its display driver loads when they are there.
+  fonts-wine libgl1 libgl1-mesa-dri libglx-mesa0 libxrender1 libxrandr2 libxcursor1 libxi6
+  libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
 )
+# Every outside program the builds, tests, benchmarks and run command call.
+for entry in "${OSTREL_PROGRAMS[@]}"; do PACKAGES+=("${entry#* }"); done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

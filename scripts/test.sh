@@ -13,6 +13,8 @@ log() { echo "== $* (${SECONDS}s)"; }
 
 log "packages"
 bash scripts/setup.sh
+. scripts/lib/programs.sh
+ostrel_check_programs || exit 1
 
 log "FFmpeg for mingw (cached outside the clone)"
 half=$(( jobs > 1 ? jobs / 2 : 1 ))

@@ -18,6 +18,12 @@ else
   ostrel_wine_lock=$OSTREL_CACHE/wine.lock
 fi
 export WINEPREFIX=${OSTREL_WINEPREFIX:-$OSTREL_BASE_PREFIX}
+# Wine names files on the Unix side in the locale's character set: under a locale that is not
+# UTF-8 (a new login has no LANG at all) it cannot create a path holding "ü" or "日本".
+case "$(locale charmap 2>/dev/null)" in
+  UTF-8) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 export WINEARCH=win64
 export WINEDEBUG=${OSTREL_WINEDEBUG:--all}
 # A crashing test exits at once instead of waiting in the crash debugger.

@@ -511,7 +511,8 @@ TEST(StillBmpReader, ImageMagickReadsEveryKind) {
 #ifdef _WIN32
     GTEST_SKIP() << "ImageMagick runs on the build machine: the native build reads the files";
 #else
-    if (std::system("identify -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's identify is not installed";
+    ASSERT_EQ(std::system("identify -version >/dev/null 2>&1"), 0)
+        << "ImageMagick's identify is not installed (Debian package imagemagick)";
     char dir[] = "/tmp/ostrel-stillsXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     FakeSplitter splitter;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct ProbedPacket {
 
 struct ProbedFile {
     bool read = false;
+    std::string error;                      // why it was not read, for the assertion's message
     std::vector<std::string> streamCodecs;  // one entry per stream of any type
     std::vector<ProbedPacket> packets;      // video packets that carry data
 };
@@ -33,11 +35,18 @@ inline std::string RunCapturing(const std::string& command) {
 // path must not hold a single quote.
 inline ProbedFile ProbeAvi(const std::string& path) {
     ProbedFile probed;
+    if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) {
+        probed.error = "ffprobe is not installed (Debian package ffmpeg), so " + path + " cannot be read back";
+        return probed;
+    }
     const std::string streams =
         RunCapturing("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + path + "' 2>/dev/null");
     const std::string packets = RunCapturing("ffprobe -v error -select_streams v:0 -show_entries "
                                              "packet=dts,size,flags -of csv=p=0 '" + path + "' 2>/dev/null");
-    if (streams.empty()) return probed;
+    if (streams.empty()) {
+        probed.error = "ffprobe read no stream from " + path;
+        return probed;
+    }
     probed.read = true;
     std::istringstream s(streams);
     for (std::string line; std::getline(s, line);)

@@ -91,7 +91,7 @@ TEST_F(Muxer, StoresEverySampleAsOnePacketWithIncreasingTimestamps) {
     fs::copy_file(fs::u8path(path), kept, fs::copy_options::overwrite_existing);
 #else
     const auto probed = recording_test::ProbeAvi(path);
-    ASSERT_TRUE(probed.read);
+    ASSERT_TRUE(probed.read) << probed.error;
     EXPECT_EQ(probed.streamCodecs, std::vector<std::string>{"h264"});
     ASSERT_EQ(probed.packets.size(), 8u);
     for (size_t i = 0; i < probed.packets.size(); ++i) {
@@ -122,6 +122,7 @@ TEST_F(Muxer, SamplesBeforeTheFirstKeyFrameAreDroppedAfterEveryOpen) {
         EXPECT_TRUE(writer.Close());
 #ifndef _WIN32
         const auto probed = recording_test::ProbeAvi(path);
+        ASSERT_TRUE(probed.read) << probed.error;
         ASSERT_EQ(probed.packets.size(), 9u);
         EXPECT_EQ(probed.packets.front().size, static_cast<long>(m_samples.front().size()));
         EXPECT_EQ(probed.packets.back().size, static_cast<long>(slice61.size()));
@@ -182,6 +183,9 @@ TEST_F(Muxer, WritesNeverOverlapACloseOrAnOpen) {
     done = true;
     streaming.join();
 #ifndef _WIN32
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(recording_test::ProbeAvi(PathOf("stress" + std::to_string(i) + ".avi")).read);
+    for (int i = 0; i < 4; ++i) {
+        const auto probed = recording_test::ProbeAvi(PathOf("stress" + std::to_string(i) + ".avi"));
+        EXPECT_TRUE(probed.read) << probed.error;
+    }
 #endif
 }

@@ -3,6 +3,7 @@
 # the expected number of video packets with data, strictly increasing timestamps.
 set -euo pipefail
 file=$1 frames=$2
+command -v ffprobe >/dev/null || { echo "ffprobe is not installed (Debian package ffmpeg): cannot read $file back"; exit 1; }
 [ -s "$file" ] || { echo "no file at $file"; exit 1; }
 streams=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file")
 [ "$streams" = h264 ] || { echo "streams: '$streams' (want one h264 stream)"; exit 1; }
