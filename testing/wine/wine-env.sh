@@ -60,6 +60,13 @@ ostrel_wine_ensure() {
       "$WINESERVER" -w </dev/null >/dev/null 2>&1
       touch "$WINEPREFIX/.ostrel-ready"
     fi
+    # Debian's Wine looks for its own fonts beside its data folder, where fonts-wine does not put
+    # them, so without a copy in the prefix it has no TrueType Marlett and draws the caption
+    # buttons and scroll arrows as the letters that stand for them ("0", "1", "r").
+    if [ -z "${OSTREL_WOW64_WINE:-}" ] && [ -f /usr/share/wine/fonts/marlett.ttf ] &&
+       [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+      cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     # wineserver -p daemonises and answers 0 when it started, 2 when one already serves the prefix.
     if "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&-; then
       "$OSTREL_WINE64" wineboot </dev/null >/dev/null 2>&1 9>&-
