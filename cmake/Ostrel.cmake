@@ -8,6 +8,15 @@
 #
 # Portable sources include no Windows header and are compiled into both kinds of build.
 
+# ccache, when the machine has it: a second build of the same sources (another clone, a CI run
+# after a session) compiles only what changed. The base folder makes hits independent of where
+# the clone sits.
+find_program(OSTREL_CCACHE ccache)
+if(OSTREL_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${OSTREL_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)

@@ -14,7 +14,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libavcodec-dev libavformat-dev libavutil-dev
   clang libclang-rt-14-dev
-  nasm dpkg-dev
+  nasm dpkg-dev ccache
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   # Wine recommends these rather than needing them, and apt here installs no recommendations: its
   # own fonts (the TrueType Marlett draws the caption buttons and scroll arrows), OpenGL for
