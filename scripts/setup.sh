@@ -24,6 +24,7 @@ PACKAGES=(
 )
 # Every outside program the builds, tests, benchmarks and run command call.
 for entry in "${OSTREL_PROGRAMS[@]}"; do PACKAGES+=("${entry#* }"); done
+mapfile -t PACKAGES < <(printf '%s\n' "${PACKAGES[@]}" | sort -u)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
