@@ -156,6 +156,8 @@ void SetStillPath(const wchar_t* folder) {
     Engine()->SetStillPath(g_preview.stillFolder);
 }
 
+const wchar_t* GetStillPath() { return g_preview.stillFolder; }
+
 int IsStorvikSelected() {
     LOG(L"IsStorvikSelected Invoked\r\n");
     return PreviewPathPasses(ostrel::devices::ModelTest::FrameStorage) ? 1 : 0;
