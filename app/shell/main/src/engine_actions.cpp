@@ -34,7 +34,8 @@ const char* const kNames[] = {
     "SetRecordingTechnique", "ConfigureToStartVideoRecord", "Configure_RutileForh264Recording",
     "CreateRecordingPropertyDialog", "DestroyRecordPreviewDialog", "SetIRWindowState", "EnableDisableMenuItem",
     "ShowRecordPreviewDialog", "SetSleepState", "DestroyRecordAfterResuming", "ReInitializeMediaFoundation", "SetMFBridgeTechnique",
-    "StopH264Recording", "ReportRecordingFailure", "EnableFitToWindow", "SetDeviceRemovedState",
+    "StopH264Recording", "ResizeVideoRecordStateDialog", "ShowRecordStatusDialogs", "SetCoordinateToModifyState",
+    "ResizePreview", "ReportRecordingFailure", "EnableFitToWindow", "SetDeviceRemovedState",
     "UpdateLEDControlDovran", "GeneralI2CDialog",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(EngineAction::Count),
@@ -142,6 +143,18 @@ public:
         case EngineAction::DestroyRecordAfterResuming: UIVideoRecording::DestroyRecordAfterResuming(); return 0;
         case EngineAction::ReInitializeMediaFoundation: UIVideoRecording::ReInitializeMediaFoundation(); return 0;
         case EngineAction::StopH264Recording: ::StopH264Recording(); return 0;
+        case EngineAction::ResizeVideoRecordStateDialog: ::ResizeVideoRecordStateDialog(); return 0;
+        case EngineAction::ShowRecordStatusDialogs: UIVideoRecording::ShowRecordStatusDialogs(argument); return 0;
+        case EngineAction::SetCoordinateToModifyState:
+            ::SetCoordinateToModifyState(LOWORD(argument), HIWORD(argument));
+            return 0;
+        case EngineAction::ResizePreview:
+            if (!manager) {
+                DebugMessage(1, L"ResizePreview failed\r\n");
+                return 0;
+            }
+            manager->ResizePreview();
+            return 1;
         case EngineAction::ReportRecordingFailure:
             // As the library of the technique in use would report a failure.
             if (argument == 1)
