@@ -173,6 +173,10 @@ HRESULT CMFSourceReader::SetUpCapture(const wchar_t* target, CaptureSetUp kind) 
         bool reachedCleanUp = true;
         hr = RebuildForCapture(kind, &reachedCleanUp);
         if (reachedCleanUp) CleanUpCapture(kind, hr);
+        // A set-up that failed before its first read does not stream, so no teardown would
+        // release what it opened: the reader (which holds this object as its callback) and the
+        // camera go now, or they would outlive the object.
+        if (FAILED(hr) && !m_bStreaming) ReleaseFailedStart();
     });
     return hr;
 }

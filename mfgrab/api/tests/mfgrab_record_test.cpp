@@ -427,6 +427,18 @@ TEST_F(MfgrabRecord, WithoutADeviceTheFailureDeletesNoFileItDidNotCreate) {
     EXPECT_TRUE(FileExists(target));
 }
 
+// A set-up that fails before its first read (the camera lacks the chosen size) closes the camera
+// it opened: after the host's WMFDeInit no source of the camera is left alive.
+TEST_F(MfgrabRecord, ASetUpThatFailsBeforeReadingClosesTheCamera) {
+    auto state = AddMakerCamera(CameraAgate, {Fmt(MFVideoFormat_YUY2, 640, 480, 30, 1)}).state;
+    PrepareRecording(MFVideoFormat_YUY2, 1280, 720, 30);
+    EXPECT_EQ(MF_E_NO_MORE_TYPES, Record(m_dir + L"\\clip.mp4"));
+    EXPECT_EQ(SOURCEREADER_FAILED, GetSourceReaderState());
+    EXPECT_EQ(S_OK, WMFDeInit());
+    EXPECT_TRUE(PumpUntil([&] { return state->liveSources == 0; })) << "the camera is left open";
+    EXPECT_EQ(1, state->shutdowns.load());
+}
+
 TEST_F(MfgrabRecord, SixteenBitGreyGetsItsTransformByCamera) {
     struct Row {
         CameraEnum camera;
