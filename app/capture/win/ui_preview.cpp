@@ -99,7 +99,10 @@ int StartPreview() {
     LOG(L"Start preview");
     DShowManager* engine = Engine();
     if (!engine->StartPreview()) return 0;
-    engine->ReSizeWindowToCurRes();
+    // The window fits the picture only in its normal state: a maximised or minimised window keeps
+    // the size and state the user gave it (a preview restarted after a recording included).
+    HWND window = g_preview.mainWindow;
+    if (!window || (!IsZoomed(window) && !IsIconic(window))) engine->ReSizeWindowToCurRes();
     engine->ResizePreview();
     engine->SetPreviewRunning(1);
     return 1;
