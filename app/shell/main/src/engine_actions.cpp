@@ -46,6 +46,16 @@ int Unavailable(EngineAction action) {
     return 0;
 }
 
+// A placement step of the engine: 1 once it ran, 0 (and the trace line) without the engine.
+int OnEngine(DShowManager* manager, void (DShowManager::*step)(), const wchar_t* missingLine) {
+    if (!manager) {
+        DebugMessage(1, missingLine);
+        return 0;
+    }
+    (manager->*step)();
+    return 1;
+}
+
 // The preview counts as running: the source reader's while it is the one in use, else DirectShow's.
 int PreviewCountsAsRunning(DShowManager* manager) {
     if (!manager) return 0;
@@ -107,12 +117,7 @@ public:
             if (manager) manager->ApplyBayerPropPageValues();
             return 0;
         case EngineAction::ResizeChildWindowToCurRes:
-            if (!manager) {
-                DebugMessage(1, L"ResizeChildWindowToCurRes failed\r\n");
-                return 0;
-            }
-            manager->ResizeChildWindowToCurRes();
-            return 1;
+            return OnEngine(manager, &DShowManager::ResizeChildWindowToCurRes, L"ResizeChildWindowToCurRes failed\r\n");
         case EngineAction::BuildGraphandStartForSX3AfterTimeInterval:
             return manager ? manager->BuildGraphandStartForSX3AfterTimeInterval() : 0;
         case EngineAction::GetCurrentMFTechnique: return Preview::GetCurrentMFTechnique();
@@ -149,12 +154,7 @@ public:
             ::SetCoordinateToModifyState(LOWORD(argument), HIWORD(argument));
             return 0;
         case EngineAction::ResizePreview:
-            if (!manager) {
-                DebugMessage(1, L"ResizePreview failed\r\n");
-                return 0;
-            }
-            manager->ResizePreview();
-            return 1;
+            return OnEngine(manager, &DShowManager::ResizePreview, L"ResizePreview failed\r\n");
         case EngineAction::ReportRecordingFailure:
             // As the library of the technique in use would report a failure.
             if (argument == 1)
