@@ -335,8 +335,9 @@ HRESULT WMFGetCurrentFrameRate(double* rate) {
 HRESULT WMFSetBayerPropPageValue(BayerPropPageValue values) {
     return Guarded(L"SourceReader::WMFSetBayerPropPageValue Exception\r\n", E_FAIL, [&]() -> HRESULT {
         if (!g_pSourceReader) return E_FAIL;
-        // Kept only while a reader and its source exist.
-        if (g_pSourceReader->HasReaderAndSource()) SourceReaderTechnique::g_BayerValues.Keep(values);
+        // Kept until the next recording set-up hands them to the Bayer transforms; the host sends
+        // them to the fresh object it made for the recording, before any reader exists.
+        SourceReaderTechnique::g_BayerValues.Keep(values);
         return S_OK;
     });
 }

@@ -51,7 +51,8 @@ CMFSourceReader* CMFSourceReader::CreateInstance(HWND window) {
         return nullptr;
     }
     object->m_ObjVideoFormat->guidSubtype = MFVideoFormat_Base;
-    g_BayerValues.ReleaseMatrix();
+    // The Bayer settings stay: the host makes a new object for each recording and sends them to
+    // it, and the set-up that follows uses them.
     return object;
 }
 

@@ -150,8 +150,9 @@ HRESULT CMFSourceReader::SetUpCapture(const wchar_t* target, CaptureSetUp kind) 
         }
         m_bRawDump = FALSE;
 
-        if (!rhyolite) {
-            // The transform created below copies the library-wide defaults set here.
+        if (!rhyolite && g_BayerValues.Kept()) {
+            // The transform created below copies the library-wide defaults set here. Without a
+            // record from the host the transforms keep their own defaults: no zeros over them.
             const BayerPropPageValue& values = g_BayerValues.Values();
             if (IsVidDeviceFound(ProductId(CameraNephrite))) {
                 Mosaic10mfSetNephriteBayerPropertyPage(values);
@@ -160,6 +161,7 @@ HRESULT CMFSourceReader::SetUpCapture(const wchar_t* target, CaptureSetUp kind) 
                 std::unique_ptr<ostrel::bayer::BayerLibraryObject> object(Mosaic8mfGetClassObject(&created));
                 Mosaic8mfSetBayerPropertyPage(values);
             }
+            g_BayerValues.Forget();
         }
         const HRESULT teardown = DeInitSourceReader();
         if (rhyolite) {
@@ -173,6 +175,10 @@ HRESULT CMFSourceReader::SetUpCapture(const wchar_t* target, CaptureSetUp kind) 
         bool reachedCleanUp = true;
         hr = RebuildForCapture(kind, &reachedCleanUp);
         if (reachedCleanUp) CleanUpCapture(kind, hr);
+        // A set-up that failed before its first read does not stream, so no teardown would
+        // release what it opened: the reader (which holds this object as its callback) and the
+        // camera go now, or they would outlive the object.
+        if (FAILED(hr) && !m_bStreaming) ReleaseFailedStart();
     });
     return hr;
 }

@@ -535,6 +535,34 @@ TEST_F(EnginePreview, PreviewModuleStartsStopsAndIdentifies) {
     EXPECT_STREQ(g_StillCapCB.FileTypeText(), L"RAW");
 }
 
+// A preview started (or restarted after a recording) fits a normal window to the picture, but a
+// maximised window stays maximised at its size.
+TEST_F(EnginePreview, APreviewStartKeepsAMaximisedWindowAsItIs) {
+    ComPtr<IMoniker> moniker = Register(CameraOfType(CameraTopaz, L"Vcam maximised", {{"YUY2", 320, 240, 30}}));
+    HWND main = Windows().main;
+    UIPreview::SetPreviewWindows(main, Windows().statusBar);
+    engine->SetSelectedDeviceEnum(CameraTopaz);
+    ShowWindow(main, SW_MAXIMIZE);
+    RECT before = {};
+    GetWindowRect(main, &before);
+    engine->SetResolution(0, 0, GUID_NULL);
+    ASSERT_EQ(UIPreview::StartDShowPreview(moniker.Get()), 1);
+    RECT after = {};
+    GetWindowRect(main, &after);
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    UIPreview::StopPreview();
+
+    ShowWindow(main, SW_RESTORE);
+    engine->SetResolution(0, 0, GUID_NULL);
+    ASSERT_EQ(UIPreview::StartDShowPreview(moniker.Get()), 1);
+    RECT client = {};
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, 320) << "a normal window fits the picture";
+    UIPreview::StopPreview();
+}
+
 // The still grabber sees the still pin's samples (the callback the engine installs counts them).
 TEST_F(EnginePreview, StillPinSamplesReachTheStillCallback) {
     ComPtr<IMoniker> moniker = Register(CameraOfType(CameraTopaz, L"Vcam still", {{"YUY2", 160, 120, 30}}));

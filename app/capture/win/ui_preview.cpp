@@ -99,7 +99,10 @@ int StartPreview() {
     LOG(L"Start preview");
     DShowManager* engine = Engine();
     if (!engine->StartPreview()) return 0;
-    engine->ReSizeWindowToCurRes();
+    // The window fits the picture only in its normal state: a maximised or minimised window keeps
+    // the size and state the user gave it (a preview restarted after a recording included).
+    HWND window = g_preview.mainWindow;
+    if (!window || (!IsZoomed(window) && !IsIconic(window))) engine->ReSizeWindowToCurRes();
     engine->ResizePreview();
     engine->SetPreviewRunning(1);
     return 1;
@@ -155,6 +158,8 @@ void SetStillPath(const wchar_t* folder) {
     UIPreview::SetSourceReaderStillFolder(g_preview.stillFolder);
     Engine()->SetStillPath(g_preview.stillFolder);
 }
+
+const wchar_t* GetStillPath() { return g_preview.stillFolder; }
 
 int IsStorvikSelected() {
     LOG(L"IsStorvikSelected Invoked\r\n");

@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include "capture/video_recording.h"
 #include "program_resource.h"
 
 namespace {
@@ -76,6 +77,35 @@ TEST_F(AudioMenuTest, AnEndpointOfAnotherNameIsNotTouched) {
     EXPECT_FALSE(m_endpoints[0].initialised);
     EXPECT_FLOAT_EQ(m_endpoints[0].volume, 0.25f);
     EXPECT_TRUE(shell_test::Items(GetSubMenu(GetMenu(g_hMainWnd), 1))[1].checked);
+}
+
+// Every loop over the audio items stops at the sixth, so none reaches the camera's item 1015:
+// not the Rutile family's greying at start-up, not the menu's release after a recording, not
+// the choice of a microphone.
+TEST_F(AudioMenuTest, TheAudioItemsNeverReachTheCameraItem) {
+    for (int count : {5, 7}) {
+        SCOPED_TRACE(count);
+        std::vector<FakeDevice> microphones;
+        for (int i = 0; i < count; ++i) microphones.push_back(FakeDevice{L"", L"Mic " + std::to_wstring(i + 1)});
+        m_devices.SetDevices(CLSID_AudioInputDeviceCategory, microphones);
+        m_devices.SetDevices(CLSID_VideoInputDeviceCategory, {FakeDevice{shell_test::MakerPath(CameraRutile), L"Camera R"}});
+        Start();
+        auto cameraItem = [] { return GetMenuState(GetSubMenu(GetMenu(g_hMainWnd), 1), 1015, MF_BYCOMMAND); };
+        ASSERT_NE(cameraItem(), static_cast<UINT>(-1));
+        EXPECT_FALSE(cameraItem() & MF_GRAYED) << "after start-up";
+
+        EnableDisableMenuItem(0);  // a recording starts
+        EXPECT_TRUE(cameraItem() & MF_GRAYED);
+        EnableDisableMenuItem(1);  // and ends
+        EXPECT_FALSE(cameraItem() & MF_GRAYED) << "after a recording";
+
+        // The camera's item keeps its check mark when a microphone is chosen (the fake camera
+        // cannot stream, so the mark a running preview carries is set here).
+        CheckMenuItem(GetSubMenu(GetMenu(g_hMainWnd), 1), 1015, MF_BYCOMMAND | MF_CHECKED);
+        AudioMenuDevice(1009);
+        EXPECT_TRUE(cameraItem() & MF_CHECKED) << "after choosing a microphone";
+        Stop();
+    }
 }
 
 // ---- the Audio Capture Properties dialog ------------------------------------------------------

@@ -187,6 +187,50 @@ TEST_F(CommandTest, RecordingEndedAndStopPostTheReEnumeration) {
     EXPECT_EQ(PostedCommands(), (std::vector<int>{127}));
 }
 
+// ---- the main window during a recording --------------------------------------------------------
+
+// An H.264 recording's overlays sit on the main window and let clicks through: a click during a
+// recording reaches the stop button's test with its position; without a recording it does not.
+TEST_F(CommandTest, AClickDuringARecordingReachesTheStopButton) {
+    Start();
+    const LPARAM at = MAKELPARAM(412, 305);
+    SendMessageW(g_hMainWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(m_actions.Count(EngineAction::SetCoordinateToModifyState), 0);
+    Answer(EngineAction::GetVideoRecordingState, 1);
+    SendMessageW(g_hMainWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    EXPECT_EQ(m_actions.Count(EngineAction::SetCoordinateToModifyState), 1);
+    EXPECT_EQ(m_actions.Count(EngineAction::SetCoordinateToModifyState, static_cast<int>(at)), 1);
+}
+
+// While a recording runs, a resize places its preview and overlays again, a minimise hides them,
+// and an H.264 recording's preview (the engine's own) follows the window too.
+TEST_F(CommandTest, TheRecordingFollowsTheMainWindowsSize) {
+    Start();
+    Answer(EngineAction::GetVideoRecordingState, 1);
+    for (int h264 : {0, 1}) {
+        Answer(EngineAction::IsH264Subtype, h264);
+        for (WPARAM kind : {WPARAM(SIZE_RESTORED), WPARAM(SIZE_MAXIMIZED), WPARAM(SIZE_MINIMIZED)}) {
+            m_actions.calls.clear();
+            SendMessageW(g_hMainWnd, WM_SIZE, kind, MAKELPARAM(800, 600));
+            std::vector<std::string> expected = {"ResizeVideoRecordStateDialog", "ShowRecordStatusDialogs"};
+            if (h264) expected.push_back("ResizePreview");
+            EXPECT_EQ(m_actions.Steps(), expected) << "h264 " << h264 << ", size kind " << kind;
+            EXPECT_EQ(m_actions.Count(EngineAction::ShowRecordStatusDialogs, static_cast<int>(kind)), 1);
+        }
+    }
+}
+
+// Closing the program during a recording finishes the recording first; an H.264 recording's AVI
+// is completed then, not left to the end of the process.
+TEST_F(CommandTest, ClosingDuringARecordingFinishesItFirst) {
+    Start();
+    Answer(EngineAction::GetVideoRecordingState, 1);
+    Answer(EngineAction::IsH264Subtype, 1);
+    m_actions.calls.clear();
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(m_actions.Steps(), (std::vector<std::string>{"StopVideoCapture", "StopH264Recording"}));
+}
+
 TEST_F(CommandTest, CodecNoticeRestartsThePreviewAfterTheBox) {
     Start();
     Command(128);

@@ -211,6 +211,38 @@ TEST_F(EngineWiringTest, TheFrameStorageDialogsStreamModeReachesTheEngine) {
     }
     DestroyWindow(dialog);
     xudialogs::ResetModelDialogStates();
+    manager->destroyFrameRequestThread();
+    manager->SetPreviewRunning(0);
+    manager->SetSelectedDeviceEnum(CameraNone);
+    g_eMagnetiteStreamMode = 0;
+}
+
+// The frame-storage camera stores its frames and sends one only when asked. Once it previews, the
+// engine's frame-request thread runs and waits for the camera's frame-ready reports.
+TEST_F(EngineWiringTest, TheFrameStorageCameraIsAskedForFramesOnceItPreviews) {
+    DShowManager* manager = DShowManager::GetInstance();
+    ASSERT_NE(manager, nullptr);
+    manager->SetSelectedDeviceEnum(CameraMagnetite);
+    manager->SetPreviewRunning(1);
+    g_eMagnetiteStreamMode = 1;
+    SetStorvikCallbacks();
+    EXPECT_TRUE(manager->FrameRequestThreadRunning());
+    bool waited = false;
+    for (int i = 0; i < 200 && !waited; ++i) {
+        waited = !ostrel_fakes::Calls("GetFrameReadyStatus").empty();
+        if (!waited) Sleep(10);
+    }
+    manager->destroyFrameRequestThread();
+    EXPECT_TRUE(waited) << "nobody waits for the camera's frame-ready reports";
+    EXPECT_FALSE(manager->FrameRequestThreadRunning());
+
+    // Another camera, or no preview: no thread.
+    for (int camera : {static_cast<int>(CameraAgate), static_cast<int>(CameraMagnetite)}) {
+        manager->SetSelectedDeviceEnum(camera);
+        manager->SetPreviewRunning(camera == CameraMagnetite ? 0 : 1);
+        SetStorvikCallbacks();
+        EXPECT_FALSE(manager->FrameRequestThreadRunning()) << camera;
+    }
     manager->SetPreviewRunning(0);
     manager->SetSelectedDeviceEnum(CameraNone);
     g_eMagnetiteStreamMode = 0;

@@ -166,6 +166,22 @@ TEST_F(SettingsDialogTest, TheStereoCamerasSaveFormatsFollowTheStillName) {
     g_iStereoSaveFormat = 0;
 }
 
+// A stereo camera selected after raw stills were chosen starts from BMP again: its still dialog
+// shows the format the files are written in.
+TEST_F(SettingsDialogTest, SelectingTheStereoCameraResetsItsSaveFormatToBmp) {
+    g_iStereoSaveFormat = 1;
+    g_eSelectedCamera = CameraMirel;
+    GetROIStateForSelectedDevice();
+    EXPECT_EQ(g_iStereoSaveFormat, 0);
+    m_engine.currentName = L"Y16";
+    m_engine.stills = {{L"Y16", 1280, 480}};
+    HWND dialog = Open(IDD_DLG_STILL_PIN_PROP_OV4682, StillPinProperyProc);
+    EXPECT_EQ(Selected(dialog, IDC_CBO_FORMAT), L".bmp format");
+    Click(dialog, IDC_BTN_SPP_CANCEL);
+    EXPECT_TRUE(Closed(dialog));
+    g_iStereoSaveFormat = 0;
+}
+
 TEST_F(SettingsDialogTest, VideoPinAppliesTheChosenStream) {
     g_eSelectedCamera = CameraRhyolite;
     m_engine.streams = {{L"H264", 1920, 1080, 30}, {L"H264", 3840, 2160, 15}, {L"MJPG", 640, 480, 60}};

@@ -295,6 +295,53 @@ TEST_F(MfgrabRecord, Bayer8RecordingGoesThroughMosaic8mfToTheSinkWriter) {
     EXPECT_EQ(SOURCEREADER_RELEASED, GetSourceReaderState());
 }
 
+// The host sends the Bayer page's values to the fresh object it makes for the recording, before
+// any reader exists; the recording's transform works with them. The camera's mosaic is the same
+// 2x2 block everywhere: a bright, a mid and a dark sample. Read as RGGB the bright one is red, read
+// as BGGR it is blue: the recorded YUY2 is reddish (V above U) or bluish (U above V).
+TEST_F(MfgrabRecord, ABayerRecordingCarriesThePagesValues) {
+    FakeCameraConfig& camera = AddMakerCamera(CameraAzuriteCH, {Fmt(kSubtypeBY8, 640, 480, 30, 1)});
+    camera.fill = [](BYTE* data, DWORD length, const mfgrab_fakes::FakeFormat& format, UINT64) {
+        for (DWORD i = 0; i < length; ++i) {
+            const bool evenRow = (i / format.width) % 2 == 0, evenColumn = (i % format.width) % 2 == 0;
+            data[i] = evenRow ? (evenColumn ? 200 : 50) : (evenColumn ? 50 : 10);
+        }
+    };
+    struct Row {
+        int32_t pixelOrder;
+        bool red;
+    } rows[] = {{0x20 /* RGGB */, true}, {0x30 /* BGGR */, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pixelOrder);
+        m_log = std::make_shared<FakeSinkLog>();
+        mfgrab_fakes::SetFakeSinkLog(m_log);
+        PrepareRecording(kSubtypeBY8, 640, 480, 30);
+        float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        // Corrections off, bilinear demosaicing.
+        ASSERT_EQ(S_OK, WMFSetBayerPropPageValue(BayerPropPageValue{0, 0, 0, 0, row.pixelOrder, 0x101, 5, 5, 5, identity}));
+        ASSERT_EQ(S_OK, Record(m_dir + L"\\bayer.mp4"));
+        ASSERT_TRUE(WaitForSamples(2));
+        int u = 0, v = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_log->mutex);
+            const std::vector<BYTE>& yuy2 = m_log->samples[0].bytes;
+            ASSERT_EQ(640u * 480u * 2u, yuy2.size());
+            const size_t middle = (240 * 640 + 320) * 2;  // Y0 U Y1 V of the pixel pair at the centre
+            u = yuy2[middle + 1];
+            v = yuy2[middle + 3];
+        }
+        if (row.red) {
+            EXPECT_GT(v, 128);
+            EXPECT_LT(u, 128);
+        } else {
+            EXPECT_GT(u, 128);
+            EXPECT_LT(v, 128);
+        }
+        EXPECT_EQ(S_OK, WMFStopVideoCapture());
+        EXPECT_EQ(S_OK, WMFDeInit());
+    }
+}
+
 TEST_F(MfgrabRecord, Yuy2At720pIsEncodedWithTheHighProfileAndTheFixedHeader) {
     AddMakerCamera(CameraAgate, {Fmt(MFVideoFormat_YUY2, 640, 480, 30, 1), Fmt(MFVideoFormat_YUY2, 1280, 720, 30, 1)});
     PrepareRecording(MFVideoFormat_YUY2, 1280, 720, 30);
@@ -425,6 +472,18 @@ TEST_F(MfgrabRecord, WithoutADeviceTheFailureDeletesNoFileItDidNotCreate) {
     EXPECT_EQ(std::vector<int>{SOURCEREADER_FAILED}, g_states);
     EXPECT_EQ(std::vector<int>{IDC_SOURCEREADER_ERROR}, g_commands);
     EXPECT_TRUE(FileExists(target));
+}
+
+// A set-up that fails before its first read (the camera lacks the chosen size) closes the camera
+// it opened: after the host's WMFDeInit no source of the camera is left alive.
+TEST_F(MfgrabRecord, ASetUpThatFailsBeforeReadingClosesTheCamera) {
+    auto state = AddMakerCamera(CameraAgate, {Fmt(MFVideoFormat_YUY2, 640, 480, 30, 1)}).state;
+    PrepareRecording(MFVideoFormat_YUY2, 1280, 720, 30);
+    EXPECT_EQ(MF_E_NO_MORE_TYPES, Record(m_dir + L"\\clip.mp4"));
+    EXPECT_EQ(SOURCEREADER_FAILED, GetSourceReaderState());
+    EXPECT_EQ(S_OK, WMFDeInit());
+    EXPECT_TRUE(PumpUntil([&] { return state->liveSources == 0; })) << "the camera is left open";
+    EXPECT_EQ(1, state->shutdowns.load());
 }
 
 TEST_F(MfgrabRecord, SixteenBitGreyGetsItsTransformByCamera) {

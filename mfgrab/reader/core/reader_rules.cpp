@@ -84,6 +84,13 @@ void BayerValueStore::Keep(const BayerPropPageValue& values) {
     if (values.colorCorrectionMatrix) std::memcpy(m_matrix->data(), values.colorCorrectionMatrix, sizeof(*m_matrix));
     m_values = values;
     m_values.colorCorrectionMatrix = m_matrix->data();
+    m_kept = true;
+}
+
+void BayerValueStore::Forget() {
+    ReleaseMatrix();
+    m_values = BayerPropPageValue{};
+    m_kept = false;
 }
 
 void BayerValueStore::ReleaseMatrix() {

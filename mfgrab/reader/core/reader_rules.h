@@ -123,8 +123,13 @@ public:
     // Frees the block: the next record gets a fresh zero-filled one.
     void ReleaseMatrix();
     const BayerPropPageValue& Values() const { return m_values; }
+    // A record was kept since the store began or was last emptied.
+    bool Kept() const { return m_kept; }
+    // Empties the store once a recording set-up has handed its record on.
+    void Forget();
 
 private:
+    bool m_kept = false;
     BayerPropPageValue m_values{};
     std::unique_ptr<std::array<float, kMatrixSize>> m_matrix;
 };

@@ -171,5 +171,21 @@ TEST(BayerValueStore, KeepsItsOwnZeroFilledMatrixUntilReleased) {
     for (size_t i = 0; i < BayerValueStore::kMatrixSize; ++i) EXPECT_EQ(0.0f, store.Values().colorCorrectionMatrix[i]);
 }
 
+// A record is kept until the recording set-up that uses it empties the store.
+TEST(BayerValueStore, KeepsARecordUntilForgotten) {
+    BayerValueStore store;
+    EXPECT_FALSE(store.Kept());
+    float given[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    store.Keep(BayerPropPageValue{1, 0, 1, 0, 0x20, 0x101, 5, 6, 7, given});
+    EXPECT_TRUE(store.Kept());
+    store.ReleaseMatrix();
+    EXPECT_TRUE(store.Kept()) << "the integers stay";
+    EXPECT_EQ(0x20, store.Values().pixelOrder);
+    store.Forget();
+    EXPECT_FALSE(store.Kept());
+    EXPECT_EQ(0, store.Values().pixelOrder);
+    EXPECT_EQ(nullptr, store.Values().colorCorrectionMatrix);
+}
+
 }  // namespace
 }  // namespace mfgrab

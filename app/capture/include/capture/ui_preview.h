@@ -111,6 +111,8 @@ void GetHIDClassInformation();
 void SetStillFormatFileExtension(const wchar_t* text);
 // Stores the still folder (at most 129 characters) and hands it to DShowManager.
 void SetStillPath(const wchar_t* folder);
+// The still folder the module keeps.
+const wchar_t* GetStillPath();
 // Model predicates on the preview device path (which they upper-case in place).
 int IsStorvikSelected();
 int IsMorvaneHDMISelected();

@@ -16,7 +16,10 @@ constexpr size_t kFolderChars = 260;      // folders are kept whole (a folder lo
 constexpr size_t kDevicePathChars = 130;  // the device path keeps at most 129 characters
 constexpr UINT_PTR kElapsedTimer = 122;
 constexpr UINT_PTR kStartFailureTimer = 123;
-constexpr UINT kStartFailureMs = 20000;
+// A start that failed is reported at once: the timer fires only after the messages the library
+// posted about the failure were handled, so a reason the library gives is the one shown, and the
+// general failure box follows only when it gave none.
+constexpr UINT kStartFailureMs = USER_TIMER_MINIMUM;
 constexpr WPARAM kIdVideoRecordStopped = 110;
 constexpr WPARAM kIdReenumerateDevice = 124;
 constexpr WPARAM kIdRecordingStop = 32820;

@@ -1,5 +1,7 @@
 #include "capture/source_reader_preview.h"
 
+#include <cwchar>
+
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture/ui_preview.h"
@@ -29,9 +31,19 @@ StorvikStreamModeCallback RegisteredStreamModeCallback() { return g_streamModeCa
 
 void SetStorvikCallbacks() {
     try {
+        // The engine keeps its own copy of the folder; the one the module keeps is handed on again.
+        wchar_t folder[130] = {};
+        wcsncpy_s(folder, GetStillPath(), _TRUNCATE);
+        SetStillPath(folder);
         DShowManager* manager = DShowManager::GetInstance();
-        if (manager && manager->GetSelectedCamera() == CameraMagnetite && UIPreview::IsPreviewRunning())
-            g_streamModeCallback = StorvikStreamModeCB;
+        if (!manager || manager->GetSelectedCamera() != CameraMagnetite || !UIPreview::IsPreviewRunning()) return;
+        g_streamModeCallback = StorvikStreamModeCB;
+        // The camera stores its frames and sends one only when asked: without the thread that
+        // asks, its preview never moves.
+        CreateFrameRequestThread();
+        wchar_t name[6] = {};
+        int width = 0, height = 0;
+        manager->GetCurrentStillFormat(name, &width, &height);
     } catch (...) {
         DebugMessage(1, L"SetStorvikCallbacks exception \r\n");
     }

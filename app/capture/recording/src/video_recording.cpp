@@ -15,6 +15,7 @@
 #include "capture/ui_preview.h"
 #include "capture/ui_seam.h"
 #include "capture/video_recording.h"
+#include "devices/devices.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel/camera_ids.h"
 #include "program_resource.h"
@@ -554,10 +555,10 @@ void EnableDisableMenuItem(int enable) {
         const UINT greyed = MF_BYCOMMAND | MF_DISABLED | MF_GRAYED;
         if (HMENU devices = GetSubMenu(bar, 1)) {
             const int items = GetMenuItemCount(devices);
-            for (int i = 0; i < items; ++i) {
-                EnableMenuItem(devices, ID_VIDEO_DEVICE_FIRST + i, state);
-                EnableMenuItem(devices, ID_AUDIO_DEVICE_FIRST + i, RutileSelected() ? greyed : state);
-            }
+            for (int i = 0; i < items; ++i) EnableMenuItem(devices, ID_VIDEO_DEVICE_FIRST + i, state);
+            const int audioItems = ostrel::devices::AudioMenuItemCount(DevicesClass::GetInstance()->GetAudioDeviceCount());
+            for (int j = 0; j < audioItems; ++j)
+                EnableMenuItem(devices, ID_AUDIO_DEVICE_FIRST + j, RutileSelected() ? greyed : state);
         }
         for (UINT id : {ID_OPTIONS_VIDEORENDERER, ID_OPTIONS_VIDEOCAPTUREPIN, ID_OPTIONS_VIDEOCAPTUREFILTER,
                         ID_OPTIONS_STILLCAPTUREPIN, ID_OPTIONS_FREEZEFRAME, ID_OPTIONS_FITTOWINDOW,

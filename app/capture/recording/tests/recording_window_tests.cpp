@@ -358,6 +358,57 @@ TEST_F(Recording, AStartThatFailsReportsWhenItsTimerExpires) {
     EXPECT_TRUE(Posted(ID_VIDEORECORD_STOPPED));
 }
 
+// A start that fails is reported at once, not after a long wait: with the library's own reason
+// when it gave one while failing (its report is handled first), else with the failure box.
+TEST_F(Recording, AStartThatFailsIsReportedAtOnceWithItsReason) {
+    struct Row {
+        int reportedState;  // 0: the library gave no reason
+        int stringId;
+    } rows[] = {{0, IDS_VIDEORECORDING_FAILED},
+                {12, IDS_VIDEORECORDING_INVALIDFILEPATH},
+                {10, IDS_VIDEORECORDING_NOTSUPPORTED}};
+    m_libraries.results["EngineInitializeVideoCapture"] = E_FAIL;
+    for (const Row& row : rows) {
+        m_ui.boxes.clear();
+        g_commands.clear();
+        ConfigureToStartVideoRecord();
+        ASSERT_NE(m_libraries.engineCallback, nullptr);
+        if (row.reportedState) m_libraries.engineCallback(static_cast<CaptureEngineState>(row.reportedState));
+        const DWORD end = GetTickCount() + 300;
+        while (m_ui.boxes.empty() && static_cast<int>(end - GetTickCount()) > 0) {
+            Pump();
+            Sleep(5);
+        }
+        ASSERT_EQ(m_ui.boxes.size(), 1u) << row.reportedState;
+        wchar_t expected[100] = {};
+        LoadStringW(GetModuleHandleW(nullptr), row.stringId, expected, 100);
+        EXPECT_EQ(m_ui.boxes[0].text, expected) << row.reportedState;
+        EXPECT_TRUE(Posted(ID_VIDEORECORD_STOPPED)) << row.reportedState;
+        // Nothing more follows for the same failure.
+        for (int i = 0; i < 10; ++i) {
+            Pump();
+            Sleep(5);
+        }
+        EXPECT_EQ(m_ui.boxes.size(), 1u) << row.reportedState;
+        UIVideoRecording::SetVideoRecordingState(0);
+    }
+}
+
+// The main window minimised during a recording stays minimised, and the overlays hide with it.
+TEST_F(Recording, AMinimisedMainWindowStaysMinimisedDuringARecording) {
+    StartEngineRecording();
+    m_libraries.engineCallback(static_cast<CaptureEngineState>(4));
+    ASSERT_NE(GetTimeOverlay(), nullptr);
+    ShowWindow(m_main, SW_MINIMIZE);
+    ResizeVideoRecordStateDialog();
+    UIVideoRecording::ShowRecordStatusDialogs(SIZE_MINIMIZED);
+    EXPECT_TRUE(IsIconic(m_main));
+    EXPECT_FALSE(IsWindowVisible(GetTimeOverlay()));
+    ShowWindow(m_main, SW_RESTORE);
+    UIVideoRecording::ShowRecordStatusDialogs(SIZE_RESTORED);
+    EXPECT_TRUE(IsWindowVisible(GetTimeOverlay()));
+}
+
 TEST_F(Recording, TheStopButtonPostsTheStopCommandInsideItsBoundsOnly) {
     StartEngineRecording();
     m_libraries.engineCallback(static_cast<CaptureEngineState>(4));

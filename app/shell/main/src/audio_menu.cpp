@@ -25,7 +25,7 @@ void AudioMenuDevice(int id) {
             return;
         }
         EnableMenuItem(g_hCaptureMenu, ID_CAPTURE_AUDIOCAPTUREPROPERTIES, MF_BYCOMMAND | MF_ENABLED);
-        for (int j = 0; j < devices->GetAudioDeviceCount(); ++j)
+        for (int j = 0; j < ostrel::devices::AudioMenuItemCount(devices->GetAudioDeviceCount()); ++j)
             CheckMenuItem(g_hDevicesMenu, ID_AUDIO_DEVICE_FIRST + j, MF_BYCOMMAND | MF_UNCHECKED);
         CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
 

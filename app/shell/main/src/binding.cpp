@@ -131,6 +131,8 @@ void GetROIStateForSelectedDevice() {
         DebugMessage(1, L"GetROIStateForSelectedDevice Nephrite\r\n");
         return;
     case CameraMirel:
+        // A new stereo camera starts from BMP stills, whatever the last one was set to save.
+        g_iStereoSaveFormat = 0;
         SetStillFormatFileExtension(L".bmp format");
         DebugMessage(1, L"GetROIStateForSelectedDevice Mirel\r\n");
         return;

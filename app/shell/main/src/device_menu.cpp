@@ -18,6 +18,9 @@ namespace {
 const wchar_t kH264Suffix[] = L"%s - H264";
 const wchar_t kMjpgSuffix[] = L"%s - MJPG/YUY2";
 
+static_assert(shell::kLastAudioCommand - shell::kFirstAudioCommand + 1 == ostrel::devices::kAudioMenuItems,
+              "one command per audio item");
+
 // The device names of a fresh enumeration; static: twenty names of 260 characters.
 DeviceNameList g_names;
 
@@ -93,8 +96,7 @@ void AddAudioDevicesToMenu() {
             int current = 0;
             devices->GetCurSelectAudioDeviceIndex(&current);
             DebugMessage(1, L" GetCurSelectAudioDeviceIndex = %d \r\n", current);
-            // Audio item j is command 1009 + j; the seventh would be the first video command.
-            const int shown = std::min(g_iAudioNameCount, shell::kLastAudioCommand - shell::kFirstAudioCommand + 1);
+            const int shown = ostrel::devices::AudioMenuItemCount(g_iAudioNameCount);
             for (int j = 0; j < shown; ++j) {
                 DebugMessage(1, L"%d audio Devicename %s\r\n", j + 1, g_names[j]);
                 AppendMenuW(g_hDevicesMenu, MF_STRING, ID_AUDIO_DEVICE_FIRST + j, g_names[j]);
@@ -113,7 +115,7 @@ void AddAudioDevicesToMenu() {
             EnableMenuItem(g_hCaptureMenu, ID_CAPTURE_AUDIOCAPTUREPROPERTIES, MF_BYCOMMAND | MF_GRAYED);
         }
         if (g_bRutileSelected) {
-            for (int j = 0; j < g_iAudioNameCount; ++j)
+            for (int j = 0; j < ostrel::devices::AudioMenuItemCount(g_iAudioNameCount); ++j)
                 EnableMenuItem(g_hDevicesMenu, ID_AUDIO_DEVICE_FIRST + j, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
             EnableMenuItem(g_hCaptureMenu, ID_CAPTURE_AUDIOCAPTUREPROPERTIES, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
         }

@@ -34,7 +34,8 @@ const char* const kNames[] = {
     "SetRecordingTechnique", "ConfigureToStartVideoRecord", "Configure_RutileForh264Recording",
     "CreateRecordingPropertyDialog", "DestroyRecordPreviewDialog", "SetIRWindowState", "EnableDisableMenuItem",
     "ShowRecordPreviewDialog", "SetSleepState", "DestroyRecordAfterResuming", "ReInitializeMediaFoundation", "SetMFBridgeTechnique",
-    "StopH264Recording", "ReportRecordingFailure", "EnableFitToWindow", "SetDeviceRemovedState",
+    "StopH264Recording", "ResizeVideoRecordStateDialog", "ShowRecordStatusDialogs", "SetCoordinateToModifyState",
+    "ResizePreview", "ReportRecordingFailure", "EnableFitToWindow", "SetDeviceRemovedState",
     "UpdateLEDControlDovran", "GeneralI2CDialog",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(EngineAction::Count),
@@ -43,6 +44,16 @@ static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(EngineAc
 int Unavailable(EngineAction action) {
     DebugMessage(1, L"%hs is not available in this build\r\n", NameOf(action));
     return 0;
+}
+
+// A placement step of the engine: 1 once it ran, 0 (and the trace line) without the engine.
+int OnEngine(DShowManager* manager, void (DShowManager::*step)(), const wchar_t* missingLine) {
+    if (!manager) {
+        DebugMessage(1, missingLine);
+        return 0;
+    }
+    (manager->*step)();
+    return 1;
 }
 
 // The preview counts as running: the source reader's while it is the one in use, else DirectShow's.
@@ -106,12 +117,7 @@ public:
             if (manager) manager->ApplyBayerPropPageValues();
             return 0;
         case EngineAction::ResizeChildWindowToCurRes:
-            if (!manager) {
-                DebugMessage(1, L"ResizeChildWindowToCurRes failed\r\n");
-                return 0;
-            }
-            manager->ResizeChildWindowToCurRes();
-            return 1;
+            return OnEngine(manager, &DShowManager::ResizeChildWindowToCurRes, L"ResizeChildWindowToCurRes failed\r\n");
         case EngineAction::BuildGraphandStartForSX3AfterTimeInterval:
             return manager ? manager->BuildGraphandStartForSX3AfterTimeInterval() : 0;
         case EngineAction::GetCurrentMFTechnique: return Preview::GetCurrentMFTechnique();
@@ -142,6 +148,13 @@ public:
         case EngineAction::DestroyRecordAfterResuming: UIVideoRecording::DestroyRecordAfterResuming(); return 0;
         case EngineAction::ReInitializeMediaFoundation: UIVideoRecording::ReInitializeMediaFoundation(); return 0;
         case EngineAction::StopH264Recording: ::StopH264Recording(); return 0;
+        case EngineAction::ResizeVideoRecordStateDialog: ::ResizeVideoRecordStateDialog(); return 0;
+        case EngineAction::ShowRecordStatusDialogs: UIVideoRecording::ShowRecordStatusDialogs(argument); return 0;
+        case EngineAction::SetCoordinateToModifyState:
+            ::SetCoordinateToModifyState(LOWORD(argument), HIWORD(argument));
+            return 0;
+        case EngineAction::ResizePreview:
+            return OnEngine(manager, &DShowManager::ResizePreview, L"ResizePreview failed\r\n");
         case EngineAction::ReportRecordingFailure:
             // As the library of the technique in use would report a failure.
             if (argument == 1)

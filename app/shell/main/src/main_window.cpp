@@ -12,6 +12,7 @@
 #include "hidctl.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
+#include "shell/engine_actions.h"
 #include "shell/shell.h"
 #include "shell_internal.h"
 #include "xuctl.h"
@@ -52,8 +53,14 @@ void OnSize(WPARAM kind) {
         if (g_bIRWindowMinimized) ShowWindow(g_hIRDataWnd, SW_RESTORE);
     }
     if (g_hStatusBar) SendMessageW(g_hStatusBar, WM_SIZE, SIZE_RESTORED, 0);
-    // While a recording runs, its own windows follow the main window (the recording module).
-    if (UIVideoRecording::GetVideoRecordingState()) return;
+    // While a recording runs, its preview and overlays follow the main window, are hidden while it
+    // is minimised, and an H.264 recording's preview (the engine's own) is placed again.
+    if (shell::Engine(shell::EngineAction::GetVideoRecordingState)) {
+        shell::Engine(shell::EngineAction::ResizeVideoRecordStateDialog);
+        shell::Engine(shell::EngineAction::ShowRecordStatusDialogs, static_cast<int>(kind));
+        if (shell::Engine(shell::EngineAction::IsH264Subtype)) shell::Engine(shell::EngineAction::ResizePreview);
+        return;
+    }
     if (g_eSelectedCamera == CameraRhyolite && !g_bRhyoliteMJPG) {
         UIPreview::ResizeSourceReaderPreview();
     } else if (DShowManager* manager = DShowManager::GetInstance()) {
@@ -69,8 +76,12 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     const int y = HIWORD(lParam);
     g_iXPos = x;
     g_iYPos = y;
-    if (!UIPreview::IsPreviewRunning() || UIVideoRecording::GetVideoRecordingState()) {
+    const int recording = shell::Engine(shell::EngineAction::GetVideoRecordingState);
+    if (!UIPreview::IsPreviewRunning() || recording) {
         DebugMessage(1, L"Ostrel WM_LBUTTONDOWN pressed\r\n");
+        // An H.264 recording's overlays sit on this window and let clicks through: a click on
+        // the stop overlay ends the recording.
+        if (recording) shell::Engine(shell::EngineAction::SetCoordinateToModifyState, static_cast<int>(MAKELONG(x, y)));
         return;
     }
     DShowManager* manager = DShowManager::GetInstance();
@@ -101,7 +112,12 @@ void OnDestroy() {
     DeleteObject(g_hBoldFont);
     g_hBoldFont = nullptr;
 
-    if (UIVideoRecording::GetVideoRecordingState()) UIVideoRecording::StopVideoCapture();
+    // A running recording is finished before anything it reads from goes away; the H.264
+    // recording's AVI is completed here, not left to the end of the process.
+    if (shell::Engine(shell::EngineAction::GetVideoRecordingState)) {
+        shell::Engine(shell::EngineAction::StopVideoCapture);
+        if (shell::Engine(shell::EngineAction::IsH264Subtype)) shell::Engine(shell::EngineAction::StopH264Recording);
+    }
 
     DShowManager* manager = DShowManager::GetInstance();
     if (manager && manager->GetSelectedCamera() == CameraMagnetite) {

@@ -147,7 +147,7 @@ void SelectRhyoliteMjpg(int id) {
 // The audio items follow the camera: the Rutile family records no sound.
 void UpdateAudioItems() {
     DevicesClass* devices = DevicesClass::GetInstance();
-    const int audioCount = devices->GetAudioDeviceCount();
+    const int audioCount = ostrel::devices::AudioMenuItemCount(devices->GetAudioDeviceCount());
     if (audioCount <= 0) return;
     if (g_bRutileSelected) {
         for (int j = 0; j < audioCount; ++j)

@@ -225,7 +225,7 @@ void InitializeApplication() {
         if (devices->HasCurVideoMoniker()) StartFirstPreview(devices);
 
         if (g_bRutileSelected)
-            for (int j = 0; j < devices->GetAudioDeviceCount(); ++j)
+            for (int j = 0; j < ostrel::devices::AudioMenuItemCount(devices->GetAudioDeviceCount()); ++j)
                 EnableMenuItem(g_hDevicesMenu, ID_AUDIO_DEVICE_FIRST + j, MF_BYCOMMAND | MF_GRAYED);
 
         UIVideoRecording::InitializeMediaFoundation();

@@ -14,5 +14,6 @@ int GetDeviceStateRhyolite();
 using StorvikStreamModeCallback = void (*)(int mode);
 // The callback registered for the frame-storage camera's dialog (null when none is).
 StorvikStreamModeCallback RegisteredStreamModeCallback();
-// Registers StorvikStreamModeCB while the frame-storage camera previews.
+// Hands the still folder to the engine again and, while the frame-storage camera previews,
+// registers StorvikStreamModeCB, starts its frame-request thread and reads its still format.
 void SetStorvikCallbacks();

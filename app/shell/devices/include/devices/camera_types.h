@@ -74,4 +74,12 @@ int VideoEntriesFor(const wchar_t* path, const wchar_t* name);
 int AudioEntriesFor(bool hasWaveInId, const wchar_t* name);
 inline bool EntriesFit(int used, int needed, int capacity) { return needed > 0 && used + needed <= capacity; }
 
+// The audio items of the Devices menu: audio entry j is command 1009 + j, and only six commands
+// come before the first video item's (1015), so the menu shows at most six audio devices. Every
+// loop over the audio items runs over this many, never over the audio list's length.
+constexpr int kAudioMenuItems = 6;
+constexpr int AudioMenuItemCount(int audioDevices) {
+    return audioDevices < 0 ? 0 : audioDevices < kAudioMenuItems ? audioDevices : kAudioMenuItems;
+}
+
 }  // namespace ostrel::devices

@@ -59,6 +59,10 @@ enum class EngineAction {
     ReInitializeMediaFoundation,
     SetMFBridgeTechnique,       // argument: the technique, into the Media Foundation bridge
     StopH264Recording,
+    ResizeVideoRecordStateDialog,  // the recording's overlays and preview follow the main window
+    ShowRecordStatusDialogs,    // argument: the WM_SIZE kind (SIZE_MINIMIZED hides them)
+    SetCoordinateToModifyState, // argument: MAKELONG(x, y) of a click on the main window
+    ResizePreview,              // the capture engine's preview placement
     ReportRecordingFailure,     // the state callback, as if the recording library had failed;
                                 // argument: the technique in use
     EnableFitToWindow,
