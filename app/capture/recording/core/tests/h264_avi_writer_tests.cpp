@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,3 +186,32 @@ TEST_F(Muxer, WritesNeverOverlapACloseOrAnOpen) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(recording_test::ProbeAvi(PathOf("stress" + std::to_string(i) + ".avi")).read);
 #endif
 }
+
+#ifndef _WIN32
+// The stream's time base is one frame period of the rate the recording was opened with, so a
+// player shows a 25 or 60 fps recording at its own speed; read back by ffprobe at rates other
+// than the common 30.
+TEST_F(Muxer, TheStreamCountsInFramePeriodsOfTheOpenedRate) {
+    for (int fps : {25, 60}) {
+        SCOPED_TRACE(fps);
+        // A clock that moves one frame period of this rate per packet.
+        auto ticks = std::make_shared<int64_t>(0);
+        H264AviWriter writer([ticks, fps] { return 1000 + (*ticks)++ * 1000 / fps; });
+        const std::string path = PathOf("rate" + std::to_string(fps) + ".avi");
+        ASSERT_EQ(writer.Open(path, 48, 32, fps), MuxerOpenResult::Opened);
+        for (const Bytes& s : m_samples) writer.Write(s.data(), s.size());
+        EXPECT_TRUE(writer.Close());
+        EXPECT_EQ(recording_test::ProbeVideoStream(path, "time_base"), "1/" + std::to_string(fps));
+        EXPECT_EQ(recording_test::ProbeVideoStream(path, "r_frame_rate"), std::to_string(fps) + "/1");
+        EXPECT_EQ(recording_test::ProbeVideoStream(path, "width"), "48");
+        EXPECT_EQ(recording_test::ProbeVideoStream(path, "height"), "32");
+        const auto probed = recording_test::ProbeAvi(path);
+        ASSERT_EQ(probed.packets.size(), 8u);
+        // The first packet after an open counts 1, each one after it one period more (the AVI
+        // reader gives the file's first packet 0, whatever it was written with).
+        for (size_t i = 1; i < probed.packets.size(); ++i) {
+            EXPECT_EQ(probed.packets[i].dts, static_cast<long long>(i + 1)) << i;
+        }
+    }
+}
+#endif
