@@ -46,7 +46,6 @@ const TrackbarRange kTrackbars[] = {
     {14, 1599, 0, 15},   {14, 1595, 10, 96},  // Jasper
     {15, 1921, 0, 5},    {15, 1937, 1, 60},   // Iolite colour kill, exposure compensation
     {16, 1523, 0, 1022}, {16, 1620, 0, 895},  {16, 1621, 0, 895}, {16, 1622, 0, 895},  // Unakite
-    {18, 2284, 0, 255},                       // Sodalite lens position
     {20, 2001, 0, 15},   {20, 1978, 10, 96},  // Quartzite
     {29, 2101, 1, 10},                        // Realgar average brightness
     {30, 2125, 0, 5},                         // Jadeite colour kill
