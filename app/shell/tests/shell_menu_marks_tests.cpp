@@ -10,7 +10,9 @@
 #include <map>
 #include <vector>
 
+#include "capture/engine_globals.h"
 #include "engine_actions_double.h"
+#include "ostrel/camera_enum.h"
 #include "shell/app_globals.h"
 #include "command_fixture.h"
 
