@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -436,6 +437,13 @@ TEST(BuilderChains, OnlyTheNoneBuilderHasNoChain) {
     EXPECT_EQ(graph.failureLines.size(), 1u);
 }
 
+// The calls of each part, one after the other.
+Calls Join(std::initializer_list<Calls> parts) {
+    Calls all;
+    for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 // Each camera family's graph as its builder is described in words (which filter, which pin into
 // which), one case per family and format a user meets, written out here rather than taken from the
 // chains: a chain row that renders from the wrong pin or names the wrong filter shows here.
@@ -453,6 +461,21 @@ TEST(BuilderChains, EachCameraFamilysGraphAsDescribed) {
     BuilderArgs garnetColour = CameraArgs(CameraGarnet, VideoFormat_UYVY);
     garnetColour.irRgbMode = 2;
     const std::string still = "render stillpin stillgrabber null video";
+    // mono8ds before the Smart Tee and the deinterlacer after it, into the main renderer.
+    const Calls kMono8ThroughSmartTee = {
+        Create(FilterClass::Mono8, "transform"), "add transform \"mono8ds\"", "render capturepin - transform video",
+        "findpin transform 0 -> transform.out", "render transform.out - smarttee",
+        "findpin smarttee 1 -> smarttee.preview", "add deinterlacer \"Zelkor Deinterlace Filter\"",
+        "render smarttee.preview - deinterlacer", "findpin deinterlacer 0 -> deinterlacer.out",
+        "render deinterlacer.out - renderer"};
+    // The Garnet camera's colour branch into the main renderer, and its still.
+    const Calls kGarnetColour = {
+        Create(FilterClass::GarnetColour, "garnetcolour"), "add garnetcolour \"IRandRGB Transform Filters\"",
+        "findpin garnetcolour 0 -> colour.out", "findpin tee 0 -> tee.out2", "render tee.out2 - garnetcolour video",
+        Create(FilterClass::Deinterlacer, "deinterlacerRGB"), "add deinterlacerRGB \"Deinterlace Filter for RGB\"",
+        "findpin deinterlacerRGB 0 -> deinterlacerRGB.out", "render colour.out - deinterlacerRGB video",
+        "render deinterlacerRGB.out - renderer video"};
+    const Calls kGarnetStill = {"add stillgrabber \"SampleGrabber\"", still};
     const Case cases[] = {
         {"MJPG on a camera of the generic transform builder: the AVI decompressor after the Smart Tee",
          Builder::TransformFilter, avi,
@@ -476,36 +499,19 @@ TEST(BuilderChains, EachCameraFamilysGraphAsDescribed) {
           "add stillgrabber \"SampleGrabber\"", still}},
         {"Spinel Y8: mono8ds before the Smart Tee, the deinterlacer after it", Builder::Rhodonite,
          CameraArgs(CameraSpinel, VideoFormat_Y8),
-         {Create(FilterClass::Mono8, "transform"), "add transform \"mono8ds\"", "render capturepin - transform video",
-          "findpin transform 0 -> transform.out", "render transform.out - smarttee",
-          "findpin smarttee 1 -> smarttee.preview", "add deinterlacer \"Zelkor Deinterlace Filter\"",
-          "render smarttee.preview - deinterlacer", "findpin deinterlacer 0 -> deinterlacer.out",
-          "render deinterlacer.out - renderer", still}},
+         Join({kMono8ThroughSmartTee, {still}})},
         {"Dolomite Y8: as the Spinel, with the still grabber added before the still", Builder::RAW10Devices,
          CameraArgs(CameraDolomite, VideoFormat_Y8),
-         {Create(FilterClass::Mono8, "transform"), "add transform \"mono8ds\"", "render capturepin - transform video",
-          "findpin transform 0 -> transform.out", "render transform.out - smarttee",
-          "findpin smarttee 1 -> smarttee.preview", "add deinterlacer \"Zelkor Deinterlace Filter\"",
-          "render smarttee.preview - deinterlacer", "findpin deinterlacer 0 -> deinterlacer.out",
-          "render deinterlacer.out - renderer", "add stillgrabber \"SampleGrab\"", still}},
+         Join({kMono8ThroughSmartTee, {"add stillgrabber \"SampleGrab\"", still}})},
         {"Garnet mode 1: IR to the IR data window, colour to the main window", Builder::Garnet, garnetBoth,
-         {Create(FilterClass::IRSplit, "irsplit"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee",
+         Join({{Create(FilterClass::IRSplit, "irsplit"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee",
           "add irsplit \"IRandRGBTransformFilter\"", "findpin irsplit 0 -> transform.out", "findpin tee 0 -> tee.out",
           Engine(EngineStep::EVRForRGB), "render tee.out - irsplit", "add deinterlacer \"Deinterlace Filter for IR\"",
           "findpin deinterlacer 0 -> deinterlacer.out", "render transform.out - deinterlacer",
-          "render deinterlacer.out - renderer2 video", Create(FilterClass::GarnetColour, "garnetcolour"),
-          "add garnetcolour \"IRandRGB Transform Filters\"", "findpin garnetcolour 0 -> colour.out",
-          "findpin tee 0 -> tee.out2", "render tee.out2 - garnetcolour video",
-          Create(FilterClass::Deinterlacer, "deinterlacerRGB"), "add deinterlacerRGB \"Deinterlace Filter for RGB\"",
-          "findpin deinterlacerRGB 0 -> deinterlacerRGB.out", "render colour.out - deinterlacerRGB video",
-          "render deinterlacerRGB.out - renderer video", "add stillgrabber \"SampleGrabber\"", still}},
+          "render deinterlacer.out - renderer2 video"}, kGarnetColour, kGarnetStill})},
         {"Garnet mode 2: the colour branch alone", Builder::Garnet, garnetColour,
-         {Create(FilterClass::IRSplit, "irsplit"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee",
-          Create(FilterClass::GarnetColour, "garnetcolour"), "add garnetcolour \"IRandRGB Transform Filters\"",
-          "findpin garnetcolour 0 -> colour.out", "findpin tee 0 -> tee.out2", "render tee.out2 - garnetcolour video",
-          Create(FilterClass::Deinterlacer, "deinterlacerRGB"), "add deinterlacerRGB \"Deinterlace Filter for RGB\"",
-          "findpin deinterlacerRGB 0 -> deinterlacerRGB.out", "render colour.out - deinterlacerRGB video",
-          "render deinterlacerRGB.out - renderer video", "add stillgrabber \"SampleGrabber\"", still}},
+         Join({{Create(FilterClass::IRSplit, "irsplit"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee"},
+               kGarnetColour, kGarnetStill})},
         {"Wulfenite 4440 x 2160: colour to the main window, IR through a deinterlacer to the IR window",
          Builder::Wulfenite, CameraArgs(CameraWulfenite, VideoFormat_Y16),
          {Create(FilterClass::WulfeniteRGB, "rgbview"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee",
