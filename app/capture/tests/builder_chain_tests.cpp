@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -434,4 +435,109 @@ TEST(BuilderChains, OnlyTheNoneBuilderHasNoChain) {
     EXPECT_EQ(RunBuilder(Builder::None, BuilderArgs{}, graph), 0);
     EXPECT_TRUE(graph.calls.empty());
     EXPECT_EQ(graph.failureLines.size(), 1u);
+}
+
+// The calls of each part, one after the other.
+Calls Join(std::initializer_list<Calls> parts) {
+    Calls all;
+    for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Each camera family's graph as its builder is described in words (which filter, which pin into
+// which), one case per family and format a user meets, written out here rather than taken from the
+// chains: a chain row that renders from the wrong pin or names the wrong filter shows here.
+TEST(BuilderChains, EachCameraFamilysGraphAsDescribed) {
+    struct Case {
+        const char* what;
+        Builder builder;
+        BuilderArgs args;
+        Calls expected;
+    };
+    BuilderArgs avi = Args(Node::AviDecompressor, L"AVI Decompressor Filter");
+    BuilderArgs sorethUyvy = Args(Node::AviDecompressor, L"AVI Decompressor Filter", true, VideoFormat_UYVY, 1);
+    BuilderArgs garnetBoth = CameraArgs(CameraGarnet, VideoFormat_UYVY);
+    garnetBoth.irRgbMode = 1;
+    BuilderArgs garnetColour = CameraArgs(CameraGarnet, VideoFormat_UYVY);
+    garnetColour.irRgbMode = 2;
+    const std::string still = "render stillpin stillgrabber null video";
+    // mono8ds before the Smart Tee and the deinterlacer after it, into the main renderer.
+    const Calls kMono8ThroughSmartTee = {
+        Create(FilterClass::Mono8, "transform"), "add transform \"mono8ds\"", "render capturepin - transform video",
+        "findpin transform 0 -> transform.out", "render transform.out - smarttee",
+        "findpin smarttee 1 -> smarttee.preview", "add deinterlacer \"Zelkor Deinterlace Filter\"",
+        "render smarttee.preview - deinterlacer", "findpin deinterlacer 0 -> deinterlacer.out",
+        "render deinterlacer.out - renderer"};
+    // The Garnet camera's colour branch into the main renderer, and its still.
+    const Calls kGarnetColour = {
+        Create(FilterClass::GarnetColour, "garnetcolour"), "add garnetcolour \"IRandRGB Transform Filters\"",
+        "findpin garnetcolour 0 -> colour.out", "findpin tee 0 -> tee.out2", "render tee.out2 - garnetcolour video",
+        Create(FilterClass::Deinterlacer, "deinterlacerRGB"), "add deinterlacerRGB \"Deinterlace Filter for RGB\"",
+        "findpin deinterlacerRGB 0 -> deinterlacerRGB.out", "render colour.out - deinterlacerRGB video",
+        "render deinterlacerRGB.out - renderer video"};
+    const Calls kGarnetStill = {"add stillgrabber \"SampleGrabber\"", still};
+    const Case cases[] = {
+        {"MJPG on a camera of the generic transform builder: the AVI decompressor after the Smart Tee",
+         Builder::TransformFilter, avi,
+         {"add avidec \"AVI Decompressor Filter\"", "render capturepin - smarttee video",
+          "findpin smarttee 1 -> smarttee.preview", "render smarttee.preview - avidec", "findpin avidec 0 -> transform.out",
+          still, "render transform.out - renderer"}},
+        {"Dovran UYVY: the AVI decompressor on the Smart Tee behind the preview grabber", Builder::SorethCamera,
+         sorethUyvy,
+         {"add avidec \"AVI Decompressor Filter\"", "render grabberout - smarttee video",
+          "findpin smarttee 1 -> smarttee.preview", "render smarttee.preview - avidec video", still,
+          "render avidec - renderer video"}},
+        {"Quartzite UYVY: the deinterlacer on the Smart Tee's preview", Builder::Quartzite,
+         CameraArgs(CameraQuartzite, VideoFormat_UYVY),
+         {"render capturepin - smarttee", "findpin smarttee 1 -> smarttee.preview",
+          "add deinterlacer \"Zelkor Deinterlace Filter\"", "findpin deinterlacer 0 -> transform.out",
+          "render smarttee.preview - deinterlacer video", "render transform.out - renderer", still}},
+        {"Magnetite MJPG: the decoder's output found before its input is connected", Builder::Magnetite,
+         CameraArgs(CameraMagnetite, VideoFormat_MJPG),
+         {"render capturepin - smarttee", "findpin smarttee 1 -> smarttee.preview", "add avidec \"AVI Decompressor\"",
+          "findpin avidec 0 -> transform.out", "render smarttee.preview - avidec video", "render transform.out - renderer",
+          "add stillgrabber \"SampleGrabber\"", still}},
+        {"Spinel Y8: mono8ds before the Smart Tee, the deinterlacer after it", Builder::Rhodonite,
+         CameraArgs(CameraSpinel, VideoFormat_Y8),
+         Join({kMono8ThroughSmartTee, {still}})},
+        {"Dolomite Y8: as the Spinel, with the still grabber added before the still", Builder::RAW10Devices,
+         CameraArgs(CameraDolomite, VideoFormat_Y8),
+         Join({kMono8ThroughSmartTee, {"add stillgrabber \"SampleGrab\"", still}})},
+        {"Garnet mode 1: IR to the IR data window, colour to the main window", Builder::Garnet, garnetBoth,
+         Join({{Create(FilterClass::IRSplit, "irsplit"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee",
+          "add irsplit \"IRandRGBTransformFilter\"", "findpin irsplit 0 -> transform.out", "findpin tee 0 -> tee.out",
+          Engine(EngineStep::EVRForRGB), "render tee.out - irsplit", "add deinterlacer \"Deinterlace Filter for IR\"",
+          "findpin deinterlacer 0 -> deinterlacer.out", "render transform.out - deinterlacer",
+          "render deinterlacer.out - renderer2 video"}, kGarnetColour, kGarnetStill})},
+        {"Garnet mode 2: the colour branch alone", Builder::Garnet, garnetColour,
+         Join({{Create(FilterClass::IRSplit, "irsplit"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee"},
+               kGarnetColour, kGarnetStill})},
+        {"Wulfenite 4440 x 2160: colour to the main window, IR through a deinterlacer to the IR window",
+         Builder::Wulfenite, CameraArgs(CameraWulfenite, VideoFormat_Y16),
+         {Create(FilterClass::WulfeniteRGB, "rgbview"), "add tee \"Infinite Tee Filter\"", "render capturepin - tee",
+          "add rgbview \"RGB TransformFilter\"", "findpin rgbview 0 -> transform.out", "findpin tee 0 -> tee.out",
+          Engine(EngineStep::WulfeniteRGBResolution), "render tee.out - rgbview", "render transform.out - renderer video",
+          Create(FilterClass::WulfeniteIR, "irview"), "add irview \"IR Transform Filters\"",
+          "findpin irview 0 -> ir.out", Engine(EngineStep::EVRForIR), "findpin tee 0 -> tee.out",
+          "render tee.out - irview video", Create(FilterClass::Deinterlacer, "deinterlacer"),
+          "add deinterlacer \"Deinterlace Filter for IR\"", Engine(EngineStep::WulfeniteIRResolution),
+          "render ir.out deinterlacer renderer2 video", still}},
+        {"Rutile UYVY: the deinterlacer on the Smart Tee's preview", Builder::RutileUSB,
+         CameraArgs(CameraRutile, VideoFormat_UYVY),
+         {Engine(EngineStep::ClearH264Subtype), "findpin smarttee 1 -> smarttee.preview",
+          "add deinterlacer \"Zelkor Deinterlace Filter\"", "findpin deinterlacer 0 -> transform.out",
+          "render capturepin - smarttee", "render smarttee.preview - deinterlacer", "render transform.out - renderer"}},
+        {"Rutile MJPG: the AVI decompressor on the Smart Tee's preview", Builder::RutileUSB,
+         CameraArgs(CameraRutile, VideoFormat_MJPG),
+         {Engine(EngineStep::ClearH264Subtype), "findpin smarttee 1 -> smarttee.preview",
+          "add avidec \"AVI Decompressor\"", "findpin avidec 0 -> transform.out", "render capturepin - smarttee",
+          "render smarttee.preview - avidec", "render transform.out - renderer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingGraph graph;
+        EXPECT_EQ(RunBuilder(c.builder, c.args, graph), 1);
+        EXPECT_EQ(graph.calls, c.expected);
+        EXPECT_EQ(graph.alerts, 0);
+    }
 }

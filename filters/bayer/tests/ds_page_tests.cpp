@@ -318,3 +318,31 @@ TEST_F(BayerPages, Ordinal1PagesHaveNoOuterUnknownAndAreDeletedByTheCaller) {
     EXPECT_EQ(page->GetOwner(), reinterpret_cast<IUnknown*>(static_cast<ostrel::dshow::INonDelegatingUnknown*>(page)));
     delete object;
 }
+
+// The three level sliders of both pages run from 1 to 9, read from the controls themselves, and
+// a drag to either end reaches the filter with that level.
+TEST_F(BayerPages, LevelSlidersRunFromOneToNine) {
+    for (const PageLibrary& lib : {kPage8, kPage10}) {
+        SCOPED_TRACE(lib.eightBit ? "mosaic8ds" : "mosaic10ds");
+        OpenPage p(lib);
+        ASSERT_EQ(p.activated, S_OK);
+        const struct {
+            int box, slider, number;
+            long property;
+        } levels[] = {{IDC_GAMMA_ENABLE, IDC_GAMMA_SLIDER, IDC_GAMMA_VALUE, BayerProperty_Gamma},
+                      {IDC_CONTRAST_ENABLE, IDC_CONTRAST_SLIDER, IDC_CONTRAST_VALUE, BayerProperty_Contrast},
+                      {IDC_BLACK_ENABLE, IDC_BLACK_SLIDER, IDC_BLACK_VALUE, BayerProperty_BlackLevel}};
+        for (const auto& l : levels) {
+            SCOPED_TRACE(l.slider);
+            EXPECT_EQ(SendDlgItemMessageW(p.dialog, l.slider, TBM_GETRANGEMIN, 0, 0), 1);
+            EXPECT_EQ(SendDlgItemMessageW(p.dialog, l.slider, TBM_GETRANGEMAX, 0, 0), 9);
+            p.Check(l.box, true);
+            p.Slide(l.slider, 9);
+            EXPECT_EQ(p.Get(l.property), std::make_pair(9L, 1L));
+            EXPECT_EQ(p.Text(l.number), L"9");
+            p.Slide(l.slider, 1);
+            EXPECT_EQ(p.Get(l.property), std::make_pair(1L, 1L));
+            EXPECT_EQ(p.Text(l.number), L"1");
+        }
+    }
+}

@@ -62,4 +62,13 @@ inline ProbedFile ProbeAvi(const std::string& path) {
     return probed;
 }
 
+// One entry of the video stream as ffprobe reports it ("time_base", "r_frame_rate", "width", ...);
+// empty when the file cannot be read. path must not hold a single quote.
+inline std::string ProbeVideoStream(const std::string& path, const std::string& entry) {
+    std::string value = RunCapturing("ffprobe -v error -select_streams v:0 -show_entries stream=" + entry +
+                                     " -of default=noprint_wrappers=1:nokey=1 '" + path + "' 2>/dev/null");
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+    return value;
+}
+
 }  // namespace recording_test

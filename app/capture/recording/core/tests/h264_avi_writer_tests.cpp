@@ -3,9 +3,11 @@
 // file for the probe test that follows it (probe_avi.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,3 +191,35 @@ TEST_F(Muxer, WritesNeverOverlapACloseOrAnOpen) {
     }
 #endif
 }
+
+#ifndef _WIN32
+// The stream's time base is one frame period of the rate the recording was opened with, and a
+// packet's timestamp counts the periods since the first one, so a player shows a 25 or 60 fps
+// recording at its own speed and keeps the gap of frames the camera did not send. Read back by
+// ffprobe at rates other than the common 30.
+TEST_F(Muxer, TheStreamCountsInFramePeriodsOfTheOpenedRate) {
+    // The periods at which the eight samples arrive: three frames missing after the fourth.
+    const int64_t arrivals[] = {0, 1, 2, 3, 7, 8, 9, 10};
+    for (int fps : {25, 60}) {
+        SCOPED_TRACE(fps);
+        // Milliseconds as the clock gives them, rounded up to the first millisecond of the period.
+        auto next = std::make_shared<size_t>(0);
+        H264AviWriter writer([next, fps, &arrivals] {
+            const int64_t period = arrivals[std::min<size_t>((*next)++, 7)];
+            return 1000 + (period * 1000 + fps - 1) / fps;
+        });
+        const std::string path = PathOf("rate" + std::to_string(fps) + ".avi");
+        ASSERT_EQ(writer.Open(path, 48, 32, fps), MuxerOpenResult::Opened);
+        for (const Bytes& s : m_samples) writer.Write(s.data(), s.size());
+        EXPECT_TRUE(writer.Close());
+        EXPECT_EQ(recording_test::ProbeVideoStream(path, "time_base"), "1/" + std::to_string(fps));
+        EXPECT_EQ(recording_test::ProbeVideoStream(path, "r_frame_rate"), std::to_string(fps) + "/1");
+        const auto probed = recording_test::ProbeAvi(path);
+        ASSERT_EQ(probed.packets.size(), 8u);
+        // The first packet counts 1 (which the AVI reader gives back as the file's first, 0), the
+        // next ones follow on, and the gap stays.
+        const long long expected[] = {0, 2, 3, 4, 7, 8, 9, 10};
+        for (size_t i = 0; i < probed.packets.size(); ++i) EXPECT_EQ(probed.packets[i].dts, expected[i]) << i;
+    }
+}
+#endif
