@@ -121,12 +121,13 @@ inside() {
 phase "run command (bash scripts/run.sh)"
 inside 'cd /root/ostrel && exec setsid bash scripts/run.sh' </dev/null >"$logs/run.log" 2>&1 &
 run_pid=$!
-for _ in $(seq 1 3600); do
+# A cold build on a busy machine can take long: wait as long as the run command keeps going.
+for _ in $(seq 1 "${OSTREL_CLEAN_ROOM_BUILD_LIMIT:-14400}"); do
   grep -q "^Ostrel runs in the Wine prefix" "$logs/run.log" && break
   kill -0 "$run_pid" 2>/dev/null || { tail -n 40 "$logs/run.log"; fail "the run command ended before starting Ostrel (log: $logs/run.log)"; }
   sleep 1
 done
-grep -q "^Ostrel runs in the Wine prefix" "$logs/run.log" || fail "the run command did not start Ostrel within an hour"
+grep -q "^Ostrel runs in the Wine prefix" "$logs/run.log" || fail "the run command did not start Ostrel within ${OSTREL_CLEAN_ROOM_BUILD_LIMIT:-14400} s"
 took "installing and building"
 phase "the Ostrel window"
 # The window is up when a window named "Ostrel" shows; the picture moves when two screenshots a
