@@ -1,0 +1,49 @@
+// 256-bit AVX2 lanes, the operations of lanes_sse.h in twice the width. Unpacks and packs work
+// within each 128-bit half; PackOrder and StoreInterleaved move the halves so that the kernels'
+// results come out in byte order. Unnamed namespace: each file that includes this keeps its own
+// copy, compiled for its own instruction set.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace {
+
+struct Lanes {
+    using V = __m256i;
+    static constexpr int kBytes = 32;
+    static V Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static V Zero() { return _mm256_setzero_si256(); }
+    static V Set8(int8_t v) { return _mm256_set1_epi8(v); }
+    static V Set16(int16_t v) { return _mm256_set1_epi16(v); }
+    static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+    static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
+    template <int n> static V Slli16(V v) { return _mm256_slli_epi16(v, n); }
+    template <int n> static V Srli16(V v) { return _mm256_srli_epi16(v, n); }
+    template <int imm> static V ShuffleWords(V v) {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, imm), imm);
+    }
+    static V PackUs16(V a, V b) { return _mm256_packus_epi16(a, b); }
+    static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+    static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+    static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
+    static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+    static void PackOrder(V a, V b, V& lo, V& hi) {
+        lo = _mm256_permute2x128_si256(a, b, 0x20);
+        hi = _mm256_permute2x128_si256(a, b, 0x31);
+    }
+    static void StoreInterleaved(void* p, V o0, V o1, V o2, V o3) {
+        auto* out = static_cast<__m256i*>(p);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(o0, o1, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(o2, o3, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(o0, o1, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(o2, o3, 0x31));
+    }
+};
+
+}  // namespace

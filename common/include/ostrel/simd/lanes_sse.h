@@ -1,0 +1,54 @@
+// 128-bit lanes for the kernel files built for SSE2 and SSE4.1. The byte and word operations the
+// pixel kernels share, named the same in every width, so one kernel body serves each level.
+// Unnamed namespace: each file that includes this keeps its own copy, compiled for its own
+// instruction set.
+#pragma once
+
+#ifdef __SSE4_1__
+#include <smmintrin.h>
+#else
+#include <emmintrin.h>
+#endif
+
+#include <cstdint>
+
+namespace {
+
+struct Lanes {
+    using V = __m128i;
+    static constexpr int kBytes = 16;
+    static V Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Store(void* p, V v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Set8(int8_t v) { return _mm_set1_epi8(v); }
+    static V Set16(int16_t v) { return _mm_set1_epi16(v); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+    static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
+    template <int n> static V Slli16(V v) { return _mm_slli_epi16(v, n); }
+    template <int n> static V Srli16(V v) { return _mm_srli_epi16(v, n); }
+    template <int imm> static V ShuffleWords(V v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, imm), imm); }
+    static V PackUs16(V a, V b) { return _mm_packus_epi16(a, b); }
+    static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+    static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+    static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+    static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+    // Two vectors of consecutive words (a, then b) arranged so that PackUs16 of the pair gives
+    // the bytes in their order: nothing to do in one 128-bit lane.
+    static void PackOrder(V a, V b, V& lo, V& hi) {
+        lo = a;
+        hi = b;
+    }
+    // Four vectors from the in-lane interleave of two byte vectors, written out in byte order.
+    static void StoreInterleaved(void* p, V o0, V o1, V o2, V o3) {
+        auto* out = static_cast<__m128i*>(p);
+        _mm_storeu_si128(out, o0);
+        _mm_storeu_si128(out + 1, o1);
+        _mm_storeu_si128(out + 2, o2);
+        _mm_storeu_si128(out + 3, o3);
+    }
+};
+
+}  // namespace
