@@ -29,6 +29,9 @@ struct Lanes {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, imm), imm);
     }
     static V PackUs16(V a, V b) { return _mm256_packus_epi16(a, b); }
+    static V InterleaveOrder(V v) { return _mm256_permute4x64_epi64(v, 0xD8); }
+    static V Srli16By(V v, int n) { return _mm256_srli_epi16(v, n); }
+    static V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
     static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }

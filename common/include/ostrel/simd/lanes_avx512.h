@@ -37,6 +37,9 @@ struct Lanes {
         return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(v, imm), imm);
     }
     static V PackUs16(V a, V b) { return _mm512_packus_epi16(a, b); }
+    static V InterleaveOrder(V v) { return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7), v); }
+    static V Srli16By(V v, int n) { return _mm512_srli_epi16(v, static_cast<unsigned>(n)); }
+    static V Add8(V a, V b) { return _mm512_add_epi8(a, b); }
     static V UnpackLo8(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm512_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm512_unpacklo_epi16(a, b); }

@@ -31,6 +31,11 @@ struct Lanes {
     template <int n> static V Srli16(V v) { return _mm_srli_epi16(v, n); }
     template <int imm> static V ShuffleWords(V v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, imm), imm); }
     static V PackUs16(V a, V b) { return _mm_packus_epi16(a, b); }
+    // Whole vectors arranged so that UnpackLo/UnpackHi of two of them give the first and the
+    // second half of their interleave in byte order: nothing to do in one 128-bit lane.
+    static V InterleaveOrder(V v) { return v; }
+    static V Srli16By(V v, int n) { return _mm_srli_epi16(v, n); }
+    static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
     static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }

@@ -1,0 +1,326 @@
+// Times every per-frame kernel at 1920x1080 on one thread, at each instruction-set level this
+// processor runs, beside its reference measured in the same run (OpenCV's and swscale's same
+// conversion, memcpy of the kernel's output), and prints the ratio (reference time / ours: above
+// 1 is ours faster) and whether the kernel's goal is met.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "avgrabds/yuv_packing.h"
+#include "bayer_core/bayer_properties.h"
+#include "bayer_core/image_processing8.h"
+#include "capture_core/still_convert.h"
+#include "frame_convert.h"
+#include "ostrel/simd_level.h"
+#include "ostrel_aux/kernels.h"
+#include "rgbirsplit/rgbir_split.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 1920;
+constexpr uint32_t kHeight = 1080;
+constexpr size_t kPixels = size_t{kWidth} * kHeight;
+
+// Median time of one call in milliseconds, over `runs` timed calls after a warm-up.
+double MedianMs(const std::function<void()>& work, int runs = 31) {
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::vector<uint8_t> Random(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v) b = static_cast<uint8_t>(rng());
+    return v;
+}
+
+// Buffers live for the whole run, so no row pays for first-touch page faults.
+std::vector<uint8_t>& Buffer(size_t n) {
+    static std::vector<std::unique_ptr<std::vector<uint8_t>>> buffers;
+    buffers.push_back(std::make_unique<std::vector<uint8_t>>(Random(n, static_cast<uint32_t>(buffers.size() + 1))));
+    return *buffers.back();
+}
+
+// A memcpy of `bytes`, the reference of the kernels that only move bytes about.
+std::function<void()> Memcpy(size_t bytes) {
+    std::vector<uint8_t>& from = Buffer(bytes);
+    std::vector<uint8_t>& to = Buffer(bytes);
+    return [&from, &to] { std::memcpy(to.data(), from.data(), from.size()); };
+}
+
+// swscale's same conversion at 1080p (point sampling: no scaling happens).
+std::function<void()> Swscale(AVPixelFormat in, AVPixelFormat out, int flags = SWS_POINT) {
+    SwsContext* context = sws_getContext(kWidth, kHeight, in, kWidth, kHeight, out, flags, nullptr, nullptr, nullptr);
+    std::vector<uint8_t>& src = Buffer(kPixels * 4);
+    std::vector<uint8_t>& dst = Buffer(kPixels * 4);
+    return [=, &src, &dst] {
+        uint8_t* srcPlanes[4] = {};
+        int srcStrides[4] = {};
+        uint8_t* dstPlanes[4] = {};
+        int dstStrides[4] = {};
+        const int inW = static_cast<int>(kWidth);
+        switch (in) {
+        case AV_PIX_FMT_NV12:
+            srcPlanes[0] = src.data(), srcStrides[0] = inW, srcPlanes[1] = src.data() + kPixels, srcStrides[1] = inW;
+            break;
+        case AV_PIX_FMT_YUV420P:
+        case AV_PIX_FMT_YUV422P:
+            srcPlanes[0] = src.data(), srcStrides[0] = inW;
+            srcPlanes[1] = src.data() + kPixels, srcStrides[1] = inW / 2;
+            srcPlanes[2] = src.data() + kPixels * 3 / 2, srcStrides[2] = inW / 2;
+            break;
+        default: srcPlanes[0] = src.data(), srcStrides[0] = inW * 2; break;
+        }
+        dstPlanes[0] = dst.data();
+        dstStrides[0] = out == AV_PIX_FMT_BGR24 ? inW * 3 : (out == AV_PIX_FMT_YUYV422 ? inW * 2 : inW * 4);
+        sws_scale(context, srcPlanes, srcStrides, 0, kHeight, dstPlanes, dstStrides);
+    };
+}
+
+std::function<void()> OpenCvConvert(int code, int rows, int cols, int type, int outType) {
+    auto in = std::make_shared<cv::Mat>(rows, cols, type);
+    cv::randu(*in, 0, 255);
+    auto out = std::make_shared<cv::Mat>(kHeight, kWidth, outType);
+    return [=] { cv::cvtColor(*in, *out, code); };
+}
+
+struct Reference {
+    std::string name;
+    std::function<void()> run;
+};
+
+// One kernel: the work at the level the dispatch holds, its goal as the least ratio to the first
+// reference, and further references printed for comparison.
+struct Row {
+    std::string name;
+    std::function<void()> ours;
+    double goalRatio;  // 0: no goal of its own (printed for comparison)
+    std::string goal;
+    std::vector<Reference> references;
+    std::function<void(ostrel::SimdLevel)> setLevel;  // null: the process-wide limit
+};
+
+std::vector<Row> Rows() {
+    std::vector<Row> rows;
+    const int w = static_cast<int>(kWidth), h = static_cast<int>(kHeight);
+
+    // Preview conversions.
+    auto preview = [&](const char* name, mfgrab::FrameKind kind, mfgrab::ConvertFrameFn convert, int cvCode, int cvRows,
+                       int cvType, AVPixelFormat swsFormat) {
+        const int32_t stride = mfgrab::DefaultStride(kind, kWidth);
+        std::vector<uint8_t>& src = Buffer(mfgrab::RequiredFrameBytes(kind, stride, kHeight));
+        std::vector<uint8_t>& dst = Buffer(kPixels * 4);
+        rows.push_back({name, [&src, &dst, convert, stride] {
+                            convert(dst.data(), static_cast<int32_t>(kWidth * 4), src.data(), stride, kWidth, kHeight);
+                        },
+                        1.0, ">= 1x OpenCV",
+                        {{"OpenCV cvtColor", OpenCvConvert(cvCode, cvRows, w, cvType, CV_8UC4)},
+                         {"swscale point", Swscale(swsFormat, AV_PIX_FMT_BGR0)}}});
+    };
+    using mfgrab::FrameKind;
+    preview("frame_convert YUY2 -> X8R8G8B8", FrameKind::YUY2, mfgrab::ConvertYUY2ToX8R8G8B8, cv::COLOR_YUV2BGRA_YUY2, h,
+            CV_8UC2, AV_PIX_FMT_YUYV422);
+    preview("frame_convert UYVY -> X8R8G8B8", FrameKind::UYVY, mfgrab::ConvertUYVYToX8R8G8B8, cv::COLOR_YUV2BGRA_UYVY, h,
+            CV_8UC2, AV_PIX_FMT_UYVY422);
+    preview("frame_convert NV12 -> X8R8G8B8", FrameKind::NV12, mfgrab::ConvertNV12ToX8R8G8B8, cv::COLOR_YUV2BGRA_NV12,
+            h * 3 / 2, CV_8UC1, AV_PIX_FMT_NV12);
+    {
+        std::vector<uint8_t>& src = Buffer(kPixels * 3);
+        std::vector<uint8_t>& dst = Buffer(kPixels * 4);
+        rows.push_back({"frame_convert RGB24 -> X8R8G8B8",
+                        [&src, &dst] {
+                            mfgrab::ConvertRGB24ToX8R8G8B8(dst.data(), kWidth * 4, src.data(), kWidth * 3, kWidth, kHeight);
+                        },
+                        1 / 1.5, "within 1.5x memcpy", {{"memcpy of the output", Memcpy(kPixels * 4)}}});
+    }
+
+    // The auxiliary filters' kernels.
+    {
+        using namespace ostrel::aux;
+        std::vector<uint8_t>& src = Buffer(kPixels * 2);
+        std::vector<uint8_t>& dst = Buffer(kPixels * 2);
+        const DeinterlaceGeometry yuy2{DeinterlaceLayout::Packed422, w, h, 16, w, h, 16};
+        const DeinterlaceGeometry i420{DeinterlaceLayout::Planar420, w, h, 12, w, h, 12};
+        rows.push_back({"DeinterlaceFrame YUY2 (weaveds)",
+                        [&src, &dst, yuy2] { DeinterlaceFrame(yuy2, src.data(), src.size(), dst.data(), dst.size()); },
+                        1 / 1.5, "within 1.5x memcpy", {{"memcpy of the output", Memcpy(kPixels * 2)}}});
+        rows.push_back({"DeinterlaceFrame I420 (weaveds)",
+                        [&src, &dst, i420] { DeinterlaceFrame(i420, src.data(), src.size(), dst.data(), dst.size()); },
+                        1 / 1.5, "within 1.5x memcpy", {{"memcpy of the output", Memcpy(kPixels * 3 / 2)}}});
+        const int outWidth = StereoOutputWidth(w);
+        std::vector<uint8_t>& stereo = Buffer(size_t(outWidth) * 2 * kHeight);
+        rows.push_back({"SplitStereo 16-bit (dualds)",
+                        [&src, &stereo, w, h, outWidth] {
+                            SplitStereo(src.data(), src.size(), 16, w, h, stereo.data(), stereo.size(), outWidth);
+                        },
+                        1 / 1.5, "within 1.5x memcpy", {{"memcpy of the output", Memcpy(kPixels * 4)}}});
+        rows.push_back({"Grey8ToYuy2 (mono8ds)",
+                        [&src, &dst, w, h] { Grey8ToYuy2(src.data(), kPixels, w, h, dst.data(), dst.size(), kWidth * 2); },
+                        1 / 1.5, "within 1.5x memcpy", {{"memcpy of the output", Memcpy(kPixels * 2)}}});
+        rows.push_back({"Grey12In16ToYuy2 (mono16ds)",
+                        [&src, &dst, w, h] {
+                            Grey12In16ToYuy2(src.data(), src.size(), w, h, dst.data(), dst.size(), kWidth * 2);
+                        },
+                        1 / 1.5, "within 1.5x memcpy", {{"memcpy of the output", Memcpy(kPixels * 2)}}});
+        // A combined frame: colour and IR lines alternating two to one.
+        std::vector<uint8_t>& frame = Buffer(kIrLinesPerFrame * kIrLineBytes + kColourLinesPerFrame * kColourLineBytes);
+        for (size_t line = 0, pos = 0; pos < frame.size(); ++line) {
+            const bool ir = line % 3 == 2;
+            frame[pos] = static_cast<uint8_t>(ir ? 1 : 0);
+            pos += ir ? kIrLineBytes : kColourLineBytes;
+        }
+        std::vector<uint8_t>& irLines = Buffer(kIrLinesPerFrame * kIrLineBytes);
+        rows.push_back({"CollectIrLines (irviewds)",
+                        [&frame, &irLines] { CollectIrLines(frame.data(), frame.size(), irLines.data(), irLines.size()); },
+                        1 / 1.5, "within 1.5x memcpy", {{"memcpy of the output", Memcpy(irLines.size())}}});
+    }
+
+    // avgrabds' packing.
+    for (bool is420 : {true, false}) {
+        const auto layout = is420 ? avgrabds::ChromaLayout::Planar420 : avgrabds::ChromaLayout::Planar422;
+        std::vector<uint8_t>& planar = Buffer(avgrabds::PlanarPictureBytes(layout, w, h));
+        std::vector<uint8_t>& yuyv = Buffer(kPixels * 2);
+        rows.push_back({is420 ? "avgrabds YUV420p -> YUYV" : "avgrabds YUV422p -> YUYV",
+                        [&planar, &yuyv, layout, w, h] {
+                            avgrabds::PackPlanarToYuyv(layout, planar.data(), planar.size(), w, h, yuyv.data(), yuyv.size());
+                        },
+                        1 / 1.5, "within 1.5x memcpy",
+                        {{"memcpy of the output", Memcpy(kPixels * 2)},
+                         {"swscale", Swscale(is420 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUYV422)}}});
+    }
+
+    // The still converters.
+    {
+        std::vector<uint8_t>& src = Buffer(kPixels * 2);
+        std::vector<uint8_t>& bgr = Buffer(kPixels * 3);
+        for (bool full : {false, true}) {
+            rows.push_back({full ? "still YUY2 -> BGR24 (full range)" : "still YUY2 -> BGR24 (video range)",
+                            [&src, &bgr, full] { capture::ConvertYUY2ToBGR24(src.data(), kWidth, kHeight, full, bgr.data()); },
+                            1.0, ">= 1x swscale",
+                            {{"swscale", Swscale(AV_PIX_FMT_YUYV422, AV_PIX_FMT_BGR24, SWS_POINT)}}});
+        }
+        std::vector<uint8_t>& raw12 = Buffer(capture::NeededRaw12(kWidth, kHeight));
+        std::vector<uint8_t>& yuy2 = Buffer(kPixels * 2);
+        rows.push_back({"still Raw12 -> YUY2",
+                        [&raw12, &yuy2] {
+                            capture::ConvertRaw12HighToYUY2(raw12.data(), raw12.size(), kWidth, kHeight, kWidth * 2, yuy2.data());
+                        },
+                        0.5, "within 2x memcpy", {{"memcpy of the output", Memcpy(kPixels * 2)}}});
+    }
+
+    // The RGB-IR split.
+    for (auto width : {rgbir::SampleWidth::Bits8, rgbir::SampleWidth::Bits10In16}) {
+        const bool bits8 = width == rgbir::SampleWidth::Bits8;
+        std::vector<uint8_t>& frame = Buffer(rgbir::FrameBytes(kWidth, kHeight, width));
+        std::vector<uint8_t>& bgr = Buffer(kPixels * 3);
+        rows.push_back({bits8 ? "rgbirsplit BGR 8-bit" : "rgbirsplit BGR 10-bit",
+                        [&frame, &bgr, width] { rgbir::ExtractBgr(frame.data(), width, kWidth, kHeight, bgr.data()); },
+                        0.5, "within 2x memcpy", {{"memcpy of the output", Memcpy(kPixels * 3)}}});
+        if (bits8) {
+            std::vector<uint8_t>& ir = Buffer(kPixels / 4);
+            rows.push_back({"rgbirsplit IR",
+                            [&frame, &ir, width] { rgbir::ExtractIr(frame.data(), width, kWidth, kHeight, ir.data()); },
+                            0.5, "within 2x memcpy", {{"memcpy of the output", Memcpy(kPixels / 4)}}});
+        }
+    }
+
+    // The Bayer core at each level it runs.
+    {
+        using namespace ostrel::bayer;
+        std::vector<uint8_t>& mosaic = Buffer(kPixels);
+        std::vector<uint8_t>& yuy2 = Buffer(kPixels * 2);
+        auto core = [&](int32_t method, bool stages) {
+            BayerDefaults defaults;
+            auto c = std::make_shared<ostrel::bayer8::CImageProcessing>(CoreBuild::DirectShow, defaults);
+            BayerPut(*c, BayerProperty_PixelOrder, BayerPixelOrder_RGGB, 1);
+            BayerPut(*c, method, 0, 1);
+            if (stages) {
+                float* m = c->ColorCorrectionMatrix();
+                const float matrix[9] = {1.2f, -0.1f, -0.1f, -0.05f, 1.1f, -0.05f, -0.1f, -0.1f, 1.2f};
+                std::copy(matrix, matrix + 9, m);
+                c->SetColorCorrectionMatrix(m);
+                BayerPut(*c, BayerProperty_ColorCorrection, 0, 1);
+                BayerPut(*c, BayerProperty_Gamma, 3, 1);
+                BayerPut(*c, BayerProperty_Contrast, 3, 1);
+                BayerPut(*c, BayerProperty_BlackLevel, 3, 1);
+            }
+            c->SetCurImgDimension(kWidth, kHeight);
+            return c;
+        };
+        auto run = [&mosaic, &yuy2](std::shared_ptr<ostrel::bayer8::CImageProcessing> c) {
+            return [c, &mosaic, &yuy2] { c->ConvertBY8ToYUY2(mosaic.data(), yuy2.data(), kWidth); };
+        };
+        auto level = [](std::shared_ptr<ostrel::bayer8::CImageProcessing> c) {
+            return [c](ostrel::SimdLevel l) { c->SelectSimd(SimdLevelRuns(l) ? l : SimdLevel::Plain); };
+        };
+        auto bilinear = core(BayerInterpolation_Bilinear, true);
+        rows.push_back({"Bayer bilinear, every stage", run(bilinear), 0.75, ">= 0.75x OpenCV demosaic",
+                        {{"OpenCV demosaic alone", OpenCvConvert(cv::COLOR_BayerBG2BGR, h, w, CV_8UC1, CV_8UC3)}},
+                        level(bilinear)});
+        auto nearest = core(BayerInterpolation_NearestNeighbour, false);
+        auto plainBilinear = core(BayerInterpolation_Bilinear, false);
+        rows.push_back({"Bayer nearest neighbour", run(nearest), 1.0, ">= 1x bilinear, stages off",
+                        {{"our bilinear, stages off", run(plainBilinear)}}, level(nearest)});
+    }
+    return rows;
+}
+
+}  // namespace
+
+int main() {
+    cv::setNumThreads(1);
+    std::vector<Row> rows = Rows();
+    std::printf("1920x1080, one thread, median of 31 calls; ratio = reference / ours (above 1: ours faster)\n");
+    std::printf("levels run here:");
+    for (ostrel::SimdLevel level : ostrel::kSimdLevels)
+        if (ostrel::ProcessorRunsSimdLevel(level)) std::printf(" %s", ostrel::SimdLevelName(level));
+    std::printf("\n\n");
+    int met = 0, notMet = 0;
+    for (Row& row : rows) {
+        std::vector<double> refs;
+        for (const Reference& ref : row.references) refs.push_back(MedianMs(ref.run));
+        std::printf("%s (goal: %s)\n", row.name.c_str(), row.goal.c_str());
+        for (size_t i = 0; i < refs.size(); ++i)
+            std::printf("  %-24s %8.3f ms\n", row.references[i].name.c_str(), refs[i]);
+        for (ostrel::SimdLevel level : ostrel::kSimdLevels) {
+            if (!ostrel::ProcessorRunsSimdLevel(level)) continue;
+            double ms;
+            if (row.setLevel) {
+                row.setLevel(level);
+                ms = MedianMs(row.ours);
+            } else {
+                ostrel::ScopedSimdLevelLimit limit(level);
+                ms = MedianMs(row.ours);
+            }
+            const double ratio = refs[0] / ms;
+            // The goals hold at the best level, and at AVX2 with AVX-512 switched off.
+            const bool judged = level == ostrel::BestProcessorSimdLevel() || level == ostrel::SimdLevel::Avx2;
+            const char* verdict = !judged ? "" : (ratio >= row.goalRatio ? "met" : "NOT met");
+            if (judged) (ratio >= row.goalRatio ? met : notMet)++;
+            std::printf("  ours %-19s %8.3f ms  ratio %6.2f", ostrel::SimdLevelName(level), ms, ratio);
+            for (size_t i = 1; i < refs.size(); ++i) std::printf("  (%s %.2f)", row.references[i].name.c_str(), refs[i] / ms);
+            std::printf("  %s\n", verdict);
+        }
+    }
+    std::printf("\ngoals met: %d, NOT met: %d (at the best level and at avx2)\n", met, notMet);
+    return 0;
+}
