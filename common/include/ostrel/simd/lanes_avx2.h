@@ -32,6 +32,14 @@ struct Lanes {
     static V InterleaveOrder(V v) { return _mm256_permute4x64_epi64(v, 0xD8); }
     static V Srli16By(V v, int n) { return _mm256_srli_epi16(v, n); }
     static V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
+    static V Set32(int32_t v) { return _mm256_set1_epi32(v); }
+    static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
+    static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
+    template <int n> static V Slli32(V v) { return _mm256_slli_epi32(v, n); }
+    static V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
+    static V QuotientTrunc(V x, float divisor) {
+        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(divisor)));
+    }
     static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
@@ -40,12 +48,10 @@ struct Lanes {
         lo = _mm256_permute2x128_si256(a, b, 0x20);
         hi = _mm256_permute2x128_si256(a, b, 0x31);
     }
-    static void StoreInterleaved(void* p, V o0, V o1, V o2, V o3) {
-        auto* out = static_cast<__m256i*>(p);
-        _mm256_storeu_si256(out, _mm256_permute2x128_si256(o0, o1, 0x20));
-        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(o2, o3, 0x20));
-        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(o0, o1, 0x31));
-        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(o2, o3, 0x31));
+    static void OrderInterleaved(V& o0, V& o1, V& o2, V& o3) {
+        const V a = _mm256_permute2x128_si256(o0, o1, 0x20), b = _mm256_permute2x128_si256(o2, o3, 0x20);
+        const V c = _mm256_permute2x128_si256(o0, o1, 0x31), d = _mm256_permute2x128_si256(o2, o3, 0x31);
+        o0 = a, o1 = b, o2 = c, o3 = d;
     }
 };
 

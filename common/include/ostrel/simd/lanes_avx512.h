@@ -40,6 +40,14 @@ struct Lanes {
     static V InterleaveOrder(V v) { return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7), v); }
     static V Srli16By(V v, int n) { return _mm512_srli_epi16(v, static_cast<unsigned>(n)); }
     static V Add8(V a, V b) { return _mm512_add_epi8(a, b); }
+    static V Set32(int32_t v) { return _mm512_set1_epi32(v); }
+    static V Add32(V a, V b) { return _mm512_add_epi32(a, b); }
+    static V Sub32(V a, V b) { return _mm512_sub_epi32(a, b); }
+    template <int n> static V Slli32(V v) { return _mm512_slli_epi32(v, n); }
+    static V Madd16(V a, V b) { return _mm512_madd_epi16(a, b); }
+    static V QuotientTrunc(V x, float divisor) {
+        return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(x), _mm512_set1_ps(divisor)));
+    }
     static V UnpackLo8(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm512_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm512_unpacklo_epi16(a, b); }
@@ -50,14 +58,13 @@ struct Lanes {
         hi = _mm512_permutex2var_epi64(a, _mm512_setr_epi64(2, 3, 6, 7, 10, 11, 14, 15), b);
     }
     // A 4 x 4 transpose of the 128-bit quarters.
-    static void StoreInterleaved(void* p, V o0, V o1, V o2, V o3) {
+    static void OrderInterleaved(V& o0, V& o1, V& o2, V& o3) {
         const V t0 = _mm512_shuffle_i64x2(o0, o1, 0x44), t1 = _mm512_shuffle_i64x2(o0, o1, 0xEE);
         const V t2 = _mm512_shuffle_i64x2(o2, o3, 0x44), t3 = _mm512_shuffle_i64x2(o2, o3, 0xEE);
-        auto* out = static_cast<uint8_t*>(p);
-        _mm512_storeu_si512(out, _mm512_shuffle_i64x2(t0, t2, 0x88));
-        _mm512_storeu_si512(out + 64, _mm512_shuffle_i64x2(t0, t2, 0xDD));
-        _mm512_storeu_si512(out + 128, _mm512_shuffle_i64x2(t1, t3, 0x88));
-        _mm512_storeu_si512(out + 192, _mm512_shuffle_i64x2(t1, t3, 0xDD));
+        o0 = _mm512_shuffle_i64x2(t0, t2, 0x88);
+        o1 = _mm512_shuffle_i64x2(t0, t2, 0xDD);
+        o2 = _mm512_shuffle_i64x2(t1, t3, 0x88);
+        o3 = _mm512_shuffle_i64x2(t1, t3, 0xDD);
     }
 };
 

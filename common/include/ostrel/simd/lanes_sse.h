@@ -36,6 +36,16 @@ struct Lanes {
     static V InterleaveOrder(V v) { return v; }
     static V Srli16By(V v, int n) { return _mm_srli_epi16(v, n); }
     static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
+    static V Set32(int32_t v) { return _mm_set1_epi32(v); }
+    static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
+    static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
+    template <int n> static V Slli32(V v) { return _mm_slli_epi32(v, n); }
+    static V Madd16(V a, V b) { return _mm_madd_epi16(a, b); }
+    // 32-bit lanes holding 0 .. 2^24 divided (correctly rounded in single precision, then
+    // truncated): the exact integer quotient for any divisor up to 2^24.
+    static V QuotientTrunc(V x, float divisor) {
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(divisor)));
+    }
     static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
@@ -46,14 +56,9 @@ struct Lanes {
         lo = a;
         hi = b;
     }
-    // Four vectors from the in-lane interleave of two byte vectors, written out in byte order.
-    static void StoreInterleaved(void* p, V o0, V o1, V o2, V o3) {
-        auto* out = static_cast<__m128i*>(p);
-        _mm_storeu_si128(out, o0);
-        _mm_storeu_si128(out + 1, o1);
-        _mm_storeu_si128(out + 2, o2);
-        _mm_storeu_si128(out + 3, o3);
-    }
+    // Four vectors from the in-lane interleave of four byte vectors (UnpackLo16 and UnpackHi16 of
+    // UnpackLo8, then of UnpackHi8) put in byte order: already so in one 128-bit lane.
+    static void OrderInterleaved(V&, V&, V&, V&) {}
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 // processor and the operating system run it.
 #include "ostrel/simd/lanes_avx2.h"
 #include "spans.h"
+#include "ostrel/simd/pack_body.h"
 #include "spans_body.h"
 
 namespace ostrel::aux::detail {
-const AuxSpans kAuxSpansAvx2 = {BlendEdgeSpan, BlendMiddleSpan, Grey8Span, Grey12In16Span, Stereo16Span};
+const AuxSpans kAuxSpansAvx2 = {BlendEdgeSpan, BlendMiddleSpan, GreyWithChromaSpan, Grey12In16Span, Stereo16Span};
 }  // namespace ostrel::aux::detail

@@ -31,18 +31,6 @@ size_t BlendMiddleSpan(const uint8_t* up, const uint8_t* self, const uint8_t* do
     return i;
 }
 
-size_t Grey8Span(const uint8_t* in, uint8_t* out, size_t pixels) {
-    const V chroma = Lanes::Set8(static_cast<int8_t>(0x80));
-    const V ordered = Lanes::InterleaveOrder(chroma);
-    size_t i = 0;
-    for (; i + kStep <= pixels; i += kStep) {
-        const V grey = Lanes::InterleaveOrder(Lanes::Load(in + i));
-        Lanes::Store(out + 2 * i, Lanes::UnpackLo8(grey, ordered));
-        Lanes::Store(out + 2 * i + kStep, Lanes::UnpackHi8(grey, ordered));
-    }
-    return i;
-}
-
 // Each word in, one word out: the order of the lanes never changes.
 size_t Grey12In16Span(const uint8_t* in, uint8_t* out, size_t pixels) {
     const V low = Lanes::Set16(0x00FF), chroma = Lanes::Set16(static_cast<int16_t>(0x8000));

@@ -1,0 +1,39 @@
+// The still converters in 128-bit lanes with SSSE3's byte shuffle. Built with -msse4.1; reached
+// only where the processor has it.
+#include <tmmintrin.h>
+
+#include <cstring>
+
+#include "ostrel/simd/lanes_sse.h"
+#include "ostrel/simd/pack_body.h"
+#include "still_spans.h"
+
+namespace {
+
+// Four B G R X pixels as twelve bytes.
+inline void StoreBgr24(uint8_t* out, __m128i bgrx) {
+    const __m128i bgr = _mm_shuffle_epi8(bgrx, _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bgr);
+    const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(bgr, 8));
+    std::memcpy(out + 8, &last, 4);
+}
+
+// Four groups a step from a 16-byte load, which stays inside the 3 * groups bytes.
+size_t Raw12HighSpan(const uint8_t* in, uint8_t* grey, size_t groups) {
+    const __m128i take = _mm_setr_epi8(0, 1, 3, 4, 6, 7, 9, 10, -1, -1, -1, -1, -1, -1, -1, -1);
+    size_t g = 0;
+    for (; 3 * g + 16 <= 3 * groups; g += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * g));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(grey + 2 * g), _mm_shuffle_epi8(bytes, take));
+    }
+    return g;
+}
+
+}  // namespace
+
+#include "still_body.h"
+
+namespace capture::detail {
+const StillSpans kStillSpansSse41 = {Packed422BgrSpan, InterleavedPairsSpan<true>, PlanarPairsSpan<true>, Raw12HighSpan,
+                                     GreyWithChromaSpan};
+}  // namespace capture::detail
