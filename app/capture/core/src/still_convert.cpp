@@ -16,7 +16,7 @@ size_t NoNv12Span(const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; 
 size_t NoI420Span(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; }
 size_t NoBytesSpan(const uint8_t*, uint8_t*, size_t) { return 0; }
 }  // namespace
-const StillSpans kStillSpansPlain = {NoBgrSpan, NoNv12Span, NoI420Span, NoBytesSpan, NoBytesSpan};
+const StillSpans kStillSpansPlain = {NoBgrSpan, NoNv12Span, NoI420Span, NoBytesSpan, NoBytesSpan, NoBytesSpan};
 ostrel::KernelTables<StillSpans> kStillSpanTables = {
     &kStillSpansPlain, OSTREL_SIMD_TABLE(kStillSpansSse2), OSTREL_SIMD_TABLE(kStillSpansSse41),
     OSTREL_SIMD_TABLE(kStillSpansAvx2), OSTREL_SIMD_TABLE(kStillSpansAvx512)};
@@ -120,6 +120,21 @@ void ConvertGrey8ToYUY2(const uint8_t* grey, uint32_t width, uint32_t height, ui
 void ConvertRaw12HighToYUY2(const uint8_t* in, size_t length, uint32_t width, uint32_t height, uint32_t strideBytes,
                             uint8_t* out) {
     const size_t pixels = size_t{width} * height;
+    // Unpadded rows of an even width from a whole stream: every group gives one YUY2 pair, with
+    // no grey picture in between.
+    if (width % 2 == 0 && strideBytes == size_t{width} * 2 && length / 3 >= pixels / 2) {
+        const size_t groups = pixels / 2;
+        const size_t done = Spans().raw12Yuy2(in, out, groups);
+        if (done != 0) {
+            for (size_t g = done; g < groups; ++g) {
+                out[4 * g] = in[3 * g];
+                out[4 * g + 1] = 128;
+                out[4 * g + 2] = in[3 * g + 1];
+                out[4 * g + 3] = 128;
+            }
+            return;
+        }
+    }
     Bytes grey = MakeStillBuffer(pixels);
     const size_t groups = std::min(length / 3, pixels / 2);
     const size_t done = Spans().raw12High(in, grey.data(), groups);

@@ -21,6 +21,8 @@ struct StillSpans {
     size_t (*i420Uyvy)(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, size_t pairs);
     // The first two bytes of each of `groups` 3-byte groups; returns the groups done.
     size_t (*raw12High)(const uint8_t* in, uint8_t* grey, size_t groups);
+    // (b0, 128, b1, 128) from each of `groups` 3-byte groups (b0, b1, b2); returns the groups done.
+    size_t (*raw12Yuy2)(const uint8_t* in, uint8_t* out, size_t groups);
     // Grey bytes to (grey, 128) pairs; returns the pixels done.
     size_t (*grey8)(const uint8_t* in, uint8_t* out, size_t pixels);
 };

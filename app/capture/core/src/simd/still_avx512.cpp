@@ -32,11 +32,25 @@ size_t Raw12HighSpan(const uint8_t* in, uint8_t* grey, size_t groups) {
     return g;
 }
 
+// Sixteen groups a step from 48 bytes read with a masked load.
+size_t Raw12Yuy2Span(const uint8_t* in, uint8_t* out, size_t groups) {
+    const __m512i take = ByteIndex([](int k) { return k / 4 * 3 + (k % 4) / 2; });
+    const __m512i chroma = _mm512_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m512i luma = _mm512_set1_epi16(0x00FF);
+    size_t g = 0;
+    for (; g + 16 <= groups; g += 16) {
+        const __m512i bytes = _mm512_maskz_loadu_epi8((__mmask64{1} << 48) - 1, in + 3 * g);
+        _mm512_storeu_si512(out + 4 * g,
+                            _mm512_or_si512(_mm512_and_si512(_mm512_permutexvar_epi8(take, bytes), luma), chroma));
+    }
+    return g;
+}
+
 }  // namespace
 
 #include "still_body.h"
 
 namespace capture::detail {
 const StillSpans kStillSpansAvx512 = {Packed422BgrSpan, InterleavedPairsSpan<true>, PlanarPairsSpan<true>,
-                                      Raw12HighSpan, GreyWithChromaSpan};
+                                      Raw12HighSpan, Raw12Yuy2Span, GreyWithChromaSpan};
 }  // namespace capture::detail

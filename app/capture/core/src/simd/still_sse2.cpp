@@ -10,6 +10,6 @@ size_t NoRaw12Span(const uint8_t*, uint8_t*, size_t) { return 0; }
 }  // namespace
 
 namespace capture::detail {
-const StillSpans kStillSpansSse2 = {NoBgrSpan, InterleavedPairsSpan<true>, PlanarPairsSpan<true>, NoRaw12Span,
-                                    GreyWithChromaSpan};
+const StillSpans kStillSpansSse2 = {NoBgrSpan, InterleavedPairsSpan<true>, PlanarPairsSpan<true>,
+                                    NoRaw12Span, NoRaw12Span, GreyWithChromaSpan};
 }  // namespace capture::detail
