@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +40,18 @@ struct Lanes {
     static V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
     static V QuotientTrunc(V x, float divisor) {
         return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(divisor)));
+    }
+    static V AvgU8(V a, V b) { return _mm256_avg_epu8(a, b); }
+    static V Select8(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
+    static V MinU16(V a, V b) { return _mm256_min_epu16(a, b); }
+    // Eight B G R X pixels as 24 bytes: shuffled within each half, the halves joined, six words
+    // stored.
+    static void StoreBgr24(uint8_t* out, V bgrx) {
+        const V order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                         0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+        const V joined =
+            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgrx, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0), joined);
     }
     static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }

@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +48,17 @@ struct Lanes {
     static V Madd16(V a, V b) { return _mm512_madd_epi16(a, b); }
     static V QuotientTrunc(V x, float divisor) {
         return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(x), _mm512_set1_ps(divisor)));
+    }
+    static V AvgU8(V a, V b) { return _mm512_avg_epu8(a, b); }
+    static V Select8(V mask, V a, V b) { return _mm512_ternarylogic_epi32(mask, a, b, 0xCA); }
+    static V MinU16(V a, V b) { return _mm512_min_epu16(a, b); }
+    // Sixteen B G R X pixels as 48 bytes, through VBMI's byte permute.
+    static void StoreBgr24(uint8_t* out, V bgrx) {
+        const V order = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                        62, 61, 60, 58, 57, 56, 54, 53, 52, 50, 49, 48, 46, 45, 44, 42,  //
+                                        41, 40, 38, 37, 36, 34, 33, 32, 30, 29, 28, 26, 25, 24, 22, 21,  //
+                                        20, 18, 17, 16, 14, 13, 12, 10, 9, 8, 6, 5, 4, 2, 1, 0);
+        _mm512_mask_storeu_epi8(out, (__mmask64{1} << 48) - 1, _mm512_permutexvar_epi8(order, bgrx));
     }
     static V UnpackLo8(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm512_unpackhi_epi8(a, b); }

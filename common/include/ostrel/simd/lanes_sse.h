@@ -11,6 +11,7 @@
 #endif
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +47,19 @@ struct Lanes {
     static V QuotientTrunc(V x, float divisor) {
         return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(divisor)));
     }
+    static V AvgU8(V a, V b) { return _mm_avg_epu8(a, b); }
+    // mask ? a : b, byte by byte (mask bytes all ones or all zeros).
+    static V Select8(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+#ifdef __SSE4_1__
+    static V MinU16(V a, V b) { return _mm_min_epu16(a, b); }
+    // Four B G R X pixels as twelve bytes.
+    static void StoreBgr24(uint8_t* out, V bgrx) {
+        const V bgr = _mm_shuffle_epi8(bgrx, _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bgr);
+        const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(bgr, 8));
+        std::memcpy(out + 8, &last, 4);
+    }
+#endif
     static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }

@@ -6,15 +6,6 @@
 
 namespace {
 
-// Eight B G R X pixels as 24 bytes: shuffled within each half, the halves joined, six words stored.
-inline void StoreBgr24(uint8_t* out, __m256i bgrx) {
-    const __m256i order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i joined =
-        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgrx, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(out), _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0), joined);
-}
-
 // Eight groups a step: the 24 bytes spread over the two halves, two bytes of each group kept.
 // The 32-byte load stays inside the 3 * groups bytes.
 size_t Raw12HighSpan(const uint8_t* in, uint8_t* grey, size_t groups) {

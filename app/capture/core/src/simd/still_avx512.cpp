@@ -14,12 +14,6 @@ __m512i ByteIndex(Index index) {
     return _mm512_load_si512(bytes);
 }
 
-// Sixteen B G R X pixels as 48 bytes.
-inline void StoreBgr24(uint8_t* out, __m512i bgrx) {
-    static const __m512i order = ByteIndex([](int k) { return k < 48 ? k / 3 * 4 + k % 3 : 0; });
-    _mm512_mask_storeu_epi8(out, (__mmask64{1} << 48) - 1, _mm512_permutexvar_epi8(order, bgrx));
-}
-
 // Sixteen groups a step from 48 bytes read with a masked load.
 size_t Raw12HighSpan(const uint8_t* in, uint8_t* grey, size_t groups) {
     const __m512i take = ByteIndex([](int k) { return k < 32 ? k / 2 * 3 + k % 2 : 0; });

@@ -1,6 +1,6 @@
 // The still converters' spans over a Lanes struct (ostrel/simd/lanes_*.h), included by each
-// level's file after its lanes and after its StoreBgr24 (one vector of B G R X pixels written as
-// B G R, three quarters of a vector of bytes).
+// level's file after its lanes (whose StoreBgr24 writes one vector of B G R X pixels as B G R,
+// three quarters of a vector of bytes).
 #pragma once
 
 #include <cstddef>
@@ -39,7 +39,7 @@ inline Bt601Words FullRangeWords(Lanes::V y, Lanes::V chroma) {
         const BgrxVectors p =
             fullRange ? PackBgrx(FullRangeWords(w.yLo, w.cLo), FullRangeWords(w.yHi, w.cHi))
                       : PackBgrx(Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo)), Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi)));
-        for (int i = 0; i < 4; ++i) StoreBgr24(out + 6 * k + i * kBgrBytes, p.v[i]);
+        for (int i = 0; i < 4; ++i) Lanes::StoreBgr24(out + 6 * k + i * kBgrBytes, p.v[i]);
     }
     return k;
 }

@@ -2,21 +2,11 @@
 // only where the processor has it.
 #include <tmmintrin.h>
 
-#include <cstring>
-
 #include "ostrel/simd/lanes_sse.h"
 #include "ostrel/simd/pack_body.h"
 #include "still_spans.h"
 
 namespace {
-
-// Four B G R X pixels as twelve bytes.
-inline void StoreBgr24(uint8_t* out, __m128i bgrx) {
-    const __m128i bgr = _mm_shuffle_epi8(bgrx, _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bgr);
-    const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(bgr, 8));
-    std::memcpy(out + 8, &last, 4);
-}
 
 // Four groups a step from a 16-byte load, which stays inside the 3 * groups bytes.
 size_t Raw12HighSpan(const uint8_t* in, uint8_t* grey, size_t groups) {
