@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -21,6 +22,7 @@ extern "C" {
 #include "avgrabds/yuv_packing.h"
 #include "bayer_core/bayer_properties.h"
 #include "bayer_core/image_processing8.h"
+#include "bench_core8.h"
 #include "capture_core/still_convert.h"
 #include "frame_convert.h"
 #include "ostrel/simd_level.h"
@@ -111,6 +113,10 @@ struct Reference {
 // One kernel: the work at the level the dispatch holds, its goal as the least ratio to the first
 // reference, and further references printed for comparison.
 struct Row {
+    Row(std::string name_, std::function<void()> ours_, double goalRatio_, std::string goal_,
+        std::vector<Reference> references_, std::function<void(ostrel::SimdLevel)> setLevel_ = nullptr)
+        : name(std::move(name_)), ours(std::move(ours_)), goalRatio(goalRatio_), goal(std::move(goal_)),
+          references(std::move(references_)), setLevel(std::move(setLevel_)) {}
     std::string name;
     std::function<void()> ours;
     double goalRatio;  // 0: no goal of its own (printed for comparison)
@@ -218,6 +224,19 @@ std::vector<Row> Rows() {
                             1.0, ">= 1x swscale",
                             {{"swscale", Swscale(AV_PIX_FMT_YUYV422, AV_PIX_FMT_BGR24, SWS_POINT)}}});
         }
+        // NV12 and I420 stills are written through UYVY.
+        for (bool nv12 : {true, false}) {
+            std::vector<uint8_t>& planar = Buffer(nv12 ? capture::NeededNV12(kWidth, kHeight) : capture::NeededI420(kWidth, kHeight));
+            std::vector<uint8_t>& uyvy = Buffer(kPixels * 2);
+            rows.push_back({nv12 ? "still NV12 -> BGR24 (video range)" : "still I420 -> BGR24 (video range)",
+                            [&planar, &uyvy, &bgr, nv12] {
+                                (nv12 ? capture::ConvertNV12ToUYVY : capture::ConvertI420ToUYVY)(planar.data(), kWidth, kHeight,
+                                                                                                uyvy.data());
+                                capture::ConvertUYVYToBGR24(uyvy.data(), kWidth, kHeight, false, bgr.data());
+                            },
+                            1.0, ">= 1x swscale",
+                            {{"swscale", Swscale(nv12 ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P, AV_PIX_FMT_BGR24)}}});
+        }
         std::vector<uint8_t>& raw12 = Buffer(capture::NeededRaw12(kWidth, kHeight));
         std::vector<uint8_t>& yuy2 = Buffer(kPixels * 2);
         rows.push_back({"still Raw12 -> YUY2",
@@ -248,24 +267,7 @@ std::vector<Row> Rows() {
         using namespace ostrel::bayer;
         std::vector<uint8_t>& mosaic = Buffer(kPixels);
         std::vector<uint8_t>& yuy2 = Buffer(kPixels * 2);
-        auto core = [&](int32_t method, bool stages) {
-            BayerDefaults defaults;
-            auto c = std::make_shared<ostrel::bayer8::CImageProcessing>(CoreBuild::DirectShow, defaults);
-            BayerPut(*c, BayerProperty_PixelOrder, BayerPixelOrder_RGGB, 1);
-            BayerPut(*c, method, 0, 1);
-            if (stages) {
-                float* m = c->ColorCorrectionMatrix();
-                const float matrix[9] = {1.2f, -0.1f, -0.1f, -0.05f, 1.1f, -0.05f, -0.1f, -0.1f, 1.2f};
-                std::copy(matrix, matrix + 9, m);
-                c->SetColorCorrectionMatrix(m);
-                BayerPut(*c, BayerProperty_ColorCorrection, 0, 1);
-                BayerPut(*c, BayerProperty_Gamma, 3, 1);
-                BayerPut(*c, BayerProperty_Contrast, 3, 1);
-                BayerPut(*c, BayerProperty_BlackLevel, 3, 1);
-            }
-            c->SetCurImgDimension(kWidth, kHeight);
-            return c;
-        };
+        auto core = [](int32_t method, bool stages) { return BenchCore8(method, stages, kWidth, kHeight); };
         auto run = [&mosaic, &yuy2](std::shared_ptr<ostrel::bayer8::CImageProcessing> c) {
             return [c, &mosaic, &yuy2] { c->ConvertBY8ToYUY2(mosaic.data(), yuy2.data(), kWidth); };
         };

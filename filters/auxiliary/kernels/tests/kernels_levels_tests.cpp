@@ -28,6 +28,13 @@ std::vector<uint8_t> Deinterlace(DeinterlaceLayout layout, int bitCount, const s
     return dst;
 }
 
+std::vector<uint8_t> Stereo(int bitCount, const std::vector<uint8_t>& src, int w, int h) {
+    const int outWidth = StereoOutputWidth(w);
+    std::vector<uint8_t> dst(size_t(outWidth) * 2 * h, 0xCC);
+    EXPECT_EQ(SplitStereo(src.data(), src.size(), bitCount, w, h, dst.data(), dst.size(), outWidth), size_t(h));
+    return dst;
+}
+
 const Kernel kKernels[] = {
     {"deinterlace YUY2",
      [](const std::vector<uint8_t>& src, int w, int h) { return Deinterlace(DeinterlaceLayout::Packed422, 16, src, w, h); },
@@ -35,22 +42,8 @@ const Kernel kKernels[] = {
     {"deinterlace I420",
      [](const std::vector<uint8_t>& src, int w, int h) { return Deinterlace(DeinterlaceLayout::Planar420, 12, src, w, h); },
      0},
-    {"split stereo 16",
-     [](const std::vector<uint8_t>& src, int w, int h) {
-         const int outWidth = StereoOutputWidth(w);
-         std::vector<uint8_t> dst(size_t(outWidth) * 2 * h, 0xCC);
-         EXPECT_EQ(SplitStereo(src.data(), src.size(), 16, w, h, dst.data(), dst.size(), outWidth), size_t(h));
-         return dst;
-     },
-     2},
-    {"split stereo 24",
-     [](const std::vector<uint8_t>& src, int w, int h) {
-         const int outWidth = StereoOutputWidth(w);
-         std::vector<uint8_t> dst(size_t(outWidth) * 2 * h, 0xCC);
-         EXPECT_EQ(SplitStereo(src.data(), src.size(), 24, w, h, dst.data(), dst.size(), outWidth), size_t(h));
-         return dst;
-     },
-     3},
+    {"split stereo 16", [](const std::vector<uint8_t>& src, int w, int h) { return Stereo(16, src, w, h); }, 2},
+    {"split stereo 24", [](const std::vector<uint8_t>& src, int w, int h) { return Stereo(24, src, w, h); }, 3},
     {"grey 8 to YUY2",
      [](const std::vector<uint8_t>& src, int w, int h) {
          const size_t stride = size_t(w) * 2 + 6;  // output rows wider than the picture
