@@ -35,17 +35,24 @@ constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 constexpr size_t kPixels = size_t{kWidth} * kHeight;
 
-// Median time of one call in milliseconds, over `runs` timed calls after a warm-up.
-double MedianMs(const std::function<void()>& work, int runs = 31) {
+constexpr int kRuns = 41;
+
+double CallMs(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
     work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The fastest of kRuns calls of each piece of work, the pieces called in turn (ours, then each
+// reference, again and again), so that all of them meet the same load on a shared machine: the
+// fastest call is the one the other processes disturbed least.
+std::vector<double> FastestMs(const std::vector<const std::function<void()>*>& works) {
+    std::vector<double> fastest(works.size(), 1e30);
+    for (const auto* work : works) (*work)();  // warm-up
+    for (int i = 0; i < kRuns; ++i) {
+        for (size_t k = 0; k < works.size(); ++k) fastest[k] = std::min(fastest[k], CallMs(*works[k]));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return fastest;
 }
 
 std::vector<uint8_t> Random(size_t n, uint32_t seed) {
@@ -291,35 +298,35 @@ std::vector<Row> Rows() {
 int main() {
     cv::setNumThreads(1);
     std::vector<Row> rows = Rows();
-    std::printf("1920x1080, one thread, median of 31 calls; ratio = reference / ours (above 1: ours faster)\n");
+    std::printf("1920x1080, one thread, fastest of %d calls taken in turn with the references; ratio = reference / "
+                "ours (above 1: ours faster)\n", kRuns);
     std::printf("levels run here:");
     for (ostrel::SimdLevel level : ostrel::kSimdLevels)
         if (ostrel::ProcessorRunsSimdLevel(level)) std::printf(" %s", ostrel::SimdLevelName(level));
     std::printf("\n\n");
     int met = 0, notMet = 0;
     for (Row& row : rows) {
-        std::vector<double> refs;
-        for (const Reference& ref : row.references) refs.push_back(MedianMs(ref.run));
         std::printf("%s (goal: %s)\n", row.name.c_str(), row.goal.c_str());
-        for (size_t i = 0; i < refs.size(); ++i)
-            std::printf("  %-24s %8.3f ms\n", row.references[i].name.c_str(), refs[i]);
         for (ostrel::SimdLevel level : ostrel::kSimdLevels) {
             if (!ostrel::ProcessorRunsSimdLevel(level)) continue;
-            double ms;
+            std::vector<const std::function<void()>*> works{&row.ours};
+            for (const Reference& ref : row.references) works.push_back(&ref.run);
+            std::vector<double> ms;
             if (row.setLevel) {
                 row.setLevel(level);
-                ms = MedianMs(row.ours);
+                ms = FastestMs(works);
             } else {
                 ostrel::ScopedSimdLevelLimit limit(level);
-                ms = MedianMs(row.ours);
+                ms = FastestMs(works);
             }
-            const double ratio = refs[0] / ms;
+            const double ratio = ms[1] / ms[0];
             // The goals hold at the best level, and at AVX2 with AVX-512 switched off.
             const bool judged = level == ostrel::BestProcessorSimdLevel() || level == ostrel::SimdLevel::Avx2;
             const char* verdict = !judged ? "" : (ratio >= row.goalRatio ? "met" : "NOT met");
             if (judged) (ratio >= row.goalRatio ? met : notMet)++;
-            std::printf("  ours %-19s %8.3f ms  ratio %6.2f", ostrel::SimdLevelName(level), ms, ratio);
-            for (size_t i = 1; i < refs.size(); ++i) std::printf("  (%s %.2f)", row.references[i].name.c_str(), refs[i] / ms);
+            std::printf("  %-12s ours %7.3f ms", ostrel::SimdLevelName(level), ms[0]);
+            for (size_t i = 0; i < row.references.size(); ++i)
+                std::printf("  %s %7.3f ms (ratio %.2f)", row.references[i].name.c_str(), ms[i + 1], ms[i + 1] / ms[0]);
             std::printf("  %s\n", verdict);
         }
     }
