@@ -287,8 +287,13 @@ std::vector<Row> Rows() {
                         level(bilinear)});
         auto nearest = core(BayerInterpolation_NearestNeighbour, false);
         auto plainBilinear = core(BayerInterpolation_Bilinear, false);
+        // Both at the level timed.
+        auto bothLevels = [setNearest = level(nearest), setBilinear = level(plainBilinear)](ostrel::SimdLevel l) {
+            setNearest(l);
+            setBilinear(l);
+        };
         rows.push_back({"Bayer nearest neighbour", run(nearest), 1.0, ">= 1x bilinear, stages off",
-                        {{"our bilinear, stages off", run(plainBilinear)}}, level(nearest)});
+                        {{"our bilinear, stages off, same level", run(plainBilinear)}}, bothLevels});
     }
     return rows;
 }
