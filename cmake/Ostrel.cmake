@@ -326,3 +326,33 @@ function(ostrel_ordinal_imports target)
   add_dependencies(${target} ${target}_implib ${O_DLL})
   target_link_libraries(${target} INTERFACE ${implib})
 endfunction()
+
+# ostrel_simd_sources(target [SSE2 files...] [SSE41 files...] [AVX2 files...] [AVX512 files...])
+# Adds the files of a kernel family's vector levels to the target, each compiled for its own
+# instruction set (and at -O3 outside Debug, as every per-pixel loop), and defines
+# OSTREL_SIMD_X86 on the target so its tables name them. Elsewhere than x86 the files are left
+# out and the family keeps its plain loops. mingw cannot promise the 32-byte stack alignment that
+# spilled 256-bit registers assume, so there the assembler turns aligned vector moves into
+# unaligned ones.
+function(ostrel_simd_sources target)
+  cmake_parse_arguments(S "" "" "SSE2;SSE41;AVX2;AVX512" ${ARGN})
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|x86|i.86)$")
+    return()
+  endif()
+  set(unaligned "")
+  if(MINGW)
+    set(unaligned -Wa,-muse-unaligned-vector-move)
+  endif()
+  set(flags_SSE2 -msse2)
+  set(flags_SSE41 -mssse3 -msse4.1)
+  set(flags_AVX2 -mssse3 -msse4.1 -mavx2 ${unaligned})
+  set(flags_AVX512 -mssse3 -msse4.1 -mavx2 -mavx512f -mavx512bw -mavx512vl -mavx512vbmi -mavx512vnni ${unaligned})
+  foreach(level SSE2 SSE41 AVX2 AVX512)
+    foreach(file IN LISTS S_${level})
+      target_sources(${target} PRIVATE ${file})
+      set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES
+        COMPILE_OPTIONS "${flags_${level}};$<$<NOT:$<CONFIG:Debug>>:-O3>")
+    endforeach()
+  endforeach()
+  target_compile_definitions(${target} PRIVATE OSTREL_SIMD_X86)
+endfunction()

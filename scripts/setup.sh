@@ -12,7 +12,7 @@ PACKAGES=(
   mingw-w64-tools binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 wine xvfb xauth x11-utils imagemagick
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libavcodec-dev libavformat-dev libavutil-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libopencv-dev libraw-dev
   clang libclang-rt-14-dev
   nasm dpkg-dev ccache
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav

@@ -4,9 +4,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "spans.h"
+
 namespace ostrel::aux {
 
+namespace detail {
 namespace {
+size_t NoBlendEdge(const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; }
+size_t NoBlendMiddle(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; }
+size_t NoPixels(const uint8_t*, uint8_t*, size_t) { return 0; }
+size_t NoStereo(const uint8_t*, uint8_t*, uint8_t*, size_t) { return 0; }
+}  // namespace
+const AuxSpans kAuxSpansPlain = {NoBlendEdge, NoBlendMiddle, NoPixels, NoPixels, NoStereo};
+ostrel::KernelTables<AuxSpans> kAuxSpanTables = {&kAuxSpansPlain, OSTREL_SIMD_TABLE(kAuxSpansSse2), nullptr,
+                                                 OSTREL_SIMD_TABLE(kAuxSpansAvx2), OSTREL_SIMD_TABLE(kAuxSpansAvx512)};
+}  // namespace detail
+
+namespace {
+const detail::AuxSpans& Spans() { return ostrel::ChooseKernels(detail::kAuxSpanTables); }
 size_t Abs(int v) { return static_cast<size_t>(v < 0 ? -static_cast<long long>(v) : v); }
 int BytesPerPixel(int bitCount) { return bitCount % 8 == 0 ? bitCount / 8 : 1; }
 }  // namespace
@@ -25,14 +40,14 @@ void Blend121(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStri
         uint8_t* out = dst + k * dstStride;
         if (k == 0 || k == lines - 1) {
             const uint8_t* other = k == 0 ? src + srcStride : src + (k - 1) * srcStride;
-            for (size_t i = 0; i < lineBytes; ++i) {
+            for (size_t i = Spans().blendEdge(other, self, out, lineBytes); i < lineBytes; ++i) {
                 // First line: s0/2 + s1/2; last line: s(H-2)/2 + s(H-1)/2 (the same sum).
                 out[i] = static_cast<uint8_t>((other[i] >> 1) + (self[i] >> 1));
             }
         } else {
             const uint8_t* up = self - srcStride;
             const uint8_t* down = self + srcStride;
-            for (size_t i = 0; i < lineBytes; ++i) {
+            for (size_t i = Spans().blendMiddle(up, self, down, out, lineBytes); i < lineBytes; ++i) {
                 out[i] = static_cast<uint8_t>((up[i] >> 2) + (self[i] >> 1) + (down[i] >> 2));
             }
         }
@@ -103,7 +118,8 @@ size_t SplitStereo(const uint8_t* src, size_t srcLength, int bitCount, int width
         const uint8_t* in = src + r * srcRow;
         uint8_t* left = dst + r * dstRow;
         uint8_t* right = left + 2 * w;
-        for (size_t x = 0; x < w; ++x) {
+        const size_t done = bitCount == 16 ? Spans().stereo16(in, left, right, w) : 0;
+        for (size_t x = done; x < w; ++x) {
             left[2 * x] = in[x * bpp + leftByte];
             left[2 * x + 1] = 128;
             right[2 * x] = in[x * bpp + rightByte];
@@ -172,7 +188,8 @@ size_t GreyToUyvy(const uint8_t* samples, size_t count, uint8_t* dst, size_t dst
 namespace {
 template <typename LumaOf>
 size_t GreyRowsToYuy2(const uint8_t* src, size_t srcLength, size_t bytesPerPixel, int width, int rows, uint8_t* dst,
-                      size_t dstLength, size_t dstStride, LumaOf luma) {
+                      size_t dstLength, size_t dstStride, LumaOf luma,
+                      size_t (*detail::AuxSpans::*span)(const uint8_t*, uint8_t*, size_t)) {
     const size_t w = Abs(width);
     if (w == 0 || dstStride == 0) return 0;
     const size_t srcRow = w * bytesPerPixel;
@@ -184,7 +201,7 @@ size_t GreyRowsToYuy2(const uint8_t* src, size_t srcLength, size_t bytesPerPixel
     for (size_t r = 0; r < n; ++r) {
         const uint8_t* in = src + r * srcRow;
         uint8_t* out = dst + r * dstStride;
-        for (size_t x = 0; x < pixels; ++x) {
+        for (size_t x = (Spans().*span)(in, out, pixels); x < pixels; ++x) {
             out[2 * x] = luma(in + x * bytesPerPixel);
             out[2 * x + 1] = 128;
         }
@@ -196,14 +213,14 @@ size_t GreyRowsToYuy2(const uint8_t* src, size_t srcLength, size_t bytesPerPixel
 size_t Grey8ToYuy2(const uint8_t* src, size_t srcLength, int width, int rows, uint8_t* dst, size_t dstLength,
                    size_t dstStride) {
     return GreyRowsToYuy2(src, srcLength, 1, width, rows, dst, dstLength, dstStride,
-                          [](const uint8_t* p) { return p[0]; });
+                          [](const uint8_t* p) { return p[0]; }, &detail::AuxSpans::grey8);
 }
 
 size_t Grey12In16ToYuy2(const uint8_t* src, size_t srcLength, int width, int rows, uint8_t* dst, size_t dstLength,
                         size_t dstStride) {
     return GreyRowsToYuy2(src, srcLength, 2, width, rows, dst, dstLength, dstStride, [](const uint8_t* p) {
         return static_cast<uint8_t>(((p[1] & 0x0F) << 4) | (p[0] >> 4));
-    });
+    }, &detail::AuxSpans::grey12In16);
 }
 
 }  // namespace ostrel::aux

@@ -2,8 +2,25 @@
 
 #include <cstring>
 
+#include "frame_convert_spans.h"
+
 namespace mfgrab {
+
+namespace detail {
 namespace {
+size_t NoPacked422Span(uint8_t*, const uint8_t*, size_t, bool) { return 0; }
+size_t NoNv12Span(uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, size_t) { return 0; }
+size_t NoRgb24Span(uint8_t*, const uint8_t*, size_t) { return 0; }
+}  // namespace
+const FrameConvertSpans kFrameConvertPlain = {NoPacked422Span, NoNv12Span, NoRgb24Span};
+ostrel::KernelTables<FrameConvertSpans> kFrameConvertTables = {
+    &kFrameConvertPlain, OSTREL_SIMD_TABLE(kFrameConvertSse2), OSTREL_SIMD_TABLE(kFrameConvertSse41),
+    OSTREL_SIMD_TABLE(kFrameConvertAvx2), OSTREL_SIMD_TABLE(kFrameConvertAvx512)};
+}  // namespace detail
+
+namespace {
+
+const detail::FrameConvertSpans& Spans() { return ostrel::ChooseKernels(detail::kFrameConvertTables); }
 
 constexpr uint32_t Fourcc(char a, char b, char c, char d) {
     return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
@@ -35,7 +52,10 @@ inline uint8_t* Row(uint8_t* base, int32_t pitch, uint32_t row) {
 
 // Packed 4:2:2 pairs; yFirst: Y0 U Y1 V, else U Y0 V Y1.
 void ConvertPairs(uint8_t* out, const uint8_t* in, size_t pairs, bool yFirst) {
-    for (size_t i = 0; i < pairs; ++i, in += 4, out += 8) {
+    const size_t done = Spans().packed422(out, in, pairs, yFirst);
+    in += 4 * done;
+    out += 8 * done;
+    for (size_t i = done; i < pairs; ++i, in += 4, out += 8) {
         int y0 = yFirst ? in[0] : in[1];
         int u = yFirst ? in[1] : in[0];
         int y1 = yFirst ? in[2] : in[3];
@@ -88,7 +108,10 @@ void ConvertRGB24ToX8R8G8B8(uint8_t* dst, int32_t dstPitch, const uint8_t* src, 
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* in = Row(src, srcStride, y);
         uint8_t* out = Row(dst, dstPitch, y);
-        for (uint32_t x = 0; x < width; ++x, in += 3, out += 4) {
+        const size_t done = Spans().rgb24(out, in, width);
+        in += 3 * done;
+        out += 4 * done;
+        for (size_t x = done; x < width; ++x, in += 3, out += 4) {
             out[0] = in[0];
             out[1] = in[1];
             out[2] = in[2];
@@ -117,7 +140,8 @@ void ConvertNV12ToX8R8G8B8(uint8_t* dst, int32_t dstPitch, const uint8_t* src, i
         const uint8_t* uv = Row(chroma, srcStride, y / 2);
         uint8_t* out0 = Row(dst, dstPitch, y);
         uint8_t* out1 = Row(dst, dstPitch, y + 1);
-        for (uint32_t x = 0; x < evenWidth; x += 2) {
+        const uint32_t done = static_cast<uint32_t>(2 * Spans().nv12(out0, out1, y0, y1, uv, evenWidth / 2));
+        for (uint32_t x = done; x < evenWidth; x += 2) {
             int u = uv[x], v = uv[x + 1];
             WritePixel(out0 + x * 4, y0[x], u, v);
             WritePixel(out0 + (x + 1) * 4, y0[x + 1], u, v);

@@ -5,10 +5,26 @@
 
 #include "capture_core/still_memory.h"
 #include "ostrel/camera_enum.h"
+#include "still_spans.h"
 
 namespace capture {
 
+namespace detail {
 namespace {
+size_t NoBgrSpan(const uint8_t*, uint8_t*, size_t, bool, bool) { return 0; }
+size_t NoNv12Span(const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; }
+size_t NoI420Span(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; }
+size_t NoBytesSpan(const uint8_t*, uint8_t*, size_t) { return 0; }
+}  // namespace
+const StillSpans kStillSpansPlain = {NoBgrSpan, NoNv12Span, NoI420Span, NoBytesSpan, NoBytesSpan, NoBytesSpan};
+ostrel::KernelTables<StillSpans> kStillSpanTables = {
+    &kStillSpansPlain, OSTREL_SIMD_TABLE(kStillSpansSse2), OSTREL_SIMD_TABLE(kStillSpansSse41),
+    OSTREL_SIMD_TABLE(kStillSpansAvx2), OSTREL_SIMD_TABLE(kStillSpansAvx512)};
+}  // namespace detail
+
+namespace {
+
+const detail::StillSpans& Spans() { return ostrel::ChooseKernels(detail::kStillSpanTables); }
 
 uint8_t Clamp(int32_t value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
 
@@ -39,7 +55,10 @@ void Convert422(const uint8_t* in, uint32_t width, uint32_t height, bool fullRan
     for (uint32_t row = 0; row < height; ++row) {
         const uint8_t* src = in + row * inRow;
         uint8_t* dst = out + row * outRow;
-        for (uint32_t group = 0; group < width / 2; ++group, src += 4, dst += 6) {
+        const size_t done = Spans().packed422Bgr(src, dst, width / 2, y0 == 0, fullRange);
+        src += 4 * done;
+        dst += 6 * done;
+        for (size_t group = done; group < width / 2; ++group, src += 4, dst += 6) {
             const int32_t cb = src[u] - 128, cr = src[v] - 128;
             PutBgr(src[y0], cb, cr, fullRange, dst);
             PutBgr(src[y1], cb, cr, fullRange, dst + 3);
@@ -83,7 +102,12 @@ void ConvertGrey8ToYUY2(const uint8_t* grey, uint32_t width, uint32_t height, ui
     size_t next = 0;
     for (uint32_t row = 0; row < height; ++row) {
         uint8_t* dst = out + size_t{row} * strideBytes;
-        for (size_t p = 0; p + 3 < strideBytes && p < size_t{width} * 2; p += 4) {
+        // The groups of the row whose two grey values are both in the input go through the span.
+        const size_t rowEnd = std::min<size_t>(size_t{width} * 2, strideBytes >= 3 ? strideBytes - 3 : 0);
+        const size_t whole = std::min((rowEnd + 3) / 4, (total - next) / 2);
+        const size_t done = Spans().grey8(grey + next, dst, 2 * whole);
+        next += done;
+        for (size_t p = 2 * done; p + 3 < strideBytes && p < size_t{width} * 2; p += 4) {
             dst[p] = next < total ? grey[next] : 0;
             dst[p + 1] = 128;
             dst[p + 2] = next + 1 < total ? grey[next + 1] : 0;
@@ -96,9 +120,26 @@ void ConvertGrey8ToYUY2(const uint8_t* grey, uint32_t width, uint32_t height, ui
 void ConvertRaw12HighToYUY2(const uint8_t* in, size_t length, uint32_t width, uint32_t height, uint32_t strideBytes,
                             uint8_t* out) {
     const size_t pixels = size_t{width} * height;
+    // Unpadded rows of an even width from a whole stream: every group gives one YUY2 pair, with
+    // no grey picture in between.
+    if (width % 2 == 0 && strideBytes == size_t{width} * 2 && length / 3 >= pixels / 2) {
+        const size_t groups = pixels / 2;
+        const size_t done = Spans().raw12Yuy2(in, out, groups);
+        if (done != 0) {
+            for (size_t g = done; g < groups; ++g) {
+                out[4 * g] = in[3 * g];
+                out[4 * g + 1] = 128;
+                out[4 * g + 2] = in[3 * g + 1];
+                out[4 * g + 3] = 128;
+            }
+            return;
+        }
+    }
     Bytes grey = MakeStillBuffer(pixels);
-    size_t taken = 0;
-    for (size_t i = 0; i < length && taken < pixels; ++i) {
+    const size_t groups = std::min(length / 3, pixels / 2);
+    const size_t done = Spans().raw12High(in, grey.data(), groups);
+    size_t taken = 2 * done;
+    for (size_t i = 3 * done; i < length && taken < pixels; ++i) {
         if (i % 3 != 2) grey[taken++] = in[i];
     }
     ConvertGrey8ToYUY2(grey.data(), width, height, strideBytes, out);
@@ -147,13 +188,16 @@ size_t NeededI420(uint32_t width, uint32_t height) {
 
 namespace {
 
-// Writes U Y0 V Y1 groups from a luma plane and chroma read through `chroma(row / 2, group)`.
-template <class Chroma>
-void PlanarToUYVY(const uint8_t* luma, uint32_t width, uint32_t height, uint8_t* out, Chroma chroma) {
+// Writes U Y0 V Y1 groups from a luma plane and chroma read through `chroma(row / 2, group)`;
+// `span(chromaRow, y, dst, groups)` does the first groups of a row.
+template <class Chroma, class Span>
+void PlanarToUYVY(const uint8_t* luma, uint32_t width, uint32_t height, uint8_t* out, Chroma chroma, Span span) {
     for (uint32_t row = 0; row < height; ++row) {
         const uint8_t* y = luma + size_t{row} * width;
         uint8_t* dst = out + size_t{row} * width * 2;
-        for (uint32_t group = 0; group < width / 2; ++group, dst += 4) {
+        const uint32_t done = static_cast<uint32_t>(span(row / 2, y, dst, width / 2));
+        dst += 4 * size_t{done};
+        for (uint32_t group = done; group < width / 2; ++group, dst += 4) {
             uint8_t u, v;
             chroma(row / 2, group, &u, &v);
             dst[0] = u;
@@ -172,6 +216,8 @@ void ConvertNV12ToUYVY(const uint8_t* in, uint32_t width, uint32_t height, uint8
         const uint8_t* pair = uv + size_t{chromaRow} * width + group * 2;
         *u = pair[0];
         *v = pair[1];
+    }, [&](uint32_t chromaRow, const uint8_t* y, uint8_t* dst, size_t groups) {
+        return Spans().nv12Uyvy(y, uv + size_t{chromaRow} * width, dst, groups);
     });
 }
 
@@ -182,6 +228,8 @@ void ConvertI420ToUYVY(const uint8_t* in, uint32_t width, uint32_t height, uint8
     PlanarToUYVY(in, width, height, out, [&](uint32_t chromaRow, uint32_t group, uint8_t* u, uint8_t* v) {
         *u = uPlane[chromaRow * half + group];
         *v = vPlane[chromaRow * half + group];
+    }, [&](uint32_t chromaRow, const uint8_t* y, uint8_t* dst, size_t groups) {
+        return Spans().i420Uyvy(y, uPlane + chromaRow * half, vPlane + chromaRow * half, dst, groups);
     });
 }
 

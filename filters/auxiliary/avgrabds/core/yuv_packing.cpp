@@ -3,8 +3,18 @@
 #include <cstdint>
 
 #include "ostrel/trace.h"
+#include "pack_spans.h"
 
 namespace avgrabds {
+
+namespace detail {
+namespace {
+size_t NoPackSpan(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; }
+}  // namespace
+const PackSpans kPackSpansPlain = {NoPackSpan};
+ostrel::KernelTables<PackSpans> kPackSpanTables = {&kPackSpansPlain, OSTREL_SIMD_TABLE(kPackSpansSse2), nullptr,
+                                                   OSTREL_SIMD_TABLE(kPackSpansAvx2), OSTREL_SIMD_TABLE(kPackSpansAvx512)};
+}  // namespace detail
 
 int32_t ChromaHeight(ChromaLayout layout, int32_t height) {
     return layout == ChromaLayout::Planar420 ? height / 2 + height % 2 : height;
@@ -39,13 +49,14 @@ bool Pack(ChromaLayout layout, const uint8_t* planar, size_t planarLength, int32
     const uint8_t* vPlane = uPlane + chromaBytes;
     const int chromaShift = layout == ChromaLayout::Planar420 ? 1 : 0;
     const size_t pairs = static_cast<size_t>(width) / 2;
+    const detail::PackSpans& spans = ostrel::ChooseKernels(detail::kPackSpanTables);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* yRow = yPlane + static_cast<size_t>(y) * static_cast<size_t>(width);
         const size_t chromaRow = static_cast<size_t>(y >> chromaShift) * chromaWidth;
         const uint8_t* uRow = uPlane + chromaRow;
         const uint8_t* vRow = vPlane + chromaRow;
         uint8_t* d = yuyv + static_cast<size_t>(y) * static_cast<size_t>(width) * 2;
-        for (size_t k = 0; k < pairs; ++k) {
+        for (size_t k = spans.pack(yRow, uRow, vRow, d, pairs); k < pairs; ++k) {
             d[4 * k] = yRow[2 * k];
             d[4 * k + 1] = uRow[k];
             d[4 * k + 2] = yRow[2 * k + 1];

@@ -18,6 +18,7 @@
 #include "bayer_core/bayer_properties.h"
 #include "bayer_core/image_processing16.h"
 #include "bayer_core/image_processing8.h"
+#include "bench_core8.h"
 
 namespace {
 
@@ -90,22 +91,8 @@ int main() {
 
     // Ours: 8-bit BY8 to YUY2.
     auto core8 = [&](int32_t method, bool stages, SimdLevel level = BestSimdLevel()) {
-        BayerDefaults defaults;
-        auto core = std::make_shared<ostrel::bayer8::CImageProcessing>(CoreBuild::DirectShow, defaults);
-        BayerPut(*core, BayerProperty_PixelOrder, BayerPixelOrder_RGGB, 1);
-        BayerPut(*core, method, 0, 1);
-        if (stages) {
-            float* m = core->ColorCorrectionMatrix();
-            const float matrix[9] = {1.2f, -0.1f, -0.1f, -0.05f, 1.1f, -0.05f, -0.1f, -0.1f, 1.2f};
-            std::copy(matrix, matrix + 9, m);
-            core->SetColorCorrectionMatrix(m);
-            BayerPut(*core, BayerProperty_ColorCorrection, 0, 1);
-            BayerPut(*core, BayerProperty_Gamma, 3, 1);
-            BayerPut(*core, BayerProperty_Contrast, 3, 1);
-            BayerPut(*core, BayerProperty_BlackLevel, 3, 1);
-        }
+        auto core = BenchCore8(method, stages, kWidth, kHeight);
         core->SelectSimd(level);
-        core->SetCurImgDimension(kWidth, kHeight);
         return MedianMs([&] { core->ConvertBY8ToYUY2(mosaic.data(), yuy2.data(), kWidth); }, runs);
     };
     const double nearest = core8(BayerInterpolation_NearestNeighbour, false);

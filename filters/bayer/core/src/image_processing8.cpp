@@ -125,7 +125,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
         } else if (m_method == BayerInterpolation_Bilinear) {
             detail::BilinearRow(mosaic, pattern, y, row, spans);
         } else {
-            detail::NearestNeighbourRow(mosaic, pattern, y, row);
+            detail::NearestNeighbourRow(mosaic, pattern, y, row, spans);
         }
         if (pairs == 0) continue;
         if (!toneIsIdentity) detail::ApplyMap(row, width, tone, spans);

@@ -23,7 +23,7 @@ BayerPattern PatternFromOrder(int32_t pixelOrder) {
     }
 }
 
-void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out) {
+void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out, const RowSpans& spans) {
     const uint32_t top = y & ~1u;
     const int rx = pattern.redColumn;
     const int bx = 1 - rx;
@@ -35,7 +35,9 @@ void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, Pl
     const int topGreen = pattern.redRow == 0 ? bx : rx;
     const bool redRowNow = static_cast<int>(y & 1u) == pattern.redRow;
     const int colourColumn = redRowNow ? rx : bx;  // the R or B site of this row
-    for (uint32_t x0 = 0; x0 < in.width; x0 += 2) {
+    const uint32_t done =
+        spans.nearest(NearestRowSites{redRow, blueRow, topRow, ownRow, out, rx, topGreen, colourColumn}, 0, in.width);
+    for (uint32_t x0 = done; x0 < in.width; x0 += 2) {
         const uint8_t red = redRow[x0 + rx];
         const uint8_t blue = blueRow[x0 + bx];
         out.r[x0] = out.r[x0 + 1] = red;
@@ -205,7 +207,8 @@ size_t NoFinishSpan(PlanarRow, size_t, const FinishSettings&, uint8_t*) { return
 template <typename Sites>
 uint32_t NoSpan(const Sites&, uint32_t x0, uint32_t) { return x0; }
 const RowSpans kPlainSpans = {NoSpan<BilinearRowSites>, NoFinishSpan, NoMapSpan, NoY16Span, NoSpan<AhdGreenSites>,
-                              NoSpan<AhdRedBlueSites>, NoSpan<AhdHomogeneityRows>, NoSpan<AhdSelectRows>};
+                              NoSpan<AhdRedBlueSites>, NoSpan<AhdHomogeneityRows>, NoSpan<AhdSelectRows>,
+                              NoSpan<NearestRowSites>};
 }  // namespace
 
 size_t NoMapSpan(uint8_t*, size_t, const uint8_t*) { return 0; }

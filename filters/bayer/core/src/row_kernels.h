@@ -35,7 +35,7 @@ struct Mosaic8 {
     const uint8_t* Row(uint32_t y) const { return data + static_cast<size_t>(y) * rowBytes; }
 };
 
-void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out);
+void NearestNeighbourRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out, const RowSpans& spans);
 void BilinearRow(const Mosaic8& in, BayerPattern pattern, uint32_t y, PlanarRow out, const RowSpans& spans);
 
 // p[i] = map[p[i]] on each plane.

@@ -123,6 +123,21 @@ using AhdRedBlueSpan = uint32_t (*)(const AhdRedBlueSites& sites, uint32_t x0, u
 using AhdHomogeneitySpan = uint32_t (*)(const AhdHomogeneityRows& rows, uint32_t x0, uint32_t end);
 using AhdSelectSpan = uint32_t (*)(const AhdSelectRows& rows, uint32_t x0, uint32_t end);
 
+// One row of the nearest-neighbour demosaic: each 2x2 block's red and blue fill both of its
+// columns, the green site of this row keeps its sample and the colour site takes the green of the
+// block's top row. Blocks [x0, end) in columns, x0 even; returns the first column not done.
+struct NearestRowSites {
+    const uint8_t* redRow;
+    const uint8_t* blueRow;
+    const uint8_t* topRow;
+    const uint8_t* ownRow;
+    PlanarRow out;
+    int redColumn;     // of the red sample in each block
+    int topGreen;      // column of the top row's green in each block
+    int colourColumn;  // of this row's colour site
+};
+using NearestSpan = uint32_t (*)(const NearestRowSites& sites, uint32_t x0, uint32_t end);
+
 struct RowSpans {
     BilinearSpan bilinear;
     FinishSpan finish;
@@ -132,6 +147,7 @@ struct RowSpans {
     AhdRedBlueSpan ahdRedBlue;
     AhdHomogeneitySpan ahdHomogeneity;
     AhdSelectSpan ahdSelect;
+    NearestSpan nearest;
 };
 
 // For levels whose tables are faster read from memory by the plain loop.

@@ -4,9 +4,11 @@
 #include "row_spans.h"
 #include "row_spans_body.h"
 #include "ahd_spans_body.h"
+#include "nearest_span_body.h"
 #include "y16_span_avx2.h"
 
 namespace ostrel::bayer::detail {
 const RowSpans kRowSpansAvx2 = {BilinearSpanOf, FinishSpanOf, ShuffleMapSpanOf, Y16SpanOf,
-                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
+                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf,
+                                 NearestSpanOf};
 }  // namespace ostrel::bayer::detail

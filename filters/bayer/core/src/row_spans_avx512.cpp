@@ -16,6 +16,7 @@
 #include "y16_span_avx2.h"
 #include "row_spans_body.h"
 #include "ahd_spans_body.h"
+#include "nearest_span_body.h"
 
 namespace {
 
@@ -372,5 +373,6 @@ size_t FinishSpanOf512(PlanarRow row, size_t count, const FinishSettings& s, uin
 
 namespace ostrel::bayer::detail {
 const RowSpans kRowSpansAvx512 = {BilinearSpanOf512, FinishSpanOf512, MapSpanOf, Y16SpanOf512,
-                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
+                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf,
+                                 NearestSpanOf};
 }  // namespace ostrel::bayer::detail

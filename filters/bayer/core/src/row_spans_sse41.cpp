@@ -4,8 +4,10 @@
 #include "row_spans.h"
 #include "row_spans_body.h"
 #include "ahd_spans_body.h"
+#include "nearest_span_body.h"
 
 namespace ostrel::bayer::detail {
 const RowSpans kRowSpansSse41 = {BilinearSpanOf, FinishSpanOf, NoMapSpan, NoY16Span,
-                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf};
+                                 AhdGreenSpanOf, AhdRedBlueSpanOf, AhdHomogeneitySpanOf, AhdSelectSpanOf,
+                                 NearestSpanOf};
 }  // namespace ostrel::bayer::detail

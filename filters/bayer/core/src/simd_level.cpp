@@ -4,38 +4,8 @@
 
 namespace ostrel::bayer {
 
-const char* SimdLevelName(SimdLevel level) {
-    switch (level) {
-    case SimdLevel::Plain: return "plain";
-    case SimdLevel::Sse2: return "sse2";
-    case SimdLevel::Sse41: return "sse4.1";
-    case SimdLevel::Avx2: return "avx2";
-    case SimdLevel::Avx512: return "avx512-vbmi";
-    }
-    return "?";
-}
-
 bool SimdLevelRuns(SimdLevel level) {
-    if (level == SimdLevel::Plain) return true;
-    if (detail::SpansFor(level) == nullptr) return false;
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    // The compiler's run-time check also asks the operating system whether it saves the wide
-    // registers, which AVX2 needs besides the processor's bit.
-    static const bool sse2 = __builtin_cpu_supports("sse2");
-    static const bool sse41 = __builtin_cpu_supports("sse4.1");
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-                               __builtin_cpu_supports("avx512vnni");
-    switch (level) {
-    case SimdLevel::Sse2: return sse2;
-    case SimdLevel::Sse41: return sse41;
-    case SimdLevel::Avx2: return avx2;
-    case SimdLevel::Avx512: return avx512;
-    case SimdLevel::Plain: break;
-    }
-#endif
-    return false;
+    return detail::SpansFor(level) != nullptr && ProcessorRunsSimdLevel(level);
 }
 
 SimdLevel BestSimdLevel() {

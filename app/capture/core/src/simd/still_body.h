@@ -1,0 +1,47 @@
+// The still converters' spans over a Lanes struct (ostrel/simd/lanes_*.h), included by each
+// level's file after its lanes (whose StoreBgr24 writes one vector of B G R X pixels as B G R,
+// three quarters of a vector of bytes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ostrel/simd/bt601_body.h"
+
+namespace {
+
+// The full-range set: each channel is trunc((10000 y + X) / 10000) clamped to a byte, with X the
+// chroma's products. Clamped, that equals y + floor(X / 10000) (both are 0 or below when the sum
+// is negative), and floor(X / 10000) is (X + 2560000) / 10000 - 256 on the positive numerator,
+// which single precision divides exactly (below 2^24). One 32-bit lane per pair holds U and V
+// as two words, so one multiply-add gives X for both pixels of the pair.
+inline Lanes::V FullRangeTerm(Lanes::V centredChroma, int16_t uFactor, int16_t vFactor) {
+    using V = Lanes::V;
+    const int32_t factors = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(vFactor)) << 16) |
+                                                 static_cast<uint16_t>(uFactor));
+    const V x = Lanes::Madd16(centredChroma, Lanes::Set32(factors));
+    const V q = Lanes::Sub32(Lanes::QuotientTrunc(Lanes::Add32(x, Lanes::Set32(2560000)), 10000.0f), Lanes::Set32(256));
+    return Lanes::Or(Lanes::And(q, Lanes::Set32(0xFFFF)), Lanes::Slli32<16>(q));  // the pair's two pixels
+}
+
+inline Bt601Words FullRangeWords(Lanes::V y, Lanes::V chroma) {
+    const Lanes::V centred = Lanes::Sub16(chroma, Lanes::Set16(128));
+    return {Lanes::Add16(y, FullRangeTerm(centred, 17721, 0)), Lanes::Add16(y, FullRangeTerm(centred, -3442, -7142)),
+            Lanes::Add16(y, FullRangeTerm(centred, 0, 14022))};
+}
+
+[[maybe_unused]] size_t Packed422BgrSpan(const uint8_t* in, uint8_t* out, size_t pairs, bool yFirst, bool fullRange) {
+    constexpr size_t kStep = Lanes::kBytes / 2;  // pairs a step
+    constexpr size_t kBgrBytes = Lanes::kBytes / 4 * 3;
+    size_t k = 0;
+    for (; k + kStep <= pairs; k += kStep) {
+        const Packed422Words w = SplitPacked422(in + 4 * k, yFirst);
+        const BgrxVectors p =
+            fullRange ? PackBgrx(FullRangeWords(w.yLo, w.cLo), FullRangeWords(w.yHi, w.cHi))
+                      : PackBgrx(Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo)), Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi)));
+        for (int i = 0; i < 4; ++i) Lanes::StoreBgr24(out + 6 * k + i * kBgrBytes, p.v[i]);
+    }
+    return k;
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Times every per-frame kernel (the preview conversions, the auxiliary filters' kernels, avgrabds'
+# packing, the still converters, the RGB-IR split, the Bayer core) at 1080p on one thread, at each
+# instruction-set level this processor runs, beside its references in the same run (OpenCV's and
+# swscale's same conversion from Debian's packages, memcpy of the output), and prints the ratios
+# and "met" / "NOT met" against each kernel's goal. Builds a native Release tree in build/bench.
+# The Bayer and H.264 benchmarks of their own stay in bench-bayer.sh and bench-h264.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+mkdir -p build
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BENCHMARKS=ON >build/bench.configure.log 2>&1 ||
+  { cat build/bench.configure.log; exit 1; }
+cmake --build build/bench -j "${OSTREL_JOBS:-4}" --target kernels_benchmark
+echo "load: $(cat /proc/loadavg)"
+build/bench/bin/kernels_benchmark
+echo "load: $(cat /proc/loadavg)"
