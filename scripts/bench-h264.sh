@@ -3,19 +3,14 @@
 # Debian's libavcodec), native, on one core, in one run; prints the ratios (above 1: faster
 # than FFmpeg's). Not part of the test run.
 #
-# The long 1080p stream is made here once with Debian's ffmpeg and libx264 (the only package
-# this benchmark needs beyond scripts/setup.sh), into build/bench; the camera-layout test stream
+# The long 1080p stream is made here once with Debian's ffmpeg and libx264 (set-up installs
+# them), into build/bench; the camera-layout test stream
 # is measured too, repeated. OSTREL_BENCH_CPU picks the core (default 0).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh >/dev/null
-if ! command -v ffmpeg >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" = 0 ] || SUDO="sudo"
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ffmpeg >/dev/null
-fi
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BENCHMARKS=ON >build/bench.configure.log 2>&1 ||
   { cat build/bench.configure.log; exit 1; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the three builds and their tests need. Safe to run again:
+# Installs every Debian package the builds, their tests and the run command need (with --bench,
+# the benchmarks' reference libraries too). Safe to run again:
 # packages already present are left alone and apt is only consulted when something is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +13,7 @@ PACKAGES=(
   mingw-w64-tools binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 wine xvfb xauth x11-utils imagemagick
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libopencv-dev libraw-dev
+  libavcodec-dev libavformat-dev libavutil-dev
   clang libclang-rt-14-dev
   nasm dpkg-dev ccache
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
@@ -22,6 +23,11 @@ PACKAGES=(
   fonts-wine libgl1 libgl1-mesa-dri libglx-mesa0 libxrender1 libxrandr2 libxcursor1 libxi6
   libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
 )
+# The benchmarks' reference libraries (OpenCV, swscale, LibRaw) are large and nothing else needs
+# them: the benchmark scripts ask for them with --bench.
+if [ "${1:-}" = --bench ]; then
+  PACKAGES+=(libswscale-dev libopencv-dev libraw-dev)
+fi
 # Every outside program the builds, tests, benchmarks and run command call.
 for entry in "${OSTREL_PROGRAMS[@]}"; do PACKAGES+=("${entry#* }"); done
 mapfile -t PACKAGES < <(printf '%s\n' "${PACKAGES[@]}" | sort -u)
