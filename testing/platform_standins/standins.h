@@ -1,5 +1,5 @@
 // Test-only stand-ins for platform filters Wine 8 lacks (or cannot run), registered under the
-// system CLSIDs in a test prefix: Infinite Pin Tee, Color Space Converter, MJPEG Decompressor, the
+// system CLSIDs in a test prefix: Infinite Pin Tee, Smart Tee, Color Space Converter, MJPEG Decompressor, the
 // enhanced video renderer and the Video Mixing Renderer; and pass-through stand-ins for the outside filters the per-camera
 // graphs use (IR-separation filter, Garnet colour filter, mono12ds, the 16-bit grey RAW10
 // filter, the general decoder), under their class IDs.
@@ -14,6 +14,7 @@
 namespace standins {
 
 ostrel::dshow::CUnknown* CreateInfTee(IUnknown* outer, HRESULT* hr);
+ostrel::dshow::CUnknown* CreateSmartTee(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateColourConverter(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateMjpegDecompressor(IUnknown* outer, HRESULT* hr);
 ostrel::dshow::CUnknown* CreateVideoRenderer(IUnknown* outer, HRESULT* hr);
