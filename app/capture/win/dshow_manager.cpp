@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "bayer_pages.h"
@@ -37,6 +39,46 @@ GraphRunner SetGraphRunner(GraphRunner runner) { return g_graphRunner.exchange(r
 HRESULT RunGraph(IMediaControl* control) {
     GraphRunner runner = g_graphRunner.load();
     return runner ? runner(control) : control->Run();
+}
+
+namespace {
+
+// One IMediaControl::Stop on a thread of its own. The call keeps what it needs alive for as long
+// as it runs, also when the caller stopped waiting for it.
+struct StopCall {
+    ComPtr<IMediaControl> control;
+    std::atomic<HRESULT> result{E_PENDING};
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ~StopCall() {
+        if (done) CloseHandle(done);
+    }
+};
+
+}  // namespace
+
+HRESULT StopGraphWithin(IMediaControl* control, DWORD milliseconds) {
+    auto call = std::make_shared<StopCall>();
+    if (!call->done) return control->Stop();
+    call->control = ComPtr<IMediaControl>(control);
+    try {
+        std::thread([call] {
+            call->result = call->control->Stop();
+            SetEvent(call->done);
+        }).detach();
+    } catch (...) {
+        return control->Stop();
+    }
+    // The renderers' windows belong to this thread: what the stop sends them is answered meanwhile.
+    const DWORD end = GetTickCount() + milliseconds;
+    for (;;) {
+        const DWORD now = GetTickCount();
+        const DWORD left = static_cast<int32_t>(end - now) > 0 ? end - now : 0;
+        const DWORD wait = MsgWaitForMultipleObjects(1, &call->done, FALSE, left, QS_SENDMESSAGE);
+        if (wait == WAIT_OBJECT_0) return call->result;
+        if (wait != WAIT_OBJECT_0 + 1) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
 LONGLONG PerformanceCount() {
@@ -208,7 +250,15 @@ int DShowManager::StopPreview() {
             ComPtr<IMediaControl> control;
             HRESULT hr = m_pFg.As(&control);
             if (SUCCEEDED(hr)) {
-                hr = control->Stop();
+                hr = StopGraphWithin(control.Get(), kGraphStopMilliseconds);
+                if (hr == HRESULT_FROM_WIN32(ERROR_TIMEOUT)) {
+                    // A filter that never lets its streaming thread go: the graph is left to itself.
+                    LOG0(L"StopPreview: the graph did not stop within %u ms and is left behind\r\n",
+                         kGraphStopMilliseconds);
+                    control = nullptr;
+                    AbandonGraph();
+                    return 0;
+                }
                 if (FAILED(hr)) {
                     LOG(L"StopPreview:pMC->Stop failed 0x%x %d\r\n", hr, GetLastError());
                 } else {
@@ -332,6 +382,21 @@ void DShowManager::TearDownGraph() {
             RemoveGraphFromRot();
         }
         LOG(L"TearDownGraph --\r\n");
+    });
+}
+
+void DShowManager::AbandonGraph() {
+    GuardedVoid(L"Exception AbandonGraph...\r\n", [&] {
+        // Every call into a graph whose stop never returned waits for that stop: only the
+        // references go, the graph keeps what its stuck threads hold.
+        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        FreeBaseFilters();
+        FreeCapFilters();
+        m_bGraphBuilt = 0;
+        m_bGraphRunning = 0;
+        m_bPreviewRunning = 0;
+        m_bGraphPaused = false;
+        InvalidateRect(m_hwndVideo, nullptr, TRUE);
     });
 }
 
