@@ -10,6 +10,8 @@
 //   userdrive popups                 the program's other visible windows: class, title, texts
 //   userdrive close-popups           closes them as a person would (Cancel, Close or OK, else the
 //                                    close box), deepest first; prints what it closed
+//   userdrive try ID                 the command, what it opened, closing that, and whether the
+//                                    program still answers
 //   userdrive resize W H | maximize | restore
 //   userdrive device arrival|removal PATH   the device broadcast for a camera interface
 //
@@ -278,6 +280,20 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (verb == L"close-popups") return ClosePopups(main);
+    if (verb == L"try" && argc == 3) {
+        // One menu command as a person tries it: click, look at what opens, close it, and the
+        // program still answers.
+        if (!PostMessageW(main, WM_COMMAND, _wtoi(argv[2]), 0)) return 1;
+        for (int i = 0; i < 50 && Popups(main).empty(); ++i) Sleep(100);
+        Sleep(300);
+        for (HWND popup : Popups(main)) PrintPopup(popup);
+        const int closed = ClosePopups(main);
+        DWORD_PTR result = 0;
+        const bool answers = IsWindow(main) &&
+                             SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+        wprintf(L"answers=%d\n", answers ? 1 : 0);
+        return closed == 0 && answers ? 0 : 1;
+    }
     if (verb == L"resize" && argc == 4) {
         ShowWindowAsync(main, SW_RESTORE);
         Sleep(200);

@@ -78,7 +78,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # The walk ends itself before CTest would kill it, so nothing it started outlives it.
-budget=${OSTREL_USER_WALK_SECONDS:-270}
+budget=${OSTREL_USER_WALK_SECONDS:-420}
 trap 'trap - TERM; echo "FAIL: the walk took longer than $budget s"; exit 1' TERM
 (sleep "$budget"; kill -TERM $$) >/dev/null 2>&1 &
 watchdog_pid=$!
@@ -94,7 +94,7 @@ prepare_prefix() {
   # The cameras' users run Windows 10 (on Wine's Windows 7 the program offers no recording).
   "$OSTREL_WINE64" winecfg /v win10 </dev/null >/dev/null 2>&1
   "$OSTREL_WINE64" "$bin/vcam_setup.exe" servers </dev/null >"$work/setup.log" 2>&1 || fail "registering the filters: $(cat "$work/setup.log")"
-  if [ "$walk" = exit_wine_tee ]; then
+  if [ "$walk" = exit_wine_tee ] || [ -n "${OSTREL_USER_WINE_SMART_TEE:-}" ]; then
     # Wine's own Smart Tee back in place of the stand-in: it waits for a preview buffer inside its
     # lock, so a stalled preview can wedge the graph's stop.
     "$OSTREL_WINE64" regsvr32 /s qcap.dll </dev/null >/dev/null 2>&1
@@ -219,9 +219,18 @@ walk_still() {
     local file
     file=$(find "$desktop" -maxdepth 2 -type f -newer "$work/setup.log" -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)
     local dims
-    dims=$(identify -format '%w %h' "$file" 2>/dev/null)
-    note "still by $how: $(basename "$file") ($dims)"
-    [ "$dims" = "$width $height" ] || fail "the still $file reads as '$dims', not $width x $height"
+    if [ "${file##*.}" = raw ]; then
+      # The sensor's own bytes: one frame of the format at the camera's size.
+      local bytes per_pixel=2
+      case $fourcc in BY8|Y8) per_pixel=1 ;; esac
+      bytes=$(stat -c %s "$file")
+      note "still by $how: $(basename "$file") ($bytes bytes)"
+      [ "$bytes" = $((width * height * per_pixel)) ] || fail "the raw still $file holds $bytes bytes, not one $fourcc frame of $width x $height"
+    else
+      dims=$(identify -format '%w %h' "$file" 2>/dev/null)
+      note "still by $how: $(basename "$file") ($dims)"
+      [ "$dims" = "$width $height" ] || fail "the still $file reads as '$dims', not $width x $height"
+    fi
     before=$(still_count)
     touch "$work/setup.log"
     sleep 3.5  # the status text of one still goes before the next is looked for
@@ -244,16 +253,13 @@ walk_menus() {
   # Devices (the camera's item), Recording.
   for id in 32772 32774 10155 10156 10157 10157 10160 10160 $extra 32777 32778 32905 32816 10151 104 1015 \
             32815 32820; do
-    drive command "$id" >/dev/null || fail "the main window is gone before command $id"
-    sleep 1
+    drive try "$id" >"$work/try.log"
+    local tried=$?
     alive || fail "the program died on command $id"
-    local popups
-    popups=$(drive popups)
-    [ -n "$popups" ] && note "command $id opened: $popups"
-    drive close-popups >"$work/close.log" || fail "command $id left a window that does not close: $(cat "$work/close.log")"
-    within 5 no_popups || fail "a window of command $id stays open"
-    drive window >/dev/null || fail "the program does not answer after command $id"
+    grep -q '^popup=' "$work/try.log" && note "command $id opened: $(grep '^popup=' "$work/try.log" | tr '\n' ' ')"
+    [ $tried = 0 ] || fail "command $id: $(tr '\n' ' ' <"$work/try.log")"
   done
+  within 10 no_popups || fail "a window stays open after the menu commands: $(drive popups)"
   check_preview
   exit_program
 }
