@@ -30,7 +30,8 @@ const FamilyFormats kFamilyFormats[] = {
     {CameraNephrite, L"Y16 1280x720 30"},
     {CameraMirel, L"Y16 1280x720 30"},
     {CameraDovran, L"YUY2 1280x720 30;UYVY 1280x720 30"},
-    {CameraRutile, L"YUY2 1280x720 30;UYVY 1280x720 30"},
+    // The Rutile graph previews UYVY, MJPG and H.264; it connects nothing for YUY2.
+    {CameraRutile, L"UYVY 1280x720 30"},
     {CameraRhodonite, L"Y8 1280x720 30"},
     {CameraDolomite, L"Y16 1280x720 30"},
     {CameraFluorite, L"Y8 1280x720 30"},
