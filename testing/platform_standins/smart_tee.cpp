@@ -137,15 +137,7 @@ HRESULT CSmartTeeOutput::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PR
 
 HRESULT CSmartTeeOutput::DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) {
     if (m_preview) return CBaseOutputPin::DecideAllocator(pin, allocator);
-    // The capture output hands on the upstream samples: downstream is told the input's allocator.
-    *allocator = nullptr;
-    ComPtr<IMemAllocator> upstream;
-    HRESULT hr = m_tee->Input()->GetAllocator(upstream.Put());
-    if (FAILED(hr)) return hr;
-    hr = pin->NotifyAllocator(upstream.Get(), TRUE);
-    if (FAILED(hr)) return hr;
-    *allocator = upstream.Detach();
-    return S_OK;
+    return DecideUpstreamAllocator(m_tee->Input(), pin, allocator);
 }
 
 HRESULT CSmartTeeOutput::BreakConnect() {

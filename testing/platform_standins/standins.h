@@ -34,6 +34,9 @@ constexpr Packed422 kUyvyLayout = {1, 0, 3, 2};
 
 // Whether two video types describe frames of the same width and height (either row order).
 bool SameFrameSize(const ostrel::dshow::MediaType* in, const ostrel::dshow::MediaType* out);
+// An output that hands on the upstream samples themselves: downstream is told the input's
+// allocator, read-only.
+HRESULT DecideUpstreamAllocator(ostrel::dshow::CBaseInputPin* input, IMemInputPin* pin, IMemAllocator** allocator);
 // At least one buffer of the output type's image size.
 HRESULT SizeBuffersForImage(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props,
                             const ostrel::dshow::MediaType& outputType);
