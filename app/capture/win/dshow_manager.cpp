@@ -63,6 +63,8 @@ HRESULT StopGraphWithin(IMediaControl* control, DWORD milliseconds) {
     try {
         std::thread([call] {
             call->result = call->control->Stop();
+            // While the caller waits, its reference is the last one: the graph goes on its thread.
+            call->control = nullptr;
             SetEvent(call->done);
         }).detach();
     } catch (...) {
