@@ -8,8 +8,7 @@
 
 #include <atomic>
 #include <cstdarg>
-#include <memory>
-#include <thread>
+#include <new>
 #include <vector>
 
 #include "bayer_pages.h"
@@ -43,44 +42,67 @@ HRESULT RunGraph(IMediaControl* control) {
 
 namespace {
 
-// One IMediaControl::Stop on a thread of its own. The call keeps what it needs alive for as long
-// as it runs, also when the caller stopped waiting for it.
+// One IMediaControl::Stop on a thread of its own, shared by the caller and that thread: whichever
+// lets go last frees it, so a caller that stopped waiting leaves the call to finish by itself.
 struct StopCall {
-    ComPtr<IMediaControl> control;
-    std::atomic<HRESULT> result{E_PENDING};
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ~StopCall() {
-        if (done) CloseHandle(done);
-    }
+    IMediaControl* control;
+    HRESULT result = E_PENDING;
+    HANDLE done;
+    LONG owners = 2;
 };
+
+void ReleaseStopCall(StopCall* call) {
+    if (InterlockedDecrement(&call->owners) != 0) return;
+    CloseHandle(call->done);
+    delete call;
+}
+
+DWORD WINAPI RunStopCall(void* parameter) {
+    auto* call = static_cast<StopCall*>(parameter);
+    call->result = call->control->Stop();
+    // While the caller waits, its reference is the last one: the graph is not released here.
+    call->control->Release();
+    SetEvent(call->done);
+    ReleaseStopCall(call);
+    return 0;
+}
 
 }  // namespace
 
 HRESULT StopGraphWithin(IMediaControl* control, DWORD milliseconds) {
-    auto call = std::make_shared<StopCall>();
-    if (!call->done) return control->Stop();
-    call->control = ComPtr<IMediaControl>(control);
-    try {
-        std::thread([call] {
-            call->result = call->control->Stop();
-            // While the caller waits, its reference is the last one: the graph goes on its thread.
-            call->control = nullptr;
-            SetEvent(call->done);
-        }).detach();
-    } catch (...) {
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!done) return control->Stop();
+    auto* call = new (std::nothrow) StopCall{control, E_PENDING, done, 2};
+    if (!call) {
+        CloseHandle(done);
         return control->Stop();
     }
+    control->AddRef();
+    HANDLE thread = CreateThread(nullptr, 0, RunStopCall, call, 0, nullptr);
+    if (!thread) {
+        control->Release();
+        CloseHandle(done);
+        delete call;
+        return control->Stop();
+    }
+    CloseHandle(thread);
+    HRESULT result = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
     // The renderers' windows belong to this thread: what the stop sends them is answered meanwhile.
     const DWORD end = GetTickCount() + milliseconds;
     for (;;) {
         const DWORD now = GetTickCount();
         const DWORD left = static_cast<int32_t>(end - now) > 0 ? end - now : 0;
-        const DWORD wait = MsgWaitForMultipleObjects(1, &call->done, FALSE, left, QS_SENDMESSAGE);
-        if (wait == WAIT_OBJECT_0) return call->result;
-        if (wait != WAIT_OBJECT_0 + 1) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+        const DWORD wait = MsgWaitForMultipleObjects(1, &done, FALSE, left, QS_SENDMESSAGE);
+        if (wait == WAIT_OBJECT_0) {
+            result = call->result;
+            break;
+        }
+        if (wait != WAIT_OBJECT_0 + 1) break;
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
+    ReleaseStopCall(call);
+    return result;
 }
 
 LONGLONG PerformanceCount() {
