@@ -6,18 +6,26 @@
 #
 # A machine without the maker's cameras has no camera Ostrel can show, so the script also
 # registers the project's virtual camera there (it poses as one of the maker's barcode cameras and
-# shows a moving test picture). To run without it:
+# shows a moving test picture). It can pose as any camera type of the product-ID table, with the
+# formats given (FOURCC WIDTHxHEIGHT FPS, ';' between them; the family's formats when none):
+#   bash scripts/run.sh --camera 3 --formats "BY8 1280x720 30"
+# To run without it:
 #   bash scripts/run.sh --no-virtual-camera      (or OSTREL_NO_VIRTUAL_CAMERA=1)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 virtual_camera=on
 [ "${OSTREL_NO_VIRTUAL_CAMERA:-0}" != 0 ] && virtual_camera=off
-for arg in "$@"; do
-  case "$arg" in
+camera=()
+usage="usage: bash scripts/run.sh [--no-virtual-camera | --camera TYPE [--formats \"FOURCC WxH FPS;...\"]]"
+while [ $# -gt 0 ]; do
+  case "$1" in
     --no-virtual-camera) virtual_camera=off ;;
-    *) echo "usage: bash scripts/run.sh [--no-virtual-camera]" >&2; exit 2 ;;
+    --camera) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; camera=("$2" "${camera[1]:-}"); shift ;;
+    --formats) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; camera=("${camera[0]:-46}" "$2"); shift ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
+  shift
 done
 
 bash scripts/setup.sh
@@ -48,6 +56,6 @@ ostrel_wine_ensure
 "$OSTREL_WINE64" winecfg /v win10 </dev/null
 
 "$OSTREL_WINE64" "$bin/vcam_setup.exe" servers </dev/null
-"$OSTREL_WINE64" "$bin/vcam_setup.exe" camera "$virtual_camera" </dev/null
-echo "Ostrel runs in the Wine prefix $WINEPREFIX on display $DISPLAY (virtual camera: $virtual_camera)."
+"$OSTREL_WINE64" "$bin/vcam_setup.exe" camera "$virtual_camera" "${camera[@]}" </dev/null
+echo "Ostrel runs in the Wine prefix $WINEPREFIX on display $DISPLAY (virtual camera: $virtual_camera${camera:+, camera type ${camera[0]}})."
 exec "$OSTREL_WINE64" "$exe"

@@ -149,17 +149,21 @@ HRESULT CTeeOutput::BreakConnect() {
 }
 
 HRESULT CTeeOutput::DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) {
+    return DecideUpstreamAllocator(m_tee->Input(), pin, allocator);
+}
+
+}  // namespace
+
+HRESULT DecideUpstreamAllocator(CBaseInputPin* input, IMemInputPin* pin, IMemAllocator** allocator) {
     *allocator = nullptr;
     ComPtr<IMemAllocator> upstream;
-    HRESULT hr = m_tee->Input()->GetAllocator(upstream.Put());
+    HRESULT hr = input->GetAllocator(upstream.Put());
     if (FAILED(hr)) return hr;
     hr = pin->NotifyAllocator(upstream.Get(), TRUE);
     if (FAILED(hr)) return hr;
     *allocator = upstream.Detach();
     return S_OK;
 }
-
-}  // namespace
 
 CUnknown* CreateInfTee(IUnknown* outer, HRESULT* hr) { return CInfTee::Create(outer, hr); }
 

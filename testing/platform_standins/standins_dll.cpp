@@ -50,6 +50,11 @@ const PinSetup kMixingPins[] = {{L"VMR Input0", true, false, false, false, kMixi
 const FilterSetup kMixing = {&CLSID_VideoMixingRenderer, L"Video Mixing Renderer", MERIT_DO_NOT_USE, kMixingPins, 1};
 
 const FilterSetup kTee = {&CLSID_InfTee, L"Infinite Pin Tee Filter", MERIT_DO_NOT_USE, kTeePins, 2};
+const PinSetup kSmartTeePins[] = {{L"Input", false, false, false, false, kAnyVideo, 1},
+                                  {L"Capture", false, true, false, false, kAnyVideo, 1},
+                                  {L"Preview", false, true, false, false, kAnyVideo, 1}};
+// Wine's own runs (the graphs use it), but waits for a preview buffer inside its lock.
+const FilterSetup kSmartTee = {&CLSID_SmartTee, L"Smart Tee", MERIT_DO_NOT_USE, kSmartTeePins, 3};
 const FilterSetup kColour = {&CLSID_Colour, L"Color Space Converter", MERIT_UNLIKELY, kColourPins, 2};
 const FilterSetup kMjpeg = {&CLSID_MjpegDec, L"MJPEG Decompressor", MERIT_NORMAL, kMjpegPins, 2};
 // Added by CLSID only, never found by intelligent connect.
@@ -59,6 +64,7 @@ const FilterSetup kRenderer = {&ostrel_sdk::CLSID_EnhancedVideoRenderer, L"Enhan
 
 const FactoryTemplate g_Templates[] = {
     {L"Infinite Pin Tee Filter", &CLSID_InfTee, standins::CreateInfTee, nullptr, &kTee},
+    {L"Smart Tee", &CLSID_SmartTee, standins::CreateSmartTee, nullptr, &kSmartTee},
     {L"Color Space Converter", &CLSID_Colour, standins::CreateColourConverter, nullptr, &kColour},
     {L"MJPEG Decompressor", &CLSID_MjpegDec, standins::CreateMjpegDecompressor, nullptr, &kMjpeg},
     {L"Enhanced Video Renderer", &ostrel_sdk::CLSID_EnhancedVideoRenderer, standins::CreateVideoRenderer, nullptr,

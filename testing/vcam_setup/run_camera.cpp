@@ -1,5 +1,8 @@
 #include "ostrel_testing/run_camera.h"
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
 #include <cwchar>
 
 #include "ostrel/camera_enum.h"
@@ -16,6 +19,53 @@ const wchar_t* const kRunServers[] = {
 };
 
 uint16_t HexId(const wchar_t* text) { return static_cast<uint16_t>(wcstoul(text, nullptr, 16)); }
+
+// What each family streams when no format list is given: the format its graph is built for.
+struct FamilyFormats {
+    int cameraType;
+    const wchar_t* formats;
+};
+const FamilyFormats kFamilyFormats[] = {
+    {CameraAzuriteCH, L"BY8 1280x720 30"},
+    {CameraNephrite, L"Y16 1280x720 30"},
+    {CameraMirel, L"Y16 1280x720 30"},
+    {CameraDovran, L"YUY2 1280x720 30;UYVY 1280x720 30"},
+    // The Rutile graph previews UYVY, MJPG and H.264; it connects nothing for YUY2.
+    {CameraRutile, L"UYVY 1280x720 30"},
+    {CameraRhodonite, L"Y8 1280x720 30"},
+    {CameraDolomite, L"Y16 1280x720 30"},
+    {CameraFluorite, L"Y8 1280x720 30"},
+};
+const wchar_t kDefaultFormats[] = L"YUY2 640x480 30;YUY2 1280x720 30";
+
+// "FOURCC WxH FPS;..." into formats; false (with the item named) on an item it cannot read.
+bool ParseFormatList(const std::wstring& text, std::vector<VirtualCameraFormat>* formats, std::wstring* error) {
+    static const char* const kKnown[] = {"YUY2", "UYVY", "MJPG", "Y8", "BY8", "Y16", "Y12", "RGB24", "NV12", "I420", "H264", "RGBIR"};
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L';', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring item = text.substr(start, end - start);
+        start = end + 1;
+        if (item.find_first_not_of(L' ') == std::wstring::npos) continue;
+        wchar_t name[16] = {};
+        int width = 0, height = 0, fps = 0;
+        bool known = false;
+        if (swscanf(item.c_str(), L"%15ls %dx%d %d", name, &width, &height, &fps) == 4 && width > 0 && height > 0 &&
+            fps > 0) {
+            char narrow[16] = {};
+            for (int i = 0; i < 15 && name[i]; ++i) narrow[i] = static_cast<char>(name[i]);
+            for (const char* k : kKnown) known = known || strcmp(k, narrow) == 0;
+            if (known) formats->push_back({narrow, width, height, fps});
+        }
+        if (!known) {
+            *error = L"cannot read the format \"" + item + L"\" (FOURCC WIDTHxHEIGHT FPS)";
+            return false;
+        }
+    }
+    if (formats->empty()) *error = L"the format list is empty";
+    return !formats->empty();
+}
 
 HRESULT RegisterServer(const std::wstring& path) {
     HMODULE module = LoadLibraryW(path.c_str());
@@ -34,6 +84,31 @@ VirtualCameraSpec RunCameraSpec() {
     spec.pid = HexId(kCameraPidTable[CameraBarcode]);
     spec.formats = {{"YUY2", 640, 480, 30}, {"YUY2", 1280, 720, 30}};
     return spec;
+}
+
+bool RunCameraSpecFor(int cameraType, const std::wstring& formats, VirtualCameraSpec* spec, std::wstring* error) {
+    if (cameraType < 0 || cameraType >= kCameraTypeCount) {
+        *error = L"no camera type " + std::to_wstring(cameraType) + L" (0 to " + std::to_wstring(kCameraTypeCount - 1) + L")";
+        return false;
+    }
+    std::wstring list = formats;
+    if (list.empty()) {
+        list = kDefaultFormats;
+        for (const FamilyFormats& family : kFamilyFormats) {
+            if (family.cameraType == cameraType) list = family.formats;
+        }
+    }
+    *spec = RunCameraSpec();
+    spec->pid = HexId(kCameraPidTable[cameraType]);
+    spec->formats.clear();
+    if (!ParseFormatList(list, &spec->formats, error)) return false;
+    // The RGB-IR camera's Y16 frames are its sensor's mosaic, not grey words.
+    if (cameraType == CameraNephrite) {
+        for (VirtualCameraFormat& f : spec->formats) {
+            if (f.fourcc == "Y16") f.fourcc = "RGBIR";
+        }
+    }
+    return true;
 }
 
 std::wstring BesideProgram(const wchar_t* name) {

@@ -1,8 +1,11 @@
 // Prepares a Wine prefix for running Ostrel as a person would see it (scripts/run.sh):
 //   vcam_setup servers        registers the product's filter DLLs, the sample grabber and the
 //                             platform stand-ins built beside this program
-//   vcam_setup camera on|off  registers (or removes) the virtual camera, posing as a barcode
-//                             camera of the maker (camera type 46) with a YUY2 picture
+//   vcam_setup camera on|off [TYPE [FORMATS]]
+//                             registers (or removes) the virtual camera, posing as the maker's
+//                             camera of type TYPE (a slot of the product-ID table; 46, a barcode
+//                             camera, when none is given) streaming FORMATS, a list such as
+//                             "BY8 1280x720 30;YUY2 640x480 30" (the family's formats when none)
 // Exit code 0 on success, 1 on any failure.
 #include <windows.h>
 
@@ -10,6 +13,7 @@
 #include <cwchar>
 #include <string>
 
+#include "ostrel/camera_enum.h"
 #include "ostrel_testing/run_camera.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -18,12 +22,19 @@ int wmain(int argc, wchar_t** argv) {
     HRESULT hr = E_INVALIDARG;
     if (argc == 2 && wcscmp(argv[1], L"servers") == 0) {
         hr = RegisterRunServers();
-    } else if (argc == 3 && wcscmp(argv[1], L"camera") == 0) {
-        const VirtualCameraSpec spec = RunCameraSpec();
-        UnregisterVirtualCamera(spec);
-        hr = wcscmp(argv[2], L"on") == 0 ? RegisterVirtualCamera(spec, BesideProgram(L"vcam.dll").c_str()) : S_OK;
+    } else if (argc >= 3 && argc <= 5 && wcscmp(argv[1], L"camera") == 0) {
+        VirtualCameraSpec spec = RunCameraSpec();
+        std::wstring error;
+        const int type = argc >= 4 ? _wtoi(argv[3]) : CameraBarcode;
+        if (argc >= 4 && !RunCameraSpecFor(type, argc == 5 ? argv[4] : L"", &spec, &error)) {
+            fwprintf(stderr, L"vcam_setup: %ls\n", error.c_str());
+        } else {
+            // One virtual camera at a time, whatever it posed as before: its name is its key.
+            UnregisterVirtualCamera(spec);
+            hr = wcscmp(argv[2], L"on") == 0 ? RegisterVirtualCamera(spec, BesideProgram(L"vcam.dll").c_str()) : S_OK;
+        }
     } else {
-        fwprintf(stderr, L"usage: vcam_setup servers | camera on|off\n");
+        fwprintf(stderr, L"usage: vcam_setup servers | camera on|off [TYPE [FORMATS]]\n");
     }
     if (FAILED(hr)) fwprintf(stderr, L"vcam_setup: failed 0x%08lx\n", static_cast<unsigned long>(hr));
     CoUninitialize();

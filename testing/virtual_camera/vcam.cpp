@@ -44,6 +44,8 @@ const FormatKind kKinds[] = {
     {L"BY8", "BY8", ostrel_sdk::MEDIASUBTYPE_BY8, 8, MakeFourcc('B', 'Y', '8', ' '), false},
     {L"Y16", "Y16", ostrel_sdk::MEDIASUBTYPE_Y16, 16, MakeFourcc('Y', '1', '6', ' '), false},
     {L"Y12", "Y12", ostrel_sdk::MEDIASUBTYPE_Y12, 16, MakeFourcc('Y', '1', '2', ' '), false},
+    // The RGB-IR sensor's frames travel as Y16 too.
+    {L"RGBIR", "RGBIR", ostrel_sdk::MEDIASUBTYPE_Y16, 16, MakeFourcc('Y', '1', '6', ' '), false},
     {L"RGB24", "RGB24", MEDIASUBTYPE_RGB24, 24, BI_RGB, false},
     {L"NV12", "NV12", MEDIASUBTYPE_NV12, 12, MakeFourcc('N', 'V', '1', '2'), false},
     {L"I420", "I420", FourccSubtype(MakeFourcc('I', '4', '2', '0')), 12, MakeFourcc('I', '4', '2', '0'), false},

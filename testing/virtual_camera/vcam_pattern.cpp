@@ -36,7 +36,7 @@ Yuv PatternYuv(Rgb c) {
 
 namespace {
 
-enum class Layout { None, Yuy2, Uyvy, Rgb24, Y8, By8, Y16, Y12, Nv12, I420 };
+enum class Layout { None, Yuy2, Uyvy, Rgb24, Y8, By8, Y16, Y12, RgbIr, Nv12, I420 };
 
 Layout LayoutOf(const std::string& fourcc) {
     static const struct {
@@ -44,7 +44,7 @@ Layout LayoutOf(const std::string& fourcc) {
         Layout layout;
     } kLayouts[] = {{"YUY2", Layout::Yuy2}, {"UYVY", Layout::Uyvy}, {"RGB24", Layout::Rgb24},
                     {"Y8", Layout::Y8},     {"BY8", Layout::By8},   {"Y16", Layout::Y16},
-                    {"Y12", Layout::Y12},   {"NV12", Layout::Nv12}, {"I420", Layout::I420}};
+                    {"Y12", Layout::Y12},   {"RGBIR", Layout::RgbIr}, {"NV12", Layout::Nv12}, {"I420", Layout::I420}};
     for (const auto& entry : kLayouts) {
         if (fourcc == entry.name) return entry.layout;
     }
@@ -67,6 +67,7 @@ size_t PatternFrameSize(const std::string& fourcc, int width, int height) {
         case Layout::Uyvy:
         case Layout::Y16:
         case Layout::Y12:
+        case Layout::RgbIr:
             return pixels * 2;
         case Layout::Rgb24:
             return Rgb24Stride(width) * static_cast<size_t>(height);
@@ -125,6 +126,14 @@ size_t FillPatternFrame(const std::string& fourcc, int w, int h, int64_t frame, 
                                                                 : static_cast<uint16_t>(luma << 4);
                     out[i * 2] = static_cast<uint8_t>(word & 0xFF);
                     out[i * 2 + 1] = static_cast<uint8_t>(word >> 8);
+                    break;
+                }
+                case Layout::RgbIr: {
+                    // Blue, green / IR, red in each 2x2 block; each word holds its sample's 8 bits.
+                    const bool evenRow = (y & 1) == 0, evenCol = (x & 1) == 0;
+                    const uint8_t sample = evenRow ? (evenCol ? c.b : c.g) : (evenCol ? luma : c.r);
+                    out[i * 2] = sample;
+                    out[i * 2 + 1] = 0;
                     break;
                 }
                 case Layout::Nv12:

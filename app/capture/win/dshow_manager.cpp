@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <new>
 #include <vector>
 
 #include "bayer_pages.h"
@@ -37,6 +38,71 @@ GraphRunner SetGraphRunner(GraphRunner runner) { return g_graphRunner.exchange(r
 HRESULT RunGraph(IMediaControl* control) {
     GraphRunner runner = g_graphRunner.load();
     return runner ? runner(control) : control->Run();
+}
+
+namespace {
+
+// One IMediaControl::Stop on a thread of its own, shared by the caller and that thread: whichever
+// lets go last frees it, so a caller that stopped waiting leaves the call to finish by itself.
+struct StopCall {
+    IMediaControl* control;
+    HRESULT result = E_PENDING;
+    HANDLE done;
+    LONG owners = 2;
+};
+
+void ReleaseStopCall(StopCall* call) {
+    if (InterlockedDecrement(&call->owners) != 0) return;
+    CloseHandle(call->done);
+    delete call;
+}
+
+DWORD WINAPI RunStopCall(void* parameter) {
+    auto* call = static_cast<StopCall*>(parameter);
+    call->result = call->control->Stop();
+    // While the caller waits, its reference is the last one: the graph is not released here.
+    call->control->Release();
+    SetEvent(call->done);
+    ReleaseStopCall(call);
+    return 0;
+}
+
+}  // namespace
+
+HRESULT StopGraphWithin(IMediaControl* control, DWORD milliseconds) {
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!done) return control->Stop();
+    auto* call = new (std::nothrow) StopCall{control, E_PENDING, done, 2};
+    if (!call) {
+        CloseHandle(done);
+        return control->Stop();
+    }
+    control->AddRef();
+    HANDLE thread = CreateThread(nullptr, 0, RunStopCall, call, 0, nullptr);
+    if (!thread) {
+        control->Release();
+        CloseHandle(done);
+        delete call;
+        return control->Stop();
+    }
+    CloseHandle(thread);
+    HRESULT result = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+    // The renderers' windows belong to this thread: what the stop sends them is answered meanwhile.
+    const DWORD end = GetTickCount() + milliseconds;
+    for (;;) {
+        const DWORD now = GetTickCount();
+        const DWORD left = static_cast<int32_t>(end - now) > 0 ? end - now : 0;
+        const DWORD wait = MsgWaitForMultipleObjects(1, &done, FALSE, left, QS_SENDMESSAGE);
+        if (wait == WAIT_OBJECT_0) {
+            result = call->result;
+            break;
+        }
+        if (wait != WAIT_OBJECT_0 + 1) break;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    ReleaseStopCall(call);
+    return result;
 }
 
 LONGLONG PerformanceCount() {
@@ -208,7 +274,15 @@ int DShowManager::StopPreview() {
             ComPtr<IMediaControl> control;
             HRESULT hr = m_pFg.As(&control);
             if (SUCCEEDED(hr)) {
-                hr = control->Stop();
+                hr = StopGraphWithin(control.Get(), kGraphStopMilliseconds);
+                if (hr == HRESULT_FROM_WIN32(ERROR_TIMEOUT)) {
+                    // A filter that never lets its streaming thread go: the graph is left to itself.
+                    LOG0(L"StopPreview: the graph did not stop within %u ms and is left behind\r\n",
+                         kGraphStopMilliseconds);
+                    control = nullptr;
+                    AbandonGraph();
+                    return 0;
+                }
                 if (FAILED(hr)) {
                     LOG(L"StopPreview:pMC->Stop failed 0x%x %d\r\n", hr, GetLastError());
                 } else {
@@ -332,6 +406,21 @@ void DShowManager::TearDownGraph() {
             RemoveGraphFromRot();
         }
         LOG(L"TearDownGraph --\r\n");
+    });
+}
+
+void DShowManager::AbandonGraph() {
+    GuardedVoid(L"Exception AbandonGraph...\r\n", [&] {
+        // Every call into a graph whose stop never returned waits for that stop: only the
+        // references go, the graph keeps what its stuck threads hold.
+        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        FreeBaseFilters();
+        FreeCapFilters();
+        m_bGraphBuilt = 0;
+        m_bGraphRunning = 0;
+        m_bPreviewRunning = 0;
+        m_bGraphPaused = false;
+        InvalidateRect(m_hwndVideo, nullptr, TRUE);
     });
 }
 

@@ -36,10 +36,43 @@ RECT ToRECT(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 MFVideoNormalizedRect ToNormalized(const NormalizedRect& r) { return MFVideoNormalizedRect{r.left, r.top, r.right, r.bottom}; }
 
+// Whether the renderer behind one of its interfaces has its input connected. A renderer left
+// unconnected (the Dovran graph keeps the default renderer beside the one it draws with) has no
+// picture to measure and no window to show: asking it is an error here, never a question to the
+// renderer, which may fault on it.
+bool RendererConnected(IUnknown* renderer) {
+    ostrel::ComPtr<IBaseFilter> filter;
+    ostrel::ComPtr<IEnumPins> pins;
+    if (FAILED(renderer->QueryInterface(IID_IBaseFilter, filter.PutVoid())) || FAILED(filter->EnumPins(pins.Put()))) {
+        return false;
+    }
+    ostrel::ComPtr<IPin> pin;
+    while (pins->Next(1, pin.Put(), nullptr) == S_OK) {
+        PIN_DIRECTION direction = PINDIR_OUTPUT;
+        ostrel::ComPtr<IPin> peer;
+        if (SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_INPUT &&
+            SUCCEEDED(pin->ConnectedTo(peer.Put())) && peer) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT ConnectedVideoSize(IBasicVideo* video, long* width, long* height) {
+    if (!RendererConnected(video)) return VFW_E_NOT_CONNECTED;
+    return video->GetVideoSize(width, height);
+}
+
 }  // namespace
 
 HRESULT DShowManager::SetupVideoWindow() {
     return Guarded(L"Exception SetupVideoWindow...\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
+        if (m_pBasicVideo && !RendererConnected(m_pBasicVideo.Get())) {
+            // Its black window would cover the picture the graph's other renderer draws.
+            LOG(L"SetupVideoWindow: the default renderer is not connected; its window stays hidden\r\n");
+            ReleaseVideoWindow(m_pVideoWindow);
+            m_pBasicVideo = nullptr;
+        }
         if (m_pVideoWindow) {
             HRESULT hr = m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo));
             if (FAILED(hr)) return hr;
@@ -68,7 +101,7 @@ void DShowManager::ResizeVideoWindow() {
         if (!m_bPreviewRunning || !m_pVideoWindow) return;
         if (m_pBasicVideo) {
             long width = 0, height = 0;
-            if (SUCCEEDED(m_pBasicVideo->GetVideoSize(&width, &height))) {
+            if (SUCCEEDED(ConnectedVideoSize(m_pBasicVideo.Get(), &width, &height))) {
                 m_lVideoWidth = width;
                 m_lVideoHeight = height;
             }
@@ -90,8 +123,13 @@ void DShowManager::ResizePreview() {
         LOG(L"rcClient l=%d,t=%d,r=%d,b=%d StatusBarHeight=%d\r\n", in.client.left, in.client.top, in.client.right,
             in.client.bottom, in.statusBarHeight);
         long vw = 0, vh = 0;
-        if (m_pBasicVideo && SUCCEEDED(m_pBasicVideo->GetVideoSize(&vw, &vh))) {
-            LOG(L"Dshow.cpp In the first case %d %d\n", vw, vh);
+        if (m_pBasicVideo) {
+            const HRESULT hr = ConnectedVideoSize(m_pBasicVideo.Get(), &vw, &vh);
+            if (SUCCEEDED(hr)) {
+                LOG(L"Dshow.cpp In the first case %d %d\n", vw, vh);
+            } else {
+                LOG(L"ResizePreview: no picture size from the default renderer 0x%x\r\n", hr);
+            }
         }
         if (m_pDisplay) {
             SIZE native = {}, aspect = {};

@@ -109,6 +109,45 @@ TEST_F(StandIns, InfiniteTeeFeedsEveryOutputAndGrowsOne) {
     }
 }
 
+// The capture output passes every sample as it came; the preview output gets copies without time
+// stamps (shown when they come), so a preview that falls behind only skips frames.
+TEST_F(StandIns, SmartTeeCapturesEverySampleAndPreviewsCopiesWithoutTimes) {
+    OwnedMediaType type = NewVideoType(MEDIASUBTYPE_YUY2, 4, 2, 16, MEDIASUBTYPE_YUY2.Data1, 16);
+    std::vector<PushFrame> frames = {Frame(Bytes(16, 1), 0), Frame(Bytes(16, 2), 10), Frame(Bytes(16, 3), 20)};
+    ComPtr<IBaseFilter> source, capture, preview;
+    CPushSource* src = nullptr;
+    CCapturingSink *captured = nullptr, *previewed = nullptr;
+    CreatePushSource(*type, frames, source.Put(), &src);
+    CreateCapturingSink(nullptr, capture.Put(), &captured);
+    CreateCapturingSink(nullptr, preview.Put(), &previewed);
+    graph->AddFilter(source.Get(), L"source");
+    ComPtr<IBaseFilter> tee = Add(CLSID_SmartTee, L"SmartTee");
+    graph->AddFilter(capture.Get(), L"capture");
+    graph->AddFilter(preview.Get(), L"preview");
+    EXPECT_EQ(PinCount(tee.Get()), 3);
+    ASSERT_EQ(graph->ConnectDirect(src->OutputPin(), FirstPin(tee.Get(), PINDIR_INPUT).Get(), nullptr), S_OK);
+    // The graphs find the preview output as the second free output: Capture comes first.
+    ASSERT_EQ(graph->ConnectDirect(FirstUnconnectedPin(tee.Get(), PINDIR_OUTPUT).Get(), captured->InputPin(), nullptr),
+              S_OK);
+    ASSERT_EQ(graph->ConnectDirect(FirstUnconnectedPin(tee.Get(), PINDIR_OUTPUT).Get(), previewed->InputPin(), nullptr),
+              S_OK);
+    ASSERT_TRUE(Run({captured, previewed}));
+    const auto got = captured->Samples();
+    ASSERT_EQ(got.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(got[i].data, frames[i].data);
+        EXPECT_TRUE(got[i].hasTime);
+        EXPECT_EQ(got[i].start, frames[i].start);
+    }
+    const auto shown = previewed->Samples();
+    ASSERT_FALSE(shown.empty());
+    for (const CapturedSample& sample : shown) {
+        EXPECT_FALSE(sample.hasTime);
+        EXPECT_EQ(sample.data.size(), 16u);
+    }
+    EXPECT_EQ(shown.back().data, frames.back().data);
+}
+
 TEST_F(StandIns, ColourConverterGivesBottomUpRgb) {
     // Two rows of two YUY2 pixels: white (235) on top, black (16) below.
     OwnedMediaType type = NewVideoType(MEDIASUBTYPE_YUY2, 2, 2, 16, MEDIASUBTYPE_YUY2.Data1, 8);

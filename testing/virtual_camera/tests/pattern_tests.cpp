@@ -37,7 +37,7 @@ TEST(VcamPattern, EveryFormatCarriesThePicture) {
     };
     for (const Case& k : {Case{"YUY2", 1024u}, Case{"UYVY", 1024u}, Case{"RGB24", 1536u}, Case{"Y8", 512u},
                           Case{"BY8", 512u}, Case{"Y16", 1024u}, Case{"Y12", 1024u}, Case{"NV12", 768u},
-                          Case{"I420", 768u}}) {
+                          Case{"I420", 768u}, Case{"RGBIR", 1024u}}) {
         SCOPED_TRACE(k.fourcc);
         ASSERT_EQ(PatternFrameSize(k.fourcc, w, h), k.size);
         std::vector<uint8_t> frameBytes(k.size);
@@ -66,6 +66,13 @@ TEST(VcamPattern, EveryFormatCarriesThePicture) {
             EXPECT_EQ(frameBytes[i * 2 + 1] << 8 | frameBytes[i * 2], yuv.y << 8);
         } else if (f == "Y12") {
             EXPECT_EQ(frameBytes[i * 2 + 1] << 8 | frameBytes[i * 2], yuv.y << 4);
+        } else if (f == "RGBIR") {
+            // The sensor's 2x2 block: blue, green over IR, red; one 8-bit sample a word.
+            auto word = [&](size_t at) { return frameBytes[at * 2 + 1] << 8 | frameBytes[at * 2]; };
+            EXPECT_EQ(word(i), c.r);
+            EXPECT_EQ(word(i - 1), yuv.y);
+            EXPECT_EQ(word(i - w), c.g);
+            EXPECT_EQ(word(i - w - 1), c.b);
         } else if (f == "NV12") {
             EXPECT_EQ(frameBytes[i], yuv.y);
             const size_t ci = static_cast<size_t>(y / 2) * 16 + x / 2;

@@ -103,6 +103,8 @@ public:
     void FreeBaseFilters();
     void FreeCapFilters();
     void NukeDownstream(IBaseFilter* filter);
+    // Lets go of a graph whose stop did not return in time, without calling into it.
+    void AbandonGraph();
 
     int IsPreviewRunning() const { return m_bPreviewRunning; }
     void SetPreviewRunning(int running) { m_bPreviewRunning = running; }

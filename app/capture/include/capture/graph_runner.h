@@ -14,4 +14,9 @@ typedef HRESULT (*GraphRunner)(IMediaControl* control);
 GraphRunner SetGraphRunner(GraphRunner runner);
 HRESULT RunGraph(IMediaControl* control);
 
+// How long the UI thread waits for a graph to stop. A stop that takes longer (a filter that never
+// lets its streaming thread go) answers HRESULT_FROM_WIN32(ERROR_TIMEOUT) and runs on by itself.
+constexpr DWORD kGraphStopMilliseconds = 5000;
+HRESULT StopGraphWithin(IMediaControl* control, DWORD milliseconds);
+
 }  // namespace capture

@@ -15,6 +15,11 @@ namespace ostrel::testing {
 // not the HID library binds it, and it previews YUY2 on the capture engine's default graph.
 VirtualCameraSpec RunCameraSpec();
 
+// The camera posing as the maker's camera of type `cameraType` (a slot of the product-ID table),
+// offering `formats` in the camera's text form ("BY8 1280x720 30;YUY2 640x480 30"); an empty
+// list gives the formats the type's family streams. False when the type or a format is unknown.
+bool RunCameraSpecFor(int cameraType, const std::wstring& formats, VirtualCameraSpec* spec, std::wstring* error);
+
 // A file beside this program.
 std::wstring BesideProgram(const wchar_t* name);
 

@@ -40,11 +40,12 @@ struct Yuv {
 Yuv PatternYuv(Rgb colour);
 
 // Bytes one frame of an uncompressed format takes ("YUY2", "UYVY", "RGB24", "Y8", "BY8", "Y16",
-// "Y12", "NV12", "I420"); 0 for any other name. RGB24 rows are padded to four bytes.
+// "Y12", "RGBIR", "NV12", "I420"); 0 for any other name. RGB24 rows are padded to four bytes.
 size_t PatternFrameSize(const std::string& fourcc, int width, int height);
 // Writes frame `frame` in that format (RGB24 bottom-up, BY8 as a GRBG mosaic, Y16 and Y12 as
-// little-endian words holding the luma in their top 8 or 12 significant bits); returns the bytes
-// written, 0 when the format is unknown or the buffer too small.
+// little-endian words holding the luma in their top 8 or 12 significant bits, RGBIR as the RGB-IR
+// sensor's 16-bit words: blue, green on even rows, IR (the luma), red on odd rows, each word the
+// sample's 8 bits); returns the bytes written, 0 when the format is unknown or the buffer too small.
 size_t FillPatternFrame(const std::string& fourcc, int width, int height, int64_t frame, uint8_t* out,
                         size_t capacity);
 

@@ -18,7 +18,9 @@ namespace ostrel::testing {
 constexpr CLSID CLSID_OstrelVirtualCamera = {0x0E3B8B0C, 0x5D7E, 0x4F21, {0x9A, 0x55, 0x2C, 0x1D, 0x7A, 0x6F, 0x4E, 0x01}};
 
 struct VirtualCameraFormat {
-    std::string fourcc;  // "YUY2", "UYVY", "MJPG", "Y8", "BY8", "Y16", "Y12", "RGB24", "NV12", "I420", "H264"
+    // "YUY2", "UYVY", "MJPG", "Y8", "BY8", "Y16", "Y12", "RGB24", "NV12", "I420", "H264", or "RGBIR"
+    // (Y16 frames holding an RGB-IR mosaic)
+    std::string fourcc;
     int width = 640;
     int height = 480;
     int fps = 30;

@@ -1,0 +1,309 @@
+// The user's hands and eyes for the walks (test only): run in the Wine prefix of a running
+// Ostrel.exe, it finds the program's top window from outside and does one thing a person does to
+// it, or reads back one thing a person sees, and prints it as "name=value" lines.
+//
+//   userdrive window                 the main window: title, client area on the screen, process
+//   userdrive status                 the main status bar's parts ("part0=..." ...)
+//   userdrive command ID             a menu command, as WM_COMMAND posted to the main window
+//   userdrive key VK                 a key press and release through the input queue (SendInput)
+//   userdrive click X Y              a left click at client point (X, Y) of the main window
+//   userdrive popups                 the program's other visible windows: class, title, texts
+//   userdrive close-popups           closes them as a person would (Cancel, Close or OK, else the
+//                                    close box), deepest first; prints what it closed
+//   userdrive try ID                 the command, what it opened, closing that, and whether the
+//                                    program still answers
+//   userdrive resize W H | maximize | restore
+//   userdrive device arrival|removal PATH   the device broadcast for a camera interface
+//
+// Exit code 0 when done, 1 when the main window is not there, 2 on a usage error.
+//
+// Reading a status bar from another process needs its text in that process's memory: the buffer
+// is allocated there and read back (Wine, like Windows, passes user messages' pointers through).
+#include <windows.h>
+#include <commctrl.h>
+#include <dbt.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMainStatusBarId = 1000;
+// KSCATEGORY_CAPTURE: the interface class of a camera's broadcast.
+constexpr GUID kCaptureInterfaceClass = {0x65E8773D, 0x8F56, 0x11D0, {0xA3, 0xB9, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
+
+HWND MainWindow() {
+    HWND window = FindWindowW(L"Veldra", nullptr);
+    return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, _countof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                             &copied)) {
+        return L"(no answer)";
+    }
+    std::wstring out(text);
+    for (wchar_t& c : out) {
+        if (c == L'\r' || c == L'\n') c = L' ';
+    }
+    return out;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[128] = {};
+    GetClassNameW(window, name, _countof(name));
+    return name;
+}
+
+// Memory in the target process for one message's out-parameter.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND window, size_t size) : m_size(size) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (m_process) m_address = VirtualAllocEx(m_process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    }
+    ~RemoteBuffer() {
+        if (m_address) VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+        if (m_process) CloseHandle(m_process);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    bool Valid() const { return m_address != nullptr; }
+    LPARAM Address() const { return reinterpret_cast<LPARAM>(m_address); }
+    bool Read(void* out) const { return ReadProcessMemory(m_process, m_address, out, m_size, nullptr) != 0; }
+    bool Clear() const {
+        std::vector<char> zeros(m_size);
+        return WriteProcessMemory(m_process, m_address, zeros.data(), m_size, nullptr) != 0;
+    }
+
+private:
+    size_t m_size;
+    HANDLE m_process = nullptr;
+    void* m_address = nullptr;
+};
+
+int PrintStatus(HWND main) {
+    HWND bar = GetDlgItem(main, kMainStatusBarId);
+    if (!bar) {
+        wprintf(L"parts=0\n");
+        return 0;
+    }
+    constexpr size_t kChars = 512;
+    RemoteBuffer buffer(bar, kChars * sizeof(wchar_t));
+    if (!buffer.Valid()) return 1;
+    const LRESULT parts = SendMessageW(bar, SB_GETPARTS, 0, 0);
+    wprintf(L"parts=%d\n", static_cast<int>(parts));
+    for (int part = 0; part < parts; ++part) {
+        wchar_t text[kChars] = {};
+        buffer.Clear();
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(bar, SB_GETTEXTW, part, buffer.Address(), SMTO_ABORTIFHUNG, 2000, &result);
+        buffer.Read(text);
+        text[kChars - 1] = L'\0';
+        wprintf(L"part%d=%ls\n", part, text);
+    }
+    return 0;
+}
+
+struct PopupList {
+    DWORD pid;
+    HWND main;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectPopup(HWND window, LPARAM context) {
+    auto* list = reinterpret_cast<PopupList*>(context);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    // What a person sees as a window of its own: visible, with a title bar or a dialog's frame
+    // (tooltips and the like come and go by themselves).
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const bool framed = (style & WS_CAPTION) == WS_CAPTION || ClassOf(window) == L"#32770";
+    if (pid == list->pid && window != list->main && IsWindowVisible(window) && framed) list->windows.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> Popups(HWND main) {
+    PopupList list{0, main, {}};
+    GetWindowThreadProcessId(main, &list.pid);
+    EnumWindows(CollectPopup, reinterpret_cast<LPARAM>(&list));
+    return list.windows;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM context) {
+    reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> Children(HWND window) {
+    std::vector<HWND> children;
+    EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+void PrintPopup(HWND popup) {
+    wprintf(L"popup=%ls|%ls", ClassOf(popup).c_str(), TextOf(popup).c_str());
+    for (HWND child : Children(popup)) {
+        const std::wstring cls = ClassOf(child);
+        if (_wcsicmp(cls.c_str(), L"Static") != 0 || !IsWindowVisible(child)) continue;
+        const std::wstring text = TextOf(child);
+        if (!text.empty()) wprintf(L"|%ls", text.c_str());
+    }
+    wprintf(L"\n");
+}
+
+// The button a person presses to leave a window without changing anything.
+HWND LeavingButton(HWND popup) {
+    static const wchar_t* const kLabels[] = {L"Cancel", L"&Cancel", L"Close", L"&Close", L"OK", L"&OK", L"No", L"&No"};
+    const std::vector<HWND> children = Children(popup);
+    for (const wchar_t* label : kLabels) {
+        for (HWND child : children) {
+            if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) && IsWindowEnabled(child) &&
+                TextOf(child) == label) {
+                return child;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int ClosePopups(HWND main) {
+    for (int round = 0; round < 8; ++round) {
+        const std::vector<HWND> popups = Popups(main);
+        if (popups.empty()) return 0;
+        // The window on top of the others (the last one a modal chain opened) goes first.
+        HWND popup = GetLastActivePopup(main);
+        if (std::find(popups.begin(), popups.end(), popup) == popups.end()) popup = popups.back();
+        wprintf(L"closed=%ls|%ls\n", ClassOf(popup).c_str(), TextOf(popup).c_str());
+        if (HWND button = LeavingButton(popup)) {
+            PostMessageW(button, BM_CLICK, 0, 0);
+        } else {
+            PostMessageW(popup, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        for (int i = 0; i < 30 && IsWindow(popup) && IsWindowVisible(popup); ++i) Sleep(100);
+        if (IsWindow(popup) && IsWindowVisible(popup)) {
+            wprintf(L"stuck=%ls|%ls\n", ClassOf(popup).c_str(), TextOf(popup).c_str());
+            return 1;
+        }
+    }
+    return Popups(main).empty() ? 0 : 1;
+}
+
+void SendKey(WORD vk) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+void SendClick(HWND main, int x, int y) {
+    POINT point = {x, y};
+    ClientToScreen(main, &point);
+    SetCursorPos(point.x, point.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+int SendDeviceBroadcast(HWND main, const wchar_t* event, const wchar_t* path) {
+    const size_t chars = wcslen(path) + 1;
+    const size_t size = offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + chars * sizeof(wchar_t);
+    std::vector<char> storage(size);
+    auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(storage.data());
+    broadcast->dbcc_size = static_cast<DWORD>(size);
+    broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    broadcast->dbcc_classguid = kCaptureInterfaceClass;
+    wmemcpy(broadcast->dbcc_name, path, chars);
+    const WPARAM kind = wcscmp(event, L"arrival") == 0 ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE;
+    DWORD_PTR result = 0;
+    const LRESULT sent = SendMessageTimeoutW(main, WM_DEVICECHANGE, kind, reinterpret_cast<LPARAM>(broadcast),
+                                             SMTO_ABORTIFHUNG, 10000, &result);
+    wprintf(L"delivered=%d\n", sent ? 1 : 0);
+    return sent ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        fwprintf(stderr, L"usage: userdrive window|status|command ID|key VK|click X Y|popups|close-popups|"
+                         L"resize W H|maximize|restore|device arrival|removal PATH\n");
+        return 2;
+    }
+    const std::wstring verb = argv[1];
+    HWND main = MainWindow();
+    if (!main) {
+        wprintf(L"window=none\n");
+        return 1;
+    }
+    if (verb == L"window") {
+        RECT client = {};
+        GetClientRect(main, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(main, &origin);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(main, &pid);
+        wprintf(L"title=%ls\nclient=%ld %ld %ld %ld\npid=%lu\nzoomed=%d\n", TextOf(main).c_str(), origin.x, origin.y,
+                client.right, client.bottom, pid, IsZoomed(main) ? 1 : 0);
+        HWND bar = GetDlgItem(main, kMainStatusBarId);
+        RECT barRect = {};
+        if (bar) GetWindowRect(bar, &barRect);
+        wprintf(L"statusbar=%ld\n", bar ? barRect.bottom - barRect.top : 0);
+        return 0;
+    }
+    if (verb == L"status") return PrintStatus(main);
+    if (verb == L"command" && argc == 3) return PostMessageW(main, WM_COMMAND, _wtoi(argv[2]), 0) ? 0 : 1;
+    if (verb == L"key" && argc == 3) {
+        SetForegroundWindow(main);
+        Sleep(100);
+        SendKey(static_cast<WORD>(_wtoi(argv[2])));
+        return 0;
+    }
+    if (verb == L"click" && argc == 4) {
+        SetForegroundWindow(main);
+        Sleep(100);
+        SendClick(main, _wtoi(argv[2]), _wtoi(argv[3]));
+        return 0;
+    }
+    if (verb == L"popups") {
+        for (HWND popup : Popups(main)) PrintPopup(popup);
+        return 0;
+    }
+    if (verb == L"close-popups") return ClosePopups(main);
+    if (verb == L"try" && argc == 3) {
+        // One menu command as a person tries it: click, look at what opens, close it, and the
+        // program still answers.
+        if (!PostMessageW(main, WM_COMMAND, _wtoi(argv[2]), 0)) return 1;
+        for (int i = 0; i < 50 && Popups(main).empty(); ++i) Sleep(100);
+        Sleep(300);
+        for (HWND popup : Popups(main)) PrintPopup(popup);
+        const int closed = ClosePopups(main);
+        DWORD_PTR result = 0;
+        const bool answers = IsWindow(main) &&
+                             SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+        wprintf(L"answers=%d\n", answers ? 1 : 0);
+        return closed == 0 && answers ? 0 : 1;
+    }
+    if (verb == L"resize" && argc == 4) {
+        ShowWindowAsync(main, SW_RESTORE);
+        Sleep(200);
+        return SetWindowPos(main, nullptr, 0, 0, _wtoi(argv[2]), _wtoi(argv[3]), SWP_NOMOVE | SWP_NOZORDER | SWP_ASYNCWINDOWPOS)
+                   ? 0
+                   : 1;
+    }
+    if (verb == L"maximize") return ShowWindowAsync(main, SW_MAXIMIZE) ? 0 : 1;
+    if (verb == L"restore") return ShowWindowAsync(main, SW_RESTORE) ? 0 : 1;
+    if (verb == L"device" && argc == 4) return SendDeviceBroadcast(main, argv[2], argv[3]);
+    fwprintf(stderr, L"userdrive: unknown request\n");
+    return 2;
+}

@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# One walk of Ostrel.exe as its user takes it (test only), out of process under wine64 and Xvfb:
+#   walk.sh BIN_DIR WORK_DIR WALK CAMERA_TYPE "FORMATS" [colour|grey]
+# BIN_DIR holds Ostrel.exe, its DLLs, vcam_setup.exe and userdrive.exe; WORK_DIR is the walk's
+# own, where its Wine prefix (a copy of the tests' base prefix), screenshots and log go. The
+# virtual camera poses as the camera type with the formats; the program is driven only through
+# what a person has: menu commands, keys, clicks, the window's size, and read back through what a
+# person sees: window texts, the status bar, screenshots and the files written.
+#
+# Walks: preview, still, menus, unplug, exit_wine_tee (the functions walk_<name> below).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "$1" && pwd)
+work=$2
+walk=$3
+camera=$4
+formats=$5
+look=${6:-colour}
+root=$(cd "$here/../../.." && pwd)
+
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+rm -rf "$work/shots"
+mkdir -p "$work/shots"
+# A display of the walk's own (the first free one from OSTREL_USER_DISPLAY_BASE, 300 unless set),
+# so walks run side by side without one's windows in another's screenshots or focus.
+xvfb_pid=
+(
+  flock 8
+  n=${OSTREL_USER_DISPLAY_BASE:-300}
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 8>&- &
+  echo "$n $!" >"$work/display"
+  for _ in $(seq 1 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
+) 8>/tmp/.ostrel-user-display.lock
+read -r display_number xvfb_pid <"$work/display"
+export OSTREL_TEST_DISPLAY=:$display_number
+export OSTREL_WINEPREFIX=$work/prefix
+. "$root/testing/wine/wine-env.sh"
+
+fail() {
+  echo "FAIL: $*"
+  echo "-- popups:"; drive popups 2>/dev/null
+  echo "-- status bar:"; drive status 2>/dev/null
+  import -display "$DISPLAY" -window root "$work/shots/failure.png" 2>/dev/null && echo "screenshot: $work/shots/failure.png"
+  exit 1
+}
+note() { echo "[$(date +%T.%N | cut -c1-12)] $*"; }
+
+# The first format of the list: its fourcc and size, as the status bar and the stills show them.
+first=${formats%%;*}
+read -r fourcc size _ <<<"$first"
+width=${size%x*}
+height=${size#*x}
+device_path=$(printf '\\\\?\\usb#vid_2e7c&pid_%04x#7&1a2b3c4d&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global' $((0xC000 + camera)))
+
+drive() { "$OSTREL_WINE64" "$bin/userdrive.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+value() { sed -n "s/^$1=//p"; }
+
+# Polls `condition` (a command) every 0.2 s for at most `seconds`.
+within() {
+  local seconds=$1; shift
+  local end=$((SECONDS + seconds))
+  while :; do
+    "$@" && return 0
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.2
+  done
+}
+
+app_pid=
+watchdog_pid=
+cleanup() {
+  [ -n "$watchdog_pid" ] && kill "$watchdog_pid" 2>/dev/null
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  "$WINESERVER" -k >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+# The walk ends itself before CTest would kill it, so nothing it started outlives it.
+budget=${OSTREL_USER_WALK_SECONDS:-420}
+trap 'trap - TERM; echo "FAIL: the walk took longer than $budget s"; exit 1' TERM
+(sleep "$budget"; kill -TERM $$) >/dev/null 2>&1 &
+watchdog_pid=$!
+
+prepare_prefix() {
+  rm -rf "$OSTREL_WINEPREFIX"
+  # Hard links make the copy of the booted prefix cheap: Wine replaces the files it changes
+  # (the registry is written anew and renamed), so the base prefix stays as it was.
+  if [ -f "$OSTREL_BASE_PREFIX/.ostrel-ready" ]; then
+    cp -al "$OSTREL_BASE_PREFIX" "$OSTREL_WINEPREFIX" 2>/dev/null || rm -rf "$OSTREL_WINEPREFIX"
+  fi
+  ostrel_wine_ensure
+  # The cameras' users run Windows 10 (on Wine's Windows 7 the program offers no recording).
+  "$OSTREL_WINE64" winecfg /v win10 </dev/null >/dev/null 2>&1
+  "$OSTREL_WINE64" "$bin/vcam_setup.exe" servers </dev/null >"$work/setup.log" 2>&1 || fail "registering the filters: $(cat "$work/setup.log")"
+  if [ "$walk" = exit_wine_tee ] || [ -n "${OSTREL_USER_WINE_SMART_TEE:-}" ]; then
+    # Wine's own Smart Tee back in place of the stand-in: it waits for a preview buffer inside its
+    # lock, so a stalled preview can wedge the graph's stop.
+    "$OSTREL_WINE64" regsvr32 /s qcap.dll </dev/null >/dev/null 2>&1
+  fi
+  camera_on
+  # Wine links the desktop folder (the still folder) to the home folder: the walk's stills go to a
+  # folder of its own. Only the link goes, never what it points to.
+  desktop=$OSTREL_WINEPREFIX/drive_c/users/$(id -un)/Desktop
+  if [ -L "$desktop" ]; then rm -f "$desktop"; fi
+  mkdir -p "$desktop"
+}
+
+camera_on() {
+  "$OSTREL_WINE64" "$bin/vcam_setup.exe" camera on "$camera" "$formats" </dev/null >>"$work/setup.log" 2>&1 ||
+    fail "registering the virtual camera as type $camera ($formats): $(cat "$work/setup.log")"
+}
+camera_off() { "$OSTREL_WINE64" "$bin/vcam_setup.exe" camera off </dev/null >>"$work/setup.log" 2>&1; }
+
+start_program() {
+  (cd "$bin" && exec "$OSTREL_WINE64" "$bin/Ostrel.exe" </dev/null >"$work/program.log" 2>&1) &
+  app_pid=$!
+  note "Ostrel.exe started"
+  within 30 window_up || fail "no main window within 30 s"
+  note "main window: $(drive window | value title)"
+}
+window_up() { drive window >/dev/null; }
+alive() { kill -0 "$app_pid" 2>/dev/null; }
+
+status_part() { drive status | value "part$1"; }
+
+# The status bar shows the camera's format and size and a frame rate above zero.
+last_status=
+previewing() {
+  local status
+  status=$(drive status)
+  last_status=$(value part0 <<<"$status")" / "$(value part1 <<<"$status")
+  [ "$(value part0 <<<"$status")" = "Format : $fourcc Resolution : ${width}x$height" ] || return 1
+  local rate
+  rate=$(value part1 <<<"$status" | sed -n 's/^FrameRate: \([0-9.]*\) fps$/\1/p')
+  [ -n "$rate" ] && awk -v r="$rate" 'BEGIN { exit !(r > 0) }'
+}
+
+# A screenshot of the main window's client area above the status bar, as a PPM.
+shot() {
+  local name=$1 info x y w h bar
+  info=$(drive window)
+  read -r x y w h <<<"$(value client <<<"$info")"
+  bar=$(value statusbar <<<"$info")
+  h=$((h - bar))
+  import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/shots/$name.png" 2>/dev/null &&
+    convert "$work/shots/$name.png" -scale 25% "$work/shots/$name.ppm"
+}
+
+check_preview() {
+  within 30 previewing || fail "the status bar does not show \"Format : $fourcc Resolution : ${width}x$height\" and a frame rate"
+  note "status bar: $last_status"
+  shot preview1 || fail "no screenshot"
+  python3 "$here/pixels.py" picture "$work/shots/preview1.ppm" "$look" ||
+    fail "the preview does not show the camera's picture ($work/shots/preview1.png)"
+  # The moving block may sit where a filled window crops the picture: a few looks before giving up.
+  local look_again
+  for look_again in 2 3 4; do
+    sleep 0.5
+    shot "preview$look_again" || fail "no screenshot"
+    python3 "$here/pixels.py" moves "$work/shots/preview1.ppm" "$work/shots/preview$look_again.ppm" && return 0
+  done
+  fail "the preview does not move ($work/shots/preview1.png to preview4.png)"
+}
+
+no_popups() { [ -z "$(drive popups)" ]; }
+has_popups() { [ -n "$(drive popups)" ]; }
+
+# File > Exit ends the process within a few seconds.
+exit_program() {
+  drive command 105 >/dev/null  # IDM_EXIT
+  local end=$((SECONDS + 8))
+  while alive; do
+    [ $SECONDS -ge $end ] && fail "the process did not end within 8 s of File > Exit"
+    sleep 0.2
+  done
+  app_pid=
+  note "the process ended"
+}
+
+# --- the walks ---
+
+# Start, the camera previews, the Extension Unit opens and closes, the window is resized and
+# maximised with the picture following, exit.
+walk_preview() {
+  check_preview
+  drive command 10151 >/dev/null  # ID_XU_EXTENSIONUNIT
+  within 15 has_popups
+  local popups
+  popups=$(drive popups)
+  note "Extension Unit: ${popups:-(no window)}"
+  [ -n "$popups" ] || fail "the Extension Unit command opened no window"
+  drive close-popups || fail "the Extension Unit's windows do not close"
+  within 5 no_popups || fail "a window stays open after closing the Extension Unit"
+  alive || fail "the program died closing the Extension Unit"
+  drive resize 800 640 >/dev/null
+  sleep 1
+  check_preview
+  drive maximize >/dev/null
+  sleep 1
+  [ "$(drive window | value zoomed)" = 1 ] || fail "the window is not maximised"
+  check_preview
+  exit_program
+}
+
+still_count() { find "$desktop" -maxdepth 2 -type f | wc -l; }
+still_shown() { status_part 2 | grep -q '^Still Captured in [0-9.]* s$'; }
+
+# One still from the Capture menu and one from the Enter key: each a file in the still folder at the
+# camera's size, each announced in the status bar.
+walk_still() {
+  check_preview
+  local before=$(still_count) how
+  for how in menu key; do
+    if [ $how = menu ]; then drive command 32777 >/dev/null; else drive key 13 >/dev/null; fi  # ID_CAPTURE_GETSTILL, VK_RETURN
+    within 10 still_shown || fail "no \"Still Captured in ... s\" in the status bar after a still by $how"
+    within 5 test "$(still_count)" -gt "$before" || fail "no still file after a still by $how"
+    local file
+    file=$(find "$desktop" -maxdepth 2 -type f -newer "$work/setup.log" -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)
+    local dims
+    if [ "${file##*.}" = raw ]; then
+      # The sensor's own bytes: one frame of the format at the camera's size.
+      local bytes per_pixel=2
+      case $fourcc in BY8|Y8) per_pixel=1 ;; esac
+      bytes=$(stat -c %s "$file")
+      note "still by $how: $(basename "$file") ($bytes bytes)"
+      [ "$bytes" = $((width * height * per_pixel)) ] || fail "the raw still $file holds $bytes bytes, not one $fourcc frame of $width x $height"
+    else
+      dims=$(identify -format '%w %h' "$file" 2>/dev/null)
+      note "still by $how: $(basename "$file") ($dims)"
+      [ "$dims" = "$width $height" ] || fail "the still $file reads as '$dims', not $width x $height"
+    fi
+    before=$(still_count)
+    touch "$work/setup.log"
+    sleep 3.5  # the status text of one still goes before the next is looked for
+  done
+  exit_program
+}
+
+# Every command the program's menus offer, clicked once with the camera selected: no crash, no
+# hang, every window it opens closes; the preview runs on afterwards.
+walk_menus() {
+  check_preview
+  local id extra=
+  # The items a camera type adds to Options: the Bayer page, the IR data window (twice: open, close).
+  case $camera in
+    3) extra=10150 ;;
+    8) extra="10150 10159 10159" ;;
+    48|49) extra="10165 10165" ;;
+  esac
+  # Options (freeze and fit twice, to leave them as they were), Capture, UVC Extension, Help,
+  # Devices (the camera's item), Recording.
+  for id in 32772 32774 10155 10156 10157 10157 10160 10160 $extra 32777 32778 32905 32816 10151 104 1015 \
+            32815 32820; do
+    drive try "$id" >"$work/try.log"
+    local tried=$?
+    alive || fail "the program died on command $id"
+    grep -q '^popup=' "$work/try.log" && note "command $id opened: $(grep '^popup=' "$work/try.log" | tr '\n' ' ')"
+    [ $tried = 0 ] || fail "command $id: $(tr '\n' ' ' <"$work/try.log")"
+  done
+  within 10 no_popups || fail "a window stays open after the menu commands: $(drive popups)"
+  check_preview
+  exit_program
+}
+
+# The camera is unplugged during the preview (its device broadcast, the camera gone from the
+# system), then plugged in again: the program says so, keeps running and previews again.
+walk_unplug() {
+  check_preview
+  camera_off
+  drive device removal "$device_path" >/dev/null || fail "the removal broadcast was not delivered"
+  sleep 1.5
+  alive || fail "the program died when the camera was unplugged"
+  local popups status0
+  popups=$(drive popups)
+  status0=$(status_part 0)
+  note "after unplugging: popups '${popups}' status '${status0}'"
+  [ -z "$status0" ] || fail "the status bar still shows '$status0' with the camera unplugged"
+  drive close-popups >/dev/null
+  camera_on
+  drive device arrival "$device_path" >/dev/null || fail "the arrival broadcast was not delivered"
+  check_preview
+  exit_program
+}
+
+# The program closes within a few seconds whatever its graph does (here with Wine's Smart Tee).
+walk_exit_wine_tee() {
+  sleep 4
+  alive || fail "the program died"
+  exit_program
+}
+
+note "walk $walk: camera type $camera, formats '$formats'"
+start=$SECONDS
+prepare_prefix
+note "prefix ready"
+start_program
+"walk_$walk"
+note "walk $walk passed in $((SECONDS - start)) s"
+rm -rf "$OSTREL_WINEPREFIX"
+exit 0
