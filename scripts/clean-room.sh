@@ -43,9 +43,8 @@ cleanup() {
   local status=$? pid dir
   set +e
   if [ -d "$root" ]; then
-    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-      dir=$(readlink "/proc/$pid/root" 2>/dev/null) || continue
-      case "$dir" in "$root" | "$root"/*) kill -9 "$pid" 2>/dev/null ;; esac
+    for dir in $(find /proc -mindepth 2 -maxdepth 2 -name root \( -lname "$root" -o -lname "$root/*" \) 2>/dev/null); do
+      pid=${dir#/proc/}; kill -9 "${pid%/root}" 2>/dev/null
     done
     sleep 1
     for dir in $(mounted_below "$root"); do umount "$dir" 2>/dev/null || umount -l "$dir"; done
