@@ -151,9 +151,14 @@ shot() {
 check_preview() {
   within 30 previewing || fail "the status bar does not show \"Format : $fourcc Resolution : ${width}x$height\" and a frame rate"
   note "status bar: $last_status"
-  shot preview1 || fail "no screenshot"
-  python3 "$here/pixels.py" picture "$work/shots/preview1.ppm" "$look" ||
-    fail "the preview does not show the camera's picture ($work/shots/preview1.png)"
+  # The first frames may take a moment to be drawn on a busy machine: a few looks, a second apart.
+  local tries
+  for tries in 1 2 3 4 5 6; do
+    shot preview1 || fail "no screenshot"
+    python3 "$here/pixels.py" picture "$work/shots/preview1.ppm" "$look" && break
+    [ "$tries" = 6 ] && fail "the preview does not show the camera's picture ($work/shots/preview1.png)"
+    sleep 1
+  done
   # The moving block may sit where a filled window crops the picture: a few looks before giving up.
   local look_again
   for look_again in 2 3 4; do

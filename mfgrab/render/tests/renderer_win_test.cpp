@@ -36,7 +36,8 @@ protected:
         ASSERT_NE(nullptr, m_hwnd);
         wchar_t dir[MAX_PATH];
         GetTempPathW(MAX_PATH, dir);
-        m_path = std::wstring(dir) + L"mfgrab_renderer_test.yuy2";
+        // The program runs twice side by side (the guard-page twin) in one prefix: a file each.
+        m_path = std::wstring(dir) + L"mfgrab_renderer_test_" + std::to_wstring(GetCurrentProcessId()) + L".yuy2";
     }
     void TearDown() override {
         DestroyWindow(m_hwnd);
