@@ -232,9 +232,9 @@ TEST_F(SettingsDialogTest, StillPinHeadingHasItsSeparatorLine) {
         g_bStillPinDlgAllowed = 0;
         HWND dialog = Open(resource, StillPinProperyProc);
         ASSERT_TRUE(dialog);
-        COLORREF far = 0;
-        EXPECT_EQ(ostrel_testing::RightOfHeading(dialog, IDC_LBL_STILL_CAPTURE, &far), RGB(192, 192, 192)) << resource;
-        EXPECT_EQ(far, RGB(192, 192, 192)) << resource;
+        COLORREF atEdge = 0;
+        EXPECT_EQ(ostrel_testing::RightOfHeading(dialog, IDC_LBL_STILL_CAPTURE, &atEdge), RGB(192, 192, 192)) << resource;
+        EXPECT_EQ(atEdge, RGB(192, 192, 192)) << resource;
         // Below the line the client area stays white.
         RECT label = {};
         GetWindowRect(GetDlgItem(dialog, IDC_LBL_STILL_CAPTURE), &label);

@@ -20,15 +20,15 @@ inline COLORREF ClientPixel(HWND dialog, POINT at) {
 }
 
 // The colour a little right of the heading's right edge at its vertical middle, where the
-// separator runs; and (in far) the same near the dialog's right edge.
-inline COLORREF RightOfHeading(HWND dialog, int heading, COLORREF* far = nullptr) {
+// separator runs; and (in atEdge) the same near the dialog's right edge.
+inline COLORREF RightOfHeading(HWND dialog, int heading, COLORREF* atEdge = nullptr) {
     RECT label = {};
     GetWindowRect(GetDlgItem(dialog, heading), &label);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&label), 2);
     RECT client = {};
     GetClientRect(dialog, &client);
     const LONG middle = (label.top + label.bottom) / 2;
-    if (far) *far = ClientPixel(dialog, {client.right - 4, middle});
+    if (atEdge) *atEdge = ClientPixel(dialog, {client.right - 4, middle});
     return ClientPixel(dialog, {label.right + 10, middle});
 }
 

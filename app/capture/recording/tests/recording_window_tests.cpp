@@ -177,9 +177,9 @@ TEST_F(Recording, SettingsDialogHeadingHasItsStyleAndSeparatorLine) {
     EXPECT_EQ(font.lfWeight, FW_BOLD);
     SelectObject(dc, systemFont);
     DeleteDC(dc);
-    COLORREF far = 0;
-    EXPECT_EQ(ostrel_testing::RightOfHeading(dialog, IDC_STC_VCP, &far), RGB(192, 192, 192));
-    EXPECT_EQ(far, RGB(192, 192, 192));
+    COLORREF atEdge = 0;
+    EXPECT_EQ(ostrel_testing::RightOfHeading(dialog, IDC_STC_VCP, &atEdge), RGB(192, 192, 192));
+    EXPECT_EQ(atEdge, RGB(192, 192, 192));
     DestroyWindow(dialog);
 }
 
