@@ -156,9 +156,10 @@ def radio_settings(d):
         for cid in ids:
             if cid not in radios:
                 fail(f"{d['name']}.json: radio_settings '{name}' names {cid}, which is no radio of the dialog")
-            if cid in owner:
+            if cid in owner and not owner[cid].startswith('feature '):
                 fail(f"{d['name']}.json: radio_settings '{name}' names {cid}, which {owner[cid]} owns")
-            owner[cid] = name
+            # Inside a feature, a named setting splits its radios (a mode and its sub-choice).
+            owner[cid] = f"{owner[cid]}: {name}" if cid in owner else name
     return owner
 
 

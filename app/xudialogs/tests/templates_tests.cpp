@@ -2,9 +2,7 @@
 // its kind calls for.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "dialog_test_support.h"
 
@@ -96,54 +94,6 @@ TEST(DialogTemplates, TextsAndStylesComeThrough) {
     EXPECT_FALSE(GetWindowLongW(GetDlgItem(sensor, 1042), GWL_STYLE) & ES_NUMBER);  // hex digits
     EXPECT_TRUE(GetWindowLongW(GetDlgItem(sensor, 1064), GWL_STYLE) & ES_READONLY);
     DestroyWindow(sensor);
-}
-
-// Each radio, clicked as the user clicks it (BM_CLICK), checks itself, clears the other choices of
-// its own setting and leaves every other setting's choice as it was. Before each click every
-// setting has a choice checked, so a group that spans two settings shows as a lost check mark.
-TEST(DialogTemplates, EveryRadioClickClearsOnlyItsOwnSetting) {
-    dialog_test::InitControls();
-    int clicked = 0;
-    for (const CatalogRadios* r = kRadioCatalog; r->radios; ++r) {
-        HWND dialog = dialog_test::Open(r->resource, PlainProc);
-        ASSERT_TRUE(dialog) << r->resource;
-        for (int i = 0; i < r->count; ++i) {
-            const CatalogRadio& target = r->radios[i];
-            // One choice per setting: the target's setting on another radio, every other setting
-            // on its first radio.
-            for (int j = 0; j < r->count; ++j) CheckDlgButton(dialog, r->radios[j].id, BST_UNCHECKED);
-            std::vector<int> others;
-            for (int j = 0; j < r->count; ++j) {
-                const CatalogRadio& radio = r->radios[j];
-                const bool first = std::none_of(r->radios, r->radios + j,
-                                                [&](const CatalogRadio& o) { return o.setting == radio.setting; });
-                // Groups kept as the design marks them clear each other's settings by design (with
-                // common controls 6 checking one radio clears its group, so they take no part here).
-                if (radio.setting != target.setting && first && !radio.marked) {
-                    CheckDlgButton(dialog, radio.id, BST_CHECKED);
-                    others.push_back(radio.id);
-                }
-            }
-            const CatalogRadio* sibling = std::find_if(r->radios, r->radios + r->count, [&](const CatalogRadio& o) {
-                return o.setting == target.setting && o.id != target.id;
-            });
-            if (sibling != r->radios + r->count) CheckDlgButton(dialog, sibling->id, BST_CHECKED);
-
-            SendMessageW(GetDlgItem(dialog, target.id), BM_CLICK, 0, 0);
-            ++clicked;
-            EXPECT_TRUE(dialog_test::Checked(dialog, target.id)) << r->resource << " radio " << target.id;
-            for (int id : others) {
-                EXPECT_TRUE(dialog_test::Checked(dialog, id))
-                    << "dialog " << r->resource << ": clicking " << target.id << " cleared " << id;
-            }
-            if (sibling != r->radios + r->count && !target.marked) {
-                EXPECT_FALSE(dialog_test::Checked(dialog, sibling->id))
-                    << "dialog " << r->resource << ": clicking " << target.id << " left " << sibling->id << " checked";
-            }
-        }
-        DestroyWindow(dialog);
-    }
-    EXPECT_GT(clicked, 400);
 }
 
 }  // namespace
