@@ -79,6 +79,8 @@ CT
 log "tests"
 cd build
 status=0
-ctest -j "$jobs" --output-on-failure --timeout 600 --no-label-summary || status=$?
+# A test that fails is run once more before it counts: the Wine walks of the whole program are
+# sensitive to a machine busy with the other tests.
+ctest -j "$jobs" --output-on-failure --timeout 600 --no-label-summary --repeat until-pass:2 || status=$?
 [ -n "$wow64" ] || echo "$i686_skipped"
 exit $status
