@@ -7,10 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/setup.sh --bench
-
-mkdir -p build
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BENCHMARKS=ON >build/bench.configure.log 2>&1 ||
-  { cat build/bench.configure.log; exit 1; }
-cmake --build build/bench -j "${OSTREL_JOBS:-4}" --target bayer_core_benchmark
+. scripts/lib/bench-build.sh
+ostrel_bench_build bayer_core_benchmark
 exec build/bench/bin/bayer_core_benchmark

@@ -9,11 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/setup.sh --bench
-mkdir -p build
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BENCHMARKS=ON >build/bench.configure.log 2>&1 ||
-  { cat build/bench.configure.log; exit 1; }
-cmake --build build/bench -j "${OSTREL_JOBS:-4}" --target kernels_benchmark
+. scripts/lib/bench-build.sh
+ostrel_bench_build kernels_benchmark
 echo "load: $(cat /proc/loadavg)"
 build/bench/bin/kernels_benchmark
 echo "load: $(cat /proc/loadavg)"
