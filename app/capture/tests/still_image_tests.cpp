@@ -141,12 +141,13 @@ TEST(StillConvert, GreyAndTwelveBitHighBytesToYuy2) {
 // holds, so the input runs out before the last rows; those rows get grey 0 at every level, and
 // nothing past the W x H input is read (the sanitizers see it).
 TEST(StillConvert, GreyRowsWiderThanThePictureStopAtTheInputsEnd) {
-    const uint32_t width = 3, height = 8, stride = 8;
+    // 33 groups a row take 66 of the 65 values a row has: the last row starts past the input.
+    const uint32_t width = 65, height = 70, stride = 132;
     const Bytes grey = Pattern(size_t{width} * height);
     std::vector<uint8_t> expected;
     for (uint32_t row = 0; row < height; ++row) {
-        for (uint32_t k = 0; k < 4; ++k) {
-            const size_t at = size_t{row} * 4 + k;
+        for (uint32_t k = 0; k < 66; ++k) {
+            const size_t at = size_t{row} * 66 + k;
             expected.push_back(at < grey.size() ? grey[at] : 0);
             expected.push_back(128);
         }
@@ -158,7 +159,7 @@ TEST(StillConvert, GreyRowsWiderThanThePictureStopAtTheInputsEnd) {
             EXPECT_EQ(out, expected);
             return out;
         },
-        "grey 3x8, rows of 8 bytes");
+        "grey 65x70, rows of 132 bytes");
 }
 
 // A stream longer than W x H x 1.5 takes only the picture's pixels (the sanitizers see any overrun).
@@ -307,7 +308,7 @@ TEST(StillWriter, SizesNoPictureHasFailTheStill) {
         uint32_t width, height;
     } sizes[] = {
         {StillFormat_YUY2, 640, negative480}, {StillFormat_YUY2, 0, negative480}, {StillFormat_Y8, 0, 100000},
-        {StillFormat_UYVY, 65536, 65536},     {StillFormat_NV12, 65536, 1},       {StillFormat_Y12, 2, 0},
+        {StillFormat_UYVY, 65536, 65536},     {StillFormat_NV12, 65536, 16384},     {StillFormat_Y12, 2, 0},
     };
     for (const auto& size : sizes) {
         const StillNaming still = Still(size.type, CameraTopaz, size.width, size.height);
