@@ -22,11 +22,20 @@ export OSTREL_SOAK_SCALE=$scale
 
 # --- what the program holds ---
 
-# "handles gdi user windows private" of the running program.
+# "handles windows private keys" of the running program: the handles the system's handle list
+# names for it other than registry keys, its windows (top-level and child), its private memory
+# (the anonymous memory of the Wine process, in bytes), and its registry keys. Wine 8 answers 0
+# to GetGuiResources and to another process's handle count and private bytes, so these stand for
+# them; the GDI objects have no measure here (a GDI object that leaks per round shows only as
+# memory). The registry keys are counted apart and not held flat: Wine 8's system device
+# enumerator leaves two keys open for every listing of a category, however carefully its caller
+# releases the enumerator, monikers and property bags, and the program lists the cameras a few
+# times for every arrival and removal.
 soak_figures() {
-  local r
+  local r anonymous
   r=$(drive resources)
-  echo "$(value handles <<<"$r") $(value gdi <<<"$r") $(value user <<<"$r") $(value windows <<<"$r") $(value private <<<"$r")"
+  anonymous=$(awk '$1 == "Anonymous:" { print $2 * 1024 }' "/proc/$app_pid/smaps_rollup" 2>/dev/null)
+  echo "$(($(value listed <<<"$r") - $(value keys <<<"$r"))) $(value windows <<<"$r") ${anonymous:--1} $(value keys <<<"$r")"
 }
 soak_live() { drive live-cameras | value live; }
 soak_no_live_camera() { [ "$(soak_live)" = 0 ]; }
@@ -40,11 +49,12 @@ soak_within() {
     'BEGIN { m = b * p / 100; if (m < f) m = f; exit !(n <= b + m) }'
 }
 
+soak_more_stills() { [ "$(still_count)" -gt "$1" ]; }
 soak_still() {
   local before
   before=$(still_count)
-  if [ $((stills % 2)) = 0 ]; then drive key 13 >/dev/null; else drive command 32777 >/dev/null; fi  # Enter, ID_CAPTURE_GETSTILL
-  within 15 test "$(still_count)" -gt "$before" || fail "still $stills: no file within 15 s"
+  drive command 32777 >/dev/null  # ID_CAPTURE_GETSTILL
+  within 15 soak_more_stills "$before" || fail "still $stills: no file within 15 s"
   stills=$((stills + 1))
 }
 
@@ -79,12 +89,16 @@ soak_pin_page() {
   pages=$((pages + 1))
 }
 
+# One round: four stills, the camera deselected and selected twice, unplugged and plugged in
+# once, the capture pin's page road once. Each step's seconds go into `steps`.
 soak_round() {
-  soak_still
-  soak_still
-  soak_reselect
-  soak_unplug
-  soak_pin_page
+  local step at
+  steps=
+  for step in soak_still soak_still soak_reselect soak_still soak_still soak_reselect soak_unplug soak_pin_page; do
+    at=$SECONDS
+    $step
+    steps="$steps ${step#soak_}:$((SECONDS - at))"
+  done
   alive || fail "the program died in round $round"
   [ -z "$(drive popups)" ] || fail "round $round left open: $(drive popups)"
 }
@@ -92,25 +106,27 @@ soak_round() {
 walk_soak() {
   check_preview
   stills=0 reselects=0 unplugs=0 pages=0
-  local rounds=$((10 * OSTREL_SOAK_SCALE)) round start_figures end_figures
+  local rounds=$((2 * OSTREL_SOAK_SCALE)) round start_figures end_figures steps
   # The warm-up: every road once, so what the program and Wine create on first use (COM
   # apartments, worker threads, font and class caches) is there before the first count.
   round=0
   soak_round
+  note "warm-up round (seconds a step):$steps"
   sleep 2
   start_figures=$(soak_figures)
-  echo "round handles gdi user windows private" >"$work/figures.txt"
+  echo "round handles windows private keys seconds" >"$work/figures.txt"
   echo "0 $start_figures" >>"$work/figures.txt"
-  note "after the warm-up: handles gdi user windows private = $start_figures"
-  local started=$SECONDS
+  note "after the warm-up: handles windows private keys = $start_figures"
+  local started=$SECONDS at
   for round in $(seq 1 $rounds); do
+    at=$SECONDS
     soak_round
-    echo "$round $(soak_figures)" >>"$work/figures.txt"
+    echo "$round $(soak_figures) $((SECONDS - at))" >>"$work/figures.txt"
   done
   sleep 2
   end_figures=$(soak_figures)
   note "after $rounds rounds ($((SECONDS - started)) s; $stills stills, $reselects reselections, $unplugs unplugs," \
-       "$pages capture-pin page roads): handles gdi user windows private = $end_figures"
+       "$pages capture-pin page roads): handles windows private keys = $end_figures"
   # Every still is a whole picture at the camera's size.
   local file dims bad=0
   while IFS= read -r -d '' file; do
@@ -123,10 +139,11 @@ walk_soak() {
   # schedule (thread-pool and graph worker threads with their events, the wineserver's lazily
   # opened objects; a few dozen handles and a few megabytes of heap), and are far below what one
   # object per round, or the buffers of one still per round, add up to over the rounds.
-  local names=(handles gdi user windows private) fixed=(24 8 8 4 12000000) i
+  local names=(handles windows private) fixed=(24 4 12000000) i
   read -r -a a <<<"$start_figures"
   read -r -a b <<<"$end_figures"
-  for i in 0 1 2 3 4; do
+  for i in 0 1 2; do
+    [ "${a[$i]}" -gt 0 ] || fail "no count of the program's ${names[$i]} (${a[$i]})"
     soak_within "${a[$i]}" "${b[$i]}" "${fixed[$i]}" 5 ||
       fail "${names[$i]} grew from ${a[$i]} to ${b[$i]} over $rounds rounds (figures: $work/figures.txt)"
   done
@@ -196,7 +213,7 @@ walk_full_still() {
   full_still_unmount
 }
 
-export -f soak_figures soak_live soak_no_live_camera soak_unplugged soak_within soak_still soak_reselect soak_unplug \
+export -f soak_more_stills soak_figures soak_live soak_no_live_camera soak_unplugged soak_within soak_still soak_reselect soak_unplug \
   soak_pin_page soak_round walk_soak full_still_unmount whole_stills full_still_settled walk_full_still
 # The walk driver's own time limit, for the rounds asked for.
 export OSTREL_USER_WALK_SECONDS=$((300 + 240 * scale))

@@ -14,8 +14,9 @@
 //                                    program still answers
 //   userdrive resize W H | maximize | restore
 //   userdrive device arrival|removal PATH   the device broadcast for a camera interface
-//   userdrive resources              what the program holds: handles, GDI and USER objects,
-//                                    private bytes, its windows
+//   userdrive resources              what the program holds: its handle count and the handles
+//                                    the system's list names (registry keys apart), GDI and USER
+//                                    objects, private bytes, working set, its windows
 //   userdrive live-cameras           the virtual camera's filters alive in the program
 //
 // Exit code 0 when done, 1 when the main window is not there, 2 on a usage error.
@@ -259,6 +260,67 @@ BOOL CALLBACK CountOwnWindow(HWND window, LPARAM context) {
     return TRUE;
 }
 
+// The handles a process holds, from the system's handle list (Wine answers 0 for another
+// process's handle count), and the registry keys among them; -1 when the list cannot be had.
+struct HandleCounts {
+    long all = -1;
+    long keys = -1;  // registry keys among them
+};
+
+HandleCounts CountHandlesOf(DWORD pid) {
+    struct ExtendedEntry {
+        void* object;
+        ULONG_PTR pid;
+        ULONG_PTR handle;
+        ULONG access;
+        USHORT backTrace;
+        USHORT type;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct ExtendedList {
+        ULONG_PTR count;
+        ULONG_PTR reserved;
+        ExtendedEntry entries[1];
+    };
+    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return {};
+    constexpr ULONG kExtendedHandleInformation = 64;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    struct KeyCloser {
+        HKEY key;
+        ~KeyCloser() { RegCloseKey(key); }
+    } closer{key};
+    std::vector<char> buffer(1 << 20);
+    ULONG needed = 0;
+    LONG status;
+    while ((status = query(kExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed)) ==
+               static_cast<LONG>(0xC0000004) &&  // STATUS_INFO_LENGTH_MISMATCH
+           buffer.size() < (256u << 20)) {
+        buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 4096));
+    }
+    if (status != 0) return {};
+    const auto* list = reinterpret_cast<const ExtendedList*>(buffer.data());
+    // The type number of a registry key: that of a key this program holds open.
+    int keyType = -1;
+    for (ULONG_PTR i = 0; i < list->count; ++i) {
+        if (list->entries[i].pid == GetCurrentProcessId() && list->entries[i].handle == reinterpret_cast<ULONG_PTR>(key)) {
+            keyType = list->entries[i].type;
+        }
+    }
+    HandleCounts counts;
+    counts.all = counts.keys = 0;
+    for (ULONG_PTR i = 0; i < list->count; ++i) {
+        if (list->entries[i].pid != pid) continue;
+        ++counts.all;
+        if (list->entries[i].type == keyType) ++counts.keys;
+    }
+    return counts;
+}
+
 int PrintResources(HWND main) {
     DWORD pid = 0;
     GetWindowThreadProcessId(main, &pid);
@@ -271,8 +333,9 @@ int PrintResources(HWND main) {
     const BOOL measured = GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
     WindowCount windows{pid, 0};
     EnumWindows(CountOwnWindow, reinterpret_cast<LPARAM>(&windows));
-    wprintf(L"handles=%ld\ngdi=%lu\nuser=%lu\nprivate=%lld\nworkingset=%lld\nwindows=%ld\n",
-            counted ? static_cast<long>(handles) : -1L, GetGuiResources(process, GR_GDIOBJECTS),
+    const HandleCounts listed = CountHandlesOf(pid);
+    wprintf(L"handles=%ld\nlisted=%ld\nkeys=%ld\ngdi=%lu\nuser=%lu\nprivate=%lld\nworkingset=%lld\nwindows=%ld\n",
+            counted ? static_cast<long>(handles) : -1L, listed.all, listed.keys, GetGuiResources(process, GR_GDIOBJECTS),
             GetGuiResources(process, GR_USEROBJECTS), measured ? static_cast<long long>(memory.PrivateUsage) : -1LL,
             measured ? static_cast<long long>(memory.WorkingSetSize) : -1LL, windows.count);
     CloseHandle(process);
