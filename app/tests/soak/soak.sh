@@ -12,6 +12,8 @@
 #               OSTREL_SOAK_SCALE=N runs N times the rounds (1 by default, a minute or two).
 #   full_still  the still folder on a file system of a few megabytes: stills until it is full,
 #               one clear box for each still that does not fit, every earlier still whole.
+#   unplug_still  the camera pulled right after each of a few still requests: no crash, no camera
+#               filter left, no still cut short, and plugged in again it previews and takes stills.
 #
 # The walks run inside the user walks' driver (../user/walk.sh), which prepares the prefix and
 # display, starts the program and calls walk_<name>: the functions below are exported to it.
@@ -213,7 +215,43 @@ walk_full_still() {
   full_still_unmount
 }
 
-export -f soak_more_stills soak_figures soak_live soak_no_live_camera soak_unplugged soak_within soak_still soak_reselect soak_unplug \
+# --- unplugged while a still is on its way ---
+
+walk_unplug_still() {
+  check_preview
+  local bytes=$((54 + width * height * 3)) i file
+  for i in 1 2 3; do
+    # The still is asked for and the camera pulled at once: its sample comes before or while the
+    # graph is taken down, or never.
+    drive command 32777 >/dev/null  # ID_CAPTURE_GETSTILL
+    camera_off
+    drive device removal "$device_path" >/dev/null || fail "the removal broadcast was not delivered"
+    within 15 soak_unplugged || fail "unplug $i: the status bar keeps '$(status_part 0)'"
+    within 10 soak_no_live_camera || fail "unplug $i: $(soak_live) camera filters alive after the camera was unplugged"
+    alive || fail "the program died when the camera was unplugged during still $i"
+    local popups
+    popups=$(drive popups)
+    [ -z "$popups" ] || note "unplug $i: $popups"
+    drive close-popups >/dev/null
+    camera_on
+    drive device arrival "$device_path" >/dev/null || fail "the arrival broadcast was not delivered"
+    within 30 previewing || fail "no preview after plugging in again ($last_status)"
+  done
+  # Each still that reached the disk is whole; none is left cut.
+  while IFS= read -r -d '' file; do
+    [ "$(stat -c %s "$file")" = "$bytes" ] && [ "$(identify -format '%w %h' "$file" 2>/dev/null)" = "$width $height" ] ||
+      fail "a still cut by the unplugging: $file ($(stat -c %s "$file") bytes)"
+  done < <(find "$desktop" -maxdepth 1 -type f -print0)
+  note "$(still_count) of 3 stills reached the disk whole before their camera was pulled"
+  # And the camera, plugged in again, takes stills as before.
+  local before
+  before=$(still_count)
+  drive command 32777 >/dev/null
+  within 15 soak_more_stills "$before" || fail "no still after the camera was plugged in again"
+  exit_program
+}
+
+export -f walk_unplug_still soak_more_stills soak_figures soak_live soak_no_live_camera soak_unplugged soak_within soak_still soak_reselect soak_unplug \
   soak_pin_page soak_round walk_soak full_still_unmount whole_stills full_still_settled walk_full_still
 # The walk driver's own time limit, for the rounds asked for.
 export OSTREL_USER_WALK_SECONDS=$((300 + 240 * scale))
