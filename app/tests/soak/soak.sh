@@ -116,6 +116,7 @@ walk_soak() {
   note "warm-up round (seconds a step):$steps"
   sleep 2
   start_figures=$(soak_figures)
+  local start_graphs=$((reselects + unplugs))
   echo "round handles windows private keys seconds" >"$work/figures.txt"
   echo "0 $start_figures" >>"$work/figures.txt"
   note "after the warm-up: handles windows private keys = $start_figures"
@@ -139,11 +140,15 @@ walk_soak() {
   [ "$(still_count)" = "$stills" ] || fail "$(still_count) still files for $stills stills"
   # Flat: what a round takes it gives back. The margins hold what Wine creates and frees on its own
   # schedule (thread-pool and graph worker threads with their events, the wineserver's lazily
-  # opened objects; a few dozen handles and a few megabytes of heap), and are far below what one
-  # object per round, or the buffers of one still per round, add up to over the rounds.
-  local names=(handles windows private) fixed=(24 4 12000000) i
+  # opened objects; a few handles and a few megabytes of heap), and are below what one object for
+  # every still, selection or unplug adds up to over the rounds. Wine 8's filter graph keeps one
+  # event open after its last release, so every selection (a new graph) may leave one handle more.
+  local graphs=$((reselects + unplugs - start_graphs))
+  local names=(handles windows private) fixed=($((8 + graphs)) 4 12000000) i
   read -r -a a <<<"$start_figures"
   read -r -a b <<<"$end_figures"
+  note "allowed: handles +${fixed[0]} ($graphs new graphs), windows +${fixed[1]}, private +${fixed[2]} bytes (or 5%);" \
+       "registry keys (not held) $((b[3] - a[3])) more"
   for i in 0 1 2; do
     [ "${a[$i]}" -gt 0 ] || fail "no count of the program's ${names[$i]} (${a[$i]})"
     soak_within "${a[$i]}" "${b[$i]}" "${fixed[$i]}" 5 ||
