@@ -21,6 +21,7 @@
 #include "capture_core/still_writer.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel/shared_types.h"
+#include "ostrel_testing/simd_levels.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -134,6 +135,31 @@ TEST(StillConvert, GreyAndTwelveBitHighBytesToYuy2) {
     ConvertRaw12HighToYUY2(raw12, 6, 2, 2, 4, yuy2);
     const uint8_t expected12[8] = {10, 128, 20, 128, 30, 128, 40, 128};
     EXPECT_EQ(0, memcmp(yuy2, expected12, 8));
+}
+
+// Output rows wider than the picture take two grey values a group, more than an odd-width row
+// holds, so the input runs out before the last rows; those rows get grey 0 at every level, and
+// nothing past the W x H input is read (the sanitizers see it).
+TEST(StillConvert, GreyRowsWiderThanThePictureStopAtTheInputsEnd) {
+    // 33 groups a row take 66 of the 65 values a row has: the last row starts past the input.
+    const uint32_t width = 65, height = 70, stride = 132;
+    const Bytes grey = Pattern(size_t{width} * height);
+    std::vector<uint8_t> expected;
+    for (uint32_t row = 0; row < height; ++row) {
+        for (uint32_t k = 0; k < 66; ++k) {
+            const size_t at = size_t{row} * 66 + k;
+            expected.push_back(at < grey.size() ? grey[at] : 0);
+            expected.push_back(128);
+        }
+    }
+    ostrel::testing::ExpectEveryLevelMatchesPlain(
+        [&] {
+            std::vector<uint8_t> out(size_t{stride} * height);
+            ConvertGrey8ToYUY2(grey.data(), width, height, stride, out.data());
+            EXPECT_EQ(out, expected);
+            return out;
+        },
+        "grey 65x70, rows of 132 bytes");
 }
 
 // A stream longer than W x H x 1.5 takes only the picture's pixels (the sanitizers see any overrun).
@@ -268,6 +294,34 @@ TEST(StillWriter, WulfeniteRaw10SizesAndOthers) {
         EXPECT_EQ(image.outcome, StillOutcome::Unsupported) << type;
         EXPECT_TRUE(image.files.empty());
     }
+}
+
+// Sizes no picture has, as a camera's media type can announce them (a negative height read as
+// unsigned, a zero width): the converting rows refuse them at once instead of walking billions
+// of empty rows or sizing buffers whose byte counts wrap in the 32-bit program; the rows that
+// copy the sample do not depend on the size.
+TEST(StillWriter, SizesNoPictureHasFailTheStill) {
+    const Bytes sample = Pattern(4096);
+    const uint32_t negative480 = static_cast<uint32_t>(-480);
+    const struct {
+        int type;
+        uint32_t width, height;
+    } sizes[] = {
+        {StillFormat_YUY2, 640, negative480}, {StillFormat_YUY2, 0, negative480}, {StillFormat_Y8, 0, 100000},
+        {StillFormat_UYVY, 65536, 65536},     {StillFormat_NV12, 65536, 16384},     {StillFormat_Y12, 2, 0},
+    };
+    for (const auto& size : sizes) {
+        const StillNaming still = Still(size.type, CameraTopaz, size.width, size.height);
+        StillImage image = RenderGrabberStill(still, sample.data(), sample.size());
+        EXPECT_EQ(image.outcome, StillOutcome::Unsupported) << size.type << " " << size.width << "x" << size.height;
+        EXPECT_TRUE(image.files.empty());
+        if (size.type == StillFormat_YUY2 || size.type == StillFormat_UYVY) {
+            EXPECT_EQ(RenderPreviewGrab(still, sample.data(), sample.size()).outcome, StillOutcome::Unsupported);
+        }
+    }
+    const StillImage jpeg = RenderGrabberStill(Still(StillFormat_MJPG, CameraTopaz, 0, negative480), sample.data(), 100);
+    ASSERT_EQ(jpeg.outcome, StillOutcome::Written);
+    EXPECT_EQ(jpeg.files[0].bytes, Bytes(sample.begin(), sample.begin() + 100));
 }
 
 TEST(StillWriter, WriterTableRows) {

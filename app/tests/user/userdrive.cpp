@@ -14,6 +14,10 @@
 //                                    program still answers
 //   userdrive resize W H | maximize | restore
 //   userdrive device arrival|removal PATH   the device broadcast for a camera interface
+//   userdrive resources              what the program holds: its handle count and the handles
+//                                    the system's list names (registry keys apart), GDI and USER
+//                                    objects, private bytes, working set, its windows
+//   userdrive live-cameras           the virtual camera's filters alive in the program
 //
 // Exit code 0 when done, 1 when the main window is not there, 2 on a usage error.
 //
@@ -22,6 +26,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <dbt.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -232,6 +237,154 @@ int SendDeviceBroadcast(HWND main, const wchar_t* event, const wchar_t* path) {
     return sent ? 0 : 1;
 }
 
+// --- What the program holds (the soak walk reads it between its rounds) ---
+
+struct WindowCount {
+    DWORD pid;
+    long count;
+};
+
+BOOL CALLBACK CountChild(HWND, LPARAM context) {
+    ++reinterpret_cast<WindowCount*>(context)->count;
+    return TRUE;
+}
+
+BOOL CALLBACK CountOwnWindow(HWND window, LPARAM context) {
+    auto* counted = reinterpret_cast<WindowCount*>(context);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == counted->pid) {
+        ++counted->count;
+        EnumChildWindows(window, CountChild, context);
+    }
+    return TRUE;
+}
+
+// The handles a process holds, from the system's handle list (Wine answers 0 for another
+// process's handle count), and the registry keys among them; -1 when the list cannot be had.
+struct HandleCounts {
+    long all = -1;
+    long keys = -1;  // registry keys among them
+};
+
+HandleCounts CountHandlesOf(DWORD pid) {
+    struct ExtendedEntry {
+        void* object;
+        ULONG_PTR pid;
+        ULONG_PTR handle;
+        ULONG access;
+        USHORT backTrace;
+        USHORT type;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct ExtendedList {
+        ULONG_PTR count;
+        ULONG_PTR reserved;
+        ExtendedEntry entries[1];
+    };
+    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) return {};
+    constexpr ULONG kExtendedHandleInformation = 64;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    struct KeyCloser {
+        HKEY key;
+        ~KeyCloser() { RegCloseKey(key); }
+    } closer{key};
+    std::vector<char> buffer(1 << 20);
+    ULONG needed = 0;
+    LONG status;
+    while ((status = query(kExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed)) ==
+               static_cast<LONG>(0xC0000004) &&  // STATUS_INFO_LENGTH_MISMATCH
+           buffer.size() < (256u << 20)) {
+        buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 4096));
+    }
+    if (status != 0) return {};
+    const auto* list = reinterpret_cast<const ExtendedList*>(buffer.data());
+    // The type number of a registry key: that of a key this program holds open.
+    int keyType = -1;
+    for (ULONG_PTR i = 0; i < list->count; ++i) {
+        if (list->entries[i].pid == GetCurrentProcessId() && list->entries[i].handle == reinterpret_cast<ULONG_PTR>(key)) {
+            keyType = list->entries[i].type;
+        }
+    }
+    HandleCounts counts;
+    counts.all = counts.keys = 0;
+    for (ULONG_PTR i = 0; i < list->count; ++i) {
+        if (list->entries[i].pid != pid) continue;
+        ++counts.all;
+        if (list->entries[i].type == keyType) ++counts.keys;
+    }
+    return counts;
+}
+
+int PrintResources(HWND main) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return 1;
+    DWORD handles = 0;
+    const BOOL counted = GetProcessHandleCount(process, &handles);
+    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    memory.cb = sizeof memory;
+    const BOOL measured = GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+    WindowCount windows{pid, 0};
+    EnumWindows(CountOwnWindow, reinterpret_cast<LPARAM>(&windows));
+    const HandleCounts listed = CountHandlesOf(pid);
+    wprintf(L"handles=%ld\nlisted=%ld\nkeys=%ld\ngdi=%lu\nuser=%lu\nprivate=%lld\nworkingset=%lld\nwindows=%ld\n",
+            counted ? static_cast<long>(handles) : -1L, listed.all, listed.keys, GetGuiResources(process, GR_GDIOBJECTS),
+            GetGuiResources(process, GR_USEROBJECTS), measured ? static_cast<long long>(memory.PrivateUsage) : -1LL,
+            measured ? static_cast<long long>(memory.WorkingSetSize) : -1LL, windows.count);
+    CloseHandle(process);
+    return 0;
+}
+
+// The virtual camera's count of live filters, read inside the program: its export runs there on
+// a thread of its own (at the same offset into the DLL as in this process's copy).
+int PrintLiveCameras(HWND main) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
+    if (!process) return 1;
+    HMODULE modules[512];
+    DWORD needed = 0;
+    long live = 0;  // not loaded: no camera filter alive
+    int result = 0;
+    if (EnumProcessModules(process, modules, sizeof modules, &needed)) {
+        for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < _countof(modules); ++i) {
+            wchar_t name[MAX_PATH] = {};
+            GetModuleBaseNameW(process, modules[i], name, MAX_PATH);
+            if (_wcsicmp(name, L"vcam.dll") != 0) continue;
+            wchar_t path[MAX_PATH] = {};
+            GetModuleFileNameExW(process, modules[i], path, MAX_PATH);
+            HMODULE here = LoadLibraryW(path);
+            FARPROC count = here ? GetProcAddress(here, "VcamLiveCameras") : nullptr;
+            if (!count) {
+                result = 1;
+                break;
+            }
+            const auto offset = reinterpret_cast<const char*>(count) - reinterpret_cast<const char*>(here);
+            auto remote = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<char*>(modules[i]) + offset);
+            HANDLE thread = CreateRemoteThread(process, nullptr, 0, remote, nullptr, 0, nullptr);
+            DWORD code = 0;
+            if (!thread || WaitForSingleObject(thread, 10000) != WAIT_OBJECT_0 || !GetExitCodeThread(thread, &code)) {
+                result = 1;
+            }
+            if (thread) CloseHandle(thread);
+            live = static_cast<long>(code);
+            break;
+        }
+    } else {
+        result = 1;
+    }
+    CloseHandle(process);
+    if (result == 0) wprintf(L"live=%ld\n", live);
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -304,6 +457,8 @@ int wmain(int argc, wchar_t** argv) {
     if (verb == L"maximize") return ShowWindowAsync(main, SW_MAXIMIZE) ? 0 : 1;
     if (verb == L"restore") return ShowWindowAsync(main, SW_RESTORE) ? 0 : 1;
     if (verb == L"device" && argc == 4) return SendDeviceBroadcast(main, argv[2], argv[3]);
+    if (verb == L"resources") return PrintResources(main);
+    if (verb == L"live-cameras") return PrintLiveCameras(main);
     fwprintf(stderr, L"userdrive: unknown request\n");
     return 2;
 }

@@ -44,6 +44,8 @@ Bytes Build(const BmpHeaders& h, const uint8_t* pixels, size_t rowBytes, uint32_
     at = std::copy(h.file.begin(), h.file.end(), at);
     at = std::copy(h.info.begin(), h.info.end(), at);
     if (palette) at = std::copy(GreyPalette().begin(), GreyPalette().end(), at);
+    // A picture without columns has no pixel buffer at all (a null pointer) to copy from.
+    if (rowBytes == 0) return out;
     for (uint32_t row = 0; row < height; ++row, at += padded) std::memcpy(at, pixels + row * rowBytes, rowBytes);
     return out;
 }

@@ -104,7 +104,10 @@ void ConvertGrey8ToYUY2(const uint8_t* grey, uint32_t width, uint32_t height, ui
         uint8_t* dst = out + size_t{row} * strideBytes;
         // The groups of the row whose two grey values are both in the input go through the span.
         const size_t rowEnd = std::min<size_t>(size_t{width} * 2, strideBytes >= 3 ? strideBytes - 3 : 0);
-        const size_t whole = std::min((rowEnd + 3) / 4, (total - next) / 2);
+        // Rows wider than the picture take more grey values than a row has, so the walk can run
+        // past the input before the last row: then only the plain loop's zeros remain.
+        const size_t left = next < total ? total - next : 0;
+        const size_t whole = std::min((rowEnd + 3) / 4, left / 2);
         const size_t done = Spans().grey8(grey + next, dst, 2 * whole);
         next += done;
         for (size_t p = 2 * done; p + 3 < strideBytes && p < size_t{width} * 2; p += 4) {

@@ -114,6 +114,21 @@ StillImage WulfeniteRaw10(const StillNaming& s, const uint8_t* sample, size_t le
     return One(extension, std::move(words));
 }
 
+// The rows that copy the sample, or write nothing, whatever size the record names.
+bool IgnoresSize(Row row) {
+    return row == Row::GarnetRaw || row == Row::StereoRaw || row == Row::Unchanged || row == Row::Nothing;
+}
+
+// Whether a converted picture of W x H can be had at all: at least one pixel (a picture without
+// columns would still walk every one of its rows), and every buffer the rows size from it, up to
+// four bytes a pixel over a 4:2:0 luma plane padded to 16 rows, countable in 32 bits, so the
+// sizes cannot wrap in the 32-bit program. The record's size comes from the camera's media type,
+// whose signed height turns into billions when a camera announces a negative one.
+bool PictureFits(uint32_t width, uint32_t height) {
+    const uint64_t paddedRows = (uint64_t{height} + 15) / 16 * 16;
+    return width > 0 && height > 0 && uint64_t{width} * paddedRows * 4 <= UINT32_MAX;
+}
+
 StillImage Render(const StillNaming& s, const uint8_t* sample, size_t length, const StillServices& services) {
     if (length < 1) return Outcome(StillOutcome::ShortSample, 1);
     if (s.stillType == StillFormat_MJPG && ChecksJpegSignature(s.camera)) {
@@ -123,7 +138,9 @@ StillImage Render(const StillNaming& s, const uint8_t* sample, size_t length, co
     const uint32_t w = s.width, h = s.height;
     const std::wstring extension = GrabberExtension(s);
     auto needs = [&](size_t bytes) { return length >= bytes; };
-    switch (ChooseRow(s)) {
+    const Row row = ChooseRow(s);
+    if (!IgnoresSize(row) && !PictureFits(w, h)) return Outcome(StillOutcome::Unsupported);
+    switch (row) {
         case Row::SpinelBmp: {
             const size_t stream = size_t{w} * h * 3 / 2;
             if (!needs(stream)) return Outcome(StillOutcome::ShortSample, stream);
@@ -149,7 +166,7 @@ StillImage Render(const StillNaming& s, const uint8_t* sample, size_t length, co
             if (!services.splitter) return Outcome(StillOutcome::EmptyFile);
             const size_t frame = services.splitter->FrameBytes(w, h);
             if (!needs(frame)) return Outcome(StillOutcome::ShortSample, frame);
-            if (ChooseRow(s) == Row::RgbIrIr) {
+            if (row == Row::RgbIrIr) {
                 Bytes ir = MakeStillBuffer(size_t{w} * h / 4);
                 if (!services.splitter->ExtractIRImage(sample, ir.data(), w, h)) return Outcome(StillOutcome::EmptyFile);
                 return One(extension, BuildBmp8(ir.data(), w / 2, h / 2));
@@ -245,6 +262,8 @@ StillImage RenderPreviewGrab(const StillNaming& s, const uint8_t* sample, size_t
                 return One(extension, Copy(sample, length));
             case StillFormat_YUY2:
             case StillFormat_UYVY:
+                // No picture to be had: the request stays, as for a short frame.
+                if (!PictureFits(s.width, s.height)) return Outcome(StillOutcome::Unsupported);
                 if (length < NeededYuv422(s.width, s.height)) {
                     return Outcome(StillOutcome::ShortSample, NeededYuv422(s.width, s.height));
                 }

@@ -20,7 +20,9 @@ enum class StillOutcome : uint8_t {
     ShortSample,  // no file: the sample holds fewer bytes than the picture (`needed`) takes
     NoMemory,     // no file: a conversion buffer could not be had
     EmptyFile,    // the file is created and left empty; the still does not finish
-    Unsupported,  // the file is created and closed unwritten; the still failed (reported)
+    Unsupported,  // the file is created and closed unwritten; the still failed (reported): a still
+                  // this camera cannot give, or a size no picture can have (no pixels, or buffers
+                  // beyond 32 bits)
 };
 
 struct StillFile {
