@@ -127,19 +127,12 @@ prepare_prefix() {
   mkdir -p "$desktop"
 }
 
-# An H.264 camera streams a moving picture: a stream made here (two seconds, a key frame each
-# second), one access unit a frame, laid out as the camera sends it: the parameter sets before
-# each IDR picture, no delimiters or SEI, and the other pictures' slices marked as referenced at
-# the highest level (NAL header byte 0x61; the encoder here writes 0x41).
+# An H.264 camera streams a moving picture: a stream made here, as the camera sends it.
 fixtures=()
 make_fixtures() {
   case $formats in *H264*) ;; *) return 0 ;; esac
-  ffmpeg -y -hide_banner -loglevel error -f lavfi -i "testsrc2=size=${width}x$height:rate=30" -frames:v 60 \
-    -pix_fmt yuv420p -c:v libx264 -profile:v main -preset veryfast \
-    -x264-params "bframes=0:keyint=30:min-keyint=30:scenecut=0" -bsf:v filter_units=remove_types=6 \
-    -f h264 "$work/encoded.h264" &&
-    python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(d.replace(b"\0\0\1\x41", b"\0\0\1\x61"))' \
-      "$work/encoded.h264" "$work/camera.h264" || fail "could not make the camera's H.264 stream"
+  bash "$root/testing/vcam_setup/camera-h264.sh" "$width" "$height" "$work/camera.h264" ||
+    fail "could not make the camera's H.264 stream"
   fixtures=("H264=Z:$work/camera.h264")
 }
 
