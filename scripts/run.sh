@@ -56,6 +56,14 @@ ostrel_wine_ensure
 "$OSTREL_WINE64" winecfg /v win10 </dev/null
 
 "$OSTREL_WINE64" "$bin/vcam_setup.exe" servers </dev/null
-"$OSTREL_WINE64" "$bin/vcam_setup.exe" camera "$virtual_camera" "${camera[@]}" </dev/null
+# An H.264 format streams a moving picture made here (the first H.264 format's size).
+fixture=()
+case ${camera[1]:-} in
+  *H264*)
+    read -r _ size _ <<<"$(tr ';' '\n' <<<"${camera[1]}" | grep -m 1 H264)"
+    bash testing/vcam_setup/camera-h264.sh "${size%x*}" "${size#*x}" "$OSTREL_WINEPREFIX/camera.h264"
+    fixture=("H264=Z:$OSTREL_WINEPREFIX/camera.h264") ;;
+esac
+"$OSTREL_WINE64" "$bin/vcam_setup.exe" camera "$virtual_camera" "${camera[@]}" "${fixture[@]}" </dev/null
 echo "Ostrel runs in the Wine prefix $WINEPREFIX on display $DISPLAY (virtual camera: $virtual_camera${camera:+, camera type ${camera[0]}})."
 exec "$OSTREL_WINE64" "$exe"

@@ -1,6 +1,8 @@
 // The virtual camera filter (vcam.dll, test only). Its moniker's property bag tells it the
 // formats ("OstrelFormats": "YUY2 640x480 30;MJPG 1280x720 30;") and, for the compressed
-// formats, fixture files whose bytes it sends as every frame ("OstrelFixtureMJPG" ...).
+// formats, fixture files whose bytes it sends ("OstrelFixtureMJPG" ...): the whole file as every
+// frame, or, for an H.264 stream, one access unit a frame in the file's order, from the first
+// again after the last, as a camera streams them.
 #include <windows.h>
 #include <dshow.h>
 #include <vfwmsgs.h>
@@ -53,6 +55,34 @@ const FormatKind kKinds[] = {
     // cameras announce it), which a decoder that refuses smaller output buffers relies on.
     {L"H264", "H264", FourccSubtype(MakeFourcc('H', '2', '6', '4')), 12, MakeFourcc('H', '2', '6', '4'), true},
 };
+
+using Bytes = std::vector<uint8_t>;
+
+// An H.264 stream of one slice a picture cut into its access units: a unit ends before an
+// access-unit delimiter, and before the parameter sets, SEI or slice that follow a slice.
+std::vector<Bytes> AccessUnits(const Bytes& stream) {
+    std::vector<size_t> starts;
+    bool slice = false;  // the unit being read holds a slice
+    for (size_t i = 0; i + 3 < stream.size(); ++i) {
+        if (stream[i] != 0 || stream[i + 1] != 0 || stream[i + 2] != 1) continue;
+        const size_t at = i > 0 && stream[i - 1] == 0 ? i - 1 : i;  // a four-byte start code
+        const int type = stream[i + 3] & 0x1F;
+        const bool opens = type == 9 || type == 7 || type == 8 || type == 6 || type == 1 || type == 5;
+        if (opens && (slice || (type == 9 && at > 0))) {
+            starts.push_back(at);
+            slice = false;
+        }
+        if (type == 1 || type == 5) slice = true;
+    }
+    std::vector<Bytes> units;
+    size_t begin = 0;
+    for (size_t end : starts) {
+        if (end > begin) units.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(begin), stream.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
+    }
+    units.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(begin), stream.end());
+    return units;
+}
 
 struct CameraFormat {
     const FormatKind* kind;
@@ -207,8 +237,9 @@ public:
             std::wstring path;
             if (!ReadBagString(bag, (std::wstring(L"OstrelFixture") + k.name).c_str(), &path)) continue;
             std::ifstream file(path.c_str(), std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            if (!bytes.empty()) m_fixtures[k.name] = bytes;
+            Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (bytes.empty()) continue;
+            m_fixtures[k.name] = lstrcmpW(k.name, L"H264") == 0 ? AccessUnits(bytes) : std::vector<Bytes>{bytes};
         }
         return S_OK;
     }
@@ -278,9 +309,19 @@ public:
     }
 
     const std::vector<CameraFormat>& Formats() const { return m_formats; }
-    const std::vector<uint8_t>* Fixture(const FormatKind* k) const {
+    // The fixture's bytes for frame `frame` (null without a fixture); the largest of them.
+    const Bytes* Fixture(const FormatKind* k, int64_t frame) const {
         auto it = m_fixtures.find(k->name);
-        return it == m_fixtures.end() ? nullptr : &it->second;
+        if (it == m_fixtures.end()) return nullptr;
+        return &it->second[static_cast<size_t>(frame % static_cast<int64_t>(it->second.size()))];
+    }
+    size_t LargestFixture(const FormatKind* k) const {
+        auto it = m_fixtures.find(k->name);
+        size_t largest = 0;
+        if (it != m_fixtures.end()) {
+            for (const Bytes& unit : it->second) largest = std::max(largest, unit.size());
+        }
+        return largest;
     }
 
 protected:
@@ -298,7 +339,7 @@ private:
     CCameraPin m_capture;
     CCameraPin m_stillPin;
     std::vector<CameraFormat> m_formats;
-    std::map<std::wstring, std::vector<uint8_t>> m_fixtures;
+    std::map<std::wstring, std::vector<Bytes>> m_fixtures;
     std::wstring m_devicePath;
     long m_stillMode = 0;
     bool m_hasStillPin = true;
@@ -351,10 +392,7 @@ HRESULT CCameraPin::GetMediaType(int position, MediaType* mt) {
 HRESULT CCameraPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* props) {
     const CameraFormat* f = CurrentFormat();
     if (!f) return E_UNEXPECTED;
-    LONG size = ImageSize(*f);
-    if (const std::vector<uint8_t>* fixture = m_camera->Fixture(f->kind)) {
-        size = std::max<LONG>(size, static_cast<LONG>(fixture->size()));
-    }
+    const LONG size = std::max<LONG>(ImageSize(*f), static_cast<LONG>(m_camera->LargestFixture(f->kind)));
     props->cBuffers = std::max<long>(props->cBuffers, m_still ? 1 : 4);
     props->cbBuffer = std::max<long>(props->cbBuffer, size);
     if (props->cbAlign == 0) props->cbAlign = 1;
@@ -401,7 +439,7 @@ HRESULT CCameraPin::DeliverFrame() {
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     LONG length = 0;
-    if (const std::vector<uint8_t>* fixture = m_camera->Fixture(f->kind)) {
+    if (const Bytes* fixture = m_camera->Fixture(f->kind, m_frameIndex)) {
         length = std::min<LONG>(sample->GetSize(), static_cast<LONG>(fixture->size()));
         std::memcpy(data, fixture->data(), static_cast<size_t>(length));
     } else if (f->kind->compressed) {

@@ -2,6 +2,7 @@
 #include <dshow.h>
 
 #include <cwchar>
+#include <string>
 
 #include "ostrel_dshow/com_ptr.h"
 #include "ostrel_testing/dll_entries.h"
@@ -132,6 +133,47 @@ HRESULT UnregisterVirtualCamera(const VirtualCameraSpec& spec) {
     if (FAILED(hr)) return hr;
     return mapper->UnregisterFilter(&CLSID_VideoInputDeviceCategory, spec.friendlyName.c_str(),
                                     CLSID_OstrelVirtualCamera);
+}
+
+HRESULT RegisterVirtualMicrophones(int count) {
+    ComPtr<IFilterMapper2> mapper;
+    HRESULT hr =
+        CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, mapper.PutVoid());
+    if (FAILED(hr)) return hr;
+    constexpr int kMostMicrophones = 16;
+    auto name = [](int n) { return L"Ostrel Virtual Microphone " + std::to_wstring(n); };
+    for (int n = 1; n <= kMostMicrophones; ++n) {
+        mapper->UnregisterFilter(&CLSID_AudioInputDeviceCategory, name(n).c_str(), CLSID_OstrelVirtualMicrophone);
+    }
+    if (count < 0 || count > kMostMicrophones) return E_INVALIDARG;
+    REGPINTYPES types = {&MEDIATYPE_Audio, &MEDIASUBTYPE_NULL};
+    REGFILTERPINS pin = {};
+    pin.strName = const_cast<LPWSTR>(L"Capture");
+    pin.bOutput = TRUE;
+    pin.clsConnectsToFilter = &CLSID_NULL;
+    pin.nMediaTypes = 1;
+    pin.lpMediaType = &types;
+    REGFILTER2 rf = {};
+    rf.dwVersion = 1;
+    rf.dwMerit = MERIT_DO_NOT_USE;
+    rf.cPins = 1;
+    rf.rgPins = &pin;
+    for (int n = 1; n <= count && SUCCEEDED(hr); ++n) {
+        ComPtr<IMoniker> moniker;
+        hr = mapper->RegisterFilter(CLSID_OstrelVirtualMicrophone, name(n).c_str(), moniker.Put(),
+                                    &CLSID_AudioInputDeviceCategory, name(n).c_str(), &rf);
+        // A sound card's capture device names its wave-in device number.
+        ComPtr<IPropertyBag> bag;
+        if (SUCCEEDED(hr)) hr = moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.PutVoid());
+        if (SUCCEEDED(hr)) {
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_I4;
+            v.lVal = n - 1;
+            hr = bag->Write(L"WaveInID", &v);
+        }
+    }
+    return hr;
 }
 
 }  // namespace ostrel::testing

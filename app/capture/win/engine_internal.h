@@ -63,9 +63,11 @@ inline HRESULT CreateFilter(const CLSID& clsid, ostrel::ComPtr<IBaseFilter>* fil
 bool CurrentFormatOf(IAMStreamConfig* config, ostrel::dshow::MediaType* type);
 bool CapabilityOf(IAMStreamConfig* config, int index, ostrel::dshow::MediaType* type);
 
-// Gives the video window no owner, hides it and releases it.
+// Gives the video window no owner, hides it and releases it. It stays hidden when the graph runs
+// (a renderer shows its window at the start of streaming unless told not to).
 inline void ReleaseVideoWindow(ostrel::ComPtr<IVideoWindow>& window) {
     if (!window) return;
+    window->put_AutoShow(OAFALSE);
     window->put_Owner(0);
     window->put_Visible(OAFALSE);
     window = nullptr;

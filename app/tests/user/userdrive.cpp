@@ -18,6 +18,11 @@
 //                                    the system's list names (registry keys apart), GDI and USER
 //                                    objects, private bytes, working set, its windows
 //   userdrive live-cameras           the virtual camera's filters alive in the program
+//   userdrive overlays               the dialogs shown on the main window's client area (the
+//                                    recording's overlays): "overlay=X Y W H" in client points
+//   userdrive menus                  every menu item as the menu bar shows it (menuprobe.dll,
+//                                    loaded into the program, reads them): "item=MENU|POS|ID|
+//                                    enabled or grayed[,checked]|TEXT"
 //
 // Exit code 0 when done, 1 when the main window is not there, 2 on a usage error.
 //
@@ -213,11 +218,19 @@ void SendClick(HWND main, int x, int y) {
     POINT point = {x, y};
     ClientToScreen(main, &point);
     SetCursorPos(point.x, point.y);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
+    // Each event carries the point too, so the press lands there even when the cursor's move is
+    // still on its way (absolute coordinates: 65536 across the screen).
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input[3] = {};
+    for (INPUT& event : input) {
+        event.type = INPUT_MOUSE;
+        event.mi.dx = static_cast<LONG>((point.x * 65536LL + width - 1) / (width > 0 ? width : 1));
+        event.mi.dy = static_cast<LONG>((point.y * 65536LL + height - 1) / (height > 0 ? height : 1));
+        event.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    SendInput(3, input, sizeof(INPUT));
 }
 
 int SendDeviceBroadcast(HWND main, const wchar_t* event, const wchar_t* path) {
@@ -232,9 +245,71 @@ int SendDeviceBroadcast(HWND main, const wchar_t* event, const wchar_t* path) {
     const WPARAM kind = wcscmp(event, L"arrival") == 0 ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE;
     DWORD_PTR result = 0;
     const LRESULT sent = SendMessageTimeoutW(main, WM_DEVICECHANGE, kind, reinterpret_cast<LPARAM>(broadcast),
-                                             SMTO_ABORTIFHUNG, 10000, &result);
-    wprintf(L"delivered=%d\n", sent ? 1 : 0);
-    return sent ? 0 : 1;
+                                             SMTO_ABORTIFHUNG, 5000, &result);
+    // A handler that is still at work (a message box it shows) has the broadcast all the same.
+    const bool working = !sent && GetLastError() == ERROR_TIMEOUT;
+    wprintf(L"delivered=%d\nanswered=%d\n", sent || working ? 1 : 0, sent ? 1 : 0);
+    return sent || working ? 0 : 1;
+}
+
+// The visible dialog windows that are children of the main window, where they sit in its client
+// area: what a person sees drawn over the picture.
+BOOL CALLBACK PrintOverlay(HWND window, LPARAM context) {
+    HWND main = reinterpret_cast<HWND>(context);
+    if (GetParent(window) != main || ClassOf(window) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    POINT topLeft = {rect.left, rect.top};
+    ScreenToClient(main, &topLeft);
+    wprintf(L"overlay=%ld %ld %ld %ld\n", topLeft.x, topLeft.y, rect.right - rect.left, rect.bottom - rect.top);
+    return TRUE;
+}
+
+int PrintOverlays(HWND main) {
+    EnumChildWindows(main, PrintOverlay, reinterpret_cast<LPARAM>(main));
+    return 0;
+}
+
+// A menu can be read only from inside its process: menuprobe.dll (beside this program) is loaded
+// there by a thread of ours, writes the menus to a file in the shared temporary folder and
+// unloads itself.
+int PrintMenus(HWND main) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring probe(self);
+    probe.resize(probe.find_last_of(L'\\') + 1);
+    probe += L"menuprobe.dll";
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring listing = std::wstring(temp) + L"ostrel-menus-" + std::to_wstring(pid) + L".txt";
+    DeleteFileW(listing.c_str());
+
+    HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                                     PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return 1;
+    const size_t bytes = (probe.size() + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    bool loaded = false;
+    if (remote && WriteProcessMemory(process, remote, probe.c_str(), bytes, nullptr)) {
+        auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+        if (HANDLE thread = CreateRemoteThread(process, nullptr, 0, load, remote, 0, nullptr)) {
+            loaded = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+            CloseHandle(thread);
+        }
+    }
+    if (remote && loaded) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    HANDLE file = CreateFileW(listing.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) fwrite(buffer, 1, read, stdout);
+    CloseHandle(file);
+    DeleteFileW(listing.c_str());
+    return 0;
 }
 
 // --- What the program holds (the soak walk reads it between its rounds) ---
@@ -459,6 +534,8 @@ int wmain(int argc, wchar_t** argv) {
     if (verb == L"device" && argc == 4) return SendDeviceBroadcast(main, argv[2], argv[3]);
     if (verb == L"resources") return PrintResources(main);
     if (verb == L"live-cameras") return PrintLiveCameras(main);
+    if (verb == L"overlays") return PrintOverlays(main);
+    if (verb == L"menus") return PrintMenus(main);
     fwprintf(stderr, L"userdrive: unknown request\n");
     return 2;
 }

@@ -7,7 +7,8 @@
 # what a person has: menu commands, keys, clicks, the window's size, and read back through what a
 # person sees: window texts, the status bar, screenshots and the files written.
 #
-# Walks: preview, still, menus, unplug, exit_wine_tee (the functions walk_<name> below).
+# Walks: preview, still, menus, unplug, exit_wine_tee, record, record_exit, record_devices,
+# unplug_record (the functions walk_<name> below).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "$1" && pwd)
@@ -111,6 +112,13 @@ prepare_prefix() {
     # lock, so a stalled preview can wedge the graph's stop.
     "$OSTREL_WINE64" regsvr32 /s qcap.dll </dev/null >/dev/null 2>&1
   fi
+  case $walk in
+    record|record_devices)
+      # One camera and five microphones: the Devices menu holds both kinds of items.
+      "$OSTREL_WINE64" "$bin/vcam_setup.exe" microphones 5 </dev/null >>"$work/setup.log" 2>&1 ||
+        fail "listing the virtual microphones: $(cat "$work/setup.log")" ;;
+  esac
+  make_fixtures
   camera_on
   # Wine links the desktop folder (the still folder) to the home folder: the walk's stills go to a
   # folder of its own. Only the link goes, never what it points to.
@@ -119,8 +127,17 @@ prepare_prefix() {
   mkdir -p "$desktop"
 }
 
+# An H.264 camera streams a moving picture: a stream made here, as the camera sends it.
+fixtures=()
+make_fixtures() {
+  case $formats in *H264*) ;; *) return 0 ;; esac
+  bash "$root/testing/vcam_setup/camera-h264.sh" "$width" "$height" "$work/camera.h264" ||
+    fail "could not make the camera's H.264 stream"
+  fixtures=("H264=Z:$work/camera.h264")
+}
+
 camera_on() {
-  "$OSTREL_WINE64" "$bin/vcam_setup.exe" camera on "$camera" "$formats" </dev/null >>"$work/setup.log" 2>&1 ||
+  "$OSTREL_WINE64" "$bin/vcam_setup.exe" camera on "$camera" "$formats" "${fixtures[@]}" </dev/null >>"$work/setup.log" 2>&1 ||
     fail "registering the virtual camera as type $camera ($formats): $(cat "$work/setup.log")"
 }
 camera_off() { "$OSTREL_WINE64" "$bin/vcam_setup.exe" camera off </dev/null >>"$work/setup.log" 2>&1; }
@@ -285,26 +302,181 @@ walk_menus() {
 # system), then plugged in again: the program says so, keeps running and previews again.
 walk_unplug() {
   check_preview
+  unplug
+  no_camera_shown
+  drive close-popups >/dev/null
+  replug
+  exit_program
+}
+
+# The camera leaves the system and its removal is broadcast: the program keeps running and shows
+# no format of a camera that is gone.
+unplug() {
   camera_off
   drive device removal "$device_path" >/dev/null || fail "the removal broadcast was not delivered"
   sleep 1.5
   alive || fail "the program died when the camera was unplugged"
-  local popups status0
-  popups=$(drive popups)
+}
+no_camera_shown() {
+  local status0
   status0=$(status_part 0)
-  note "after unplugging: popups '${popups}' status '${status0}'"
+  note "after unplugging: popups '$(drive popups)' status '${status0}'"
   [ -z "$status0" ] || fail "the status bar still shows '$status0' with the camera unplugged"
-  drive close-popups >/dev/null
+}
+
+# The camera comes back and its arrival is broadcast: it previews again.
+replug() {
   camera_on
   drive device arrival "$device_path" >/dev/null || fail "the arrival broadcast was not delivered"
   check_preview
-  exit_program
 }
 
 # The program closes within a few seconds whatever its graph does (here with Wine's Smart Tee).
 walk_exit_wine_tee() {
   sleep 4
   alive || fail "the program died"
+  exit_program
+}
+
+# --- recording ---
+
+# The recording's overlays on the main window ("X Y W H" each); the stop button is the one that
+# is not the 200 x 60 elapsed time.
+overlays() { drive overlays | value overlay; }
+stop_button() { overlays | awk '$3 != 200 || $4 != 60' | head -n 1; }
+recording_shown() { [ -n "$(stop_button)" ]; }
+recording_gone() { [ -z "$(overlays)" ]; }
+newest_avi() { find "$desktop" -maxdepth 1 -name '*.avi' -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-; }
+
+# The Devices menu's items as the menu bar shows them: "POSITION|ID|STATE|TEXT" each.
+devices_menu() { drive menus | value item | sed -n 's/^1|//p'; }
+
+start_recording() {
+  drive command 32815 >/dev/null  # ID_RECORDING_START
+  within 20 recording_shown || fail "no stop button on the window within 20 s of Recording > Record"
+  note "recording; overlays: $(overlays | tr '\n' ',')"
+}
+
+# The AVI as another program reads it back: finished (its index names every frame it holds, its
+# header has the file's size), one H.264 stream of at least so many packets, the first a key
+# frame, and every packet decodes.
+check_avi() {
+  local file=$1 at_least=$2
+  [ -s "$file" ] || fail "no AVI file in the video folder"
+  local whole streams read first errors
+  whole=$(python3 "$here/avi.py" "$file") || fail "$file is not a finished AVI file: $whole"
+  streams=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$file" 2>&1)
+  [ "$streams" = h264 ] || fail "$file: streams '$streams' (want one h264 stream)"
+  read=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$file" 2>&1)
+  first=$(ffprobe -v error -select_streams v:0 -read_intervals '%+#1' -show_entries packet=flags -of csv=p=0 "$file" 2>&1)
+  errors=$(ffmpeg -v error -i "$file" -f null - 2>&1 | head -n 3)
+  note "AVI $(basename "$file"): $whole, $read packets read, first packet '$first'"
+  [ "$read" -ge "$at_least" ] 2>/dev/null || fail "$file: $read packets (want at least $at_least)"
+  case $first in K*) ;; *) fail "$file: the first packet is not a key frame ('$first')" ;; esac
+  [ -z "$errors" ] || fail "$file does not decode: $errors"
+}
+
+# Record to AVI, resize the window during the recording (the picture and the overlays follow),
+# stop with a click on the stop button, and the file holds the recording; the preview comes back.
+walk_record() {
+  check_preview
+  local devices
+  devices=$(devices_menu)
+  note "Devices menu: $(tr '\n' ';' <<<"$devices")"
+  grep -q '|enabled' <<<"$devices" || fail "no enabled item in the Devices menu: $devices"
+  drive resize 1000 760 >/dev/null
+  sleep 1
+  start_recording
+  local x y w h
+  read -r x y w h <<<"$(stop_button)"
+  sleep 2
+  # A smaller window: the overlays move with the picture and stay on it.
+  drive resize 820 640 >/dev/null
+  local moved=
+  for _ in $(seq 1 20); do
+    sleep 0.3
+    [ "$(stop_button)" != "$x $y $w $h" ] && moved=1 && break
+  done
+  local cx cy cw ch bar
+  read -r _ _ cw ch <<<"$(drive window | value client)"
+  bar=$(drive window | value statusbar)
+  read -r x y w h <<<"$(stop_button)"
+  note "after the resize: client ${cw}x$ch, stop button at $x,$y"
+  [ -n "$moved" ] || fail "the stop button did not follow the resized window (still at $x,$y)"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$cw" ] && [ $((y + h)) -le $((ch - bar)) ] ||
+    fail "the stop button ($x,$y ${w}x$h) lies outside the picture area ${cw}x$((ch - bar))"
+  # The recording's picture fills the resized window and moves.
+  shot recording1 || fail "no screenshot"
+  python3 "$here/pixels.py" picture "$work/shots/recording1.ppm" "$look" || fail "no picture during the recording ($work/shots/recording1.png)"
+  sleep 2
+  cx=$((x + w / 2)); cy=$((y + h / 2))
+  drive click "$cx" "$cy" >/dev/null
+  note "clicked the stop button at $cx,$cy"
+  within 10 recording_gone || fail "the recording did not stop on a click on the stop button"
+  check_preview
+  check_avi "$(newest_avi)" 45
+  same_devices "$devices"
+  exit_program
+}
+
+# After a recording every Devices item is as it was before (enabled or greyed, checked or not).
+same_devices() {
+  local after
+  after=$(devices_menu)
+  [ "$after" = "$1" ] || fail "the Devices menu differs after the recording: before '$(tr '\n' ';' <<<"$1")', after '$(tr '\n' ';' <<<"$after")'"
+}
+
+# A recording that cannot run here (a camera that streams no H.264: Wine has no recorder for it)
+# fails with a message; closed, the preview comes back and the Devices menu is as before.
+walk_record_devices() {
+  check_preview
+  local devices
+  devices=$(devices_menu)
+  note "Devices menu: $(tr '\n' ';' <<<"$devices")"
+  grep -q '|enabled' <<<"$devices" || fail "no enabled item in the Devices menu: $devices"
+  drive command 32815 >/dev/null  # ID_RECORDING_START
+  within 30 has_popups || fail "no message within 30 s of Recording > Record"
+  note "message: $(drive popups)"
+  drive close-popups >/dev/null || fail "the message does not close"
+  within 10 no_popups || fail "a window stays open after closing the message: $(drive popups)"
+  check_preview
+  local after
+  for _ in $(seq 1 10); do
+    after=$(devices_menu)
+    [ "$after" = "$devices" ] && break
+    sleep 0.5
+  done
+  same_devices "$devices"
+  exit_program
+}
+
+# Closing the program during a recording finishes the AVI.
+walk_record_exit() {
+  check_preview
+  start_recording
+  sleep 4
+  exit_program
+  check_avi "$(newest_avi)" 45
+}
+
+# The camera is unplugged during a recording: the program says the recording failed, keeps
+# running, and the AVI holds what was recorded; plugged in again, it previews.
+walk_unplug_record() {
+  check_preview
+  start_recording
+  sleep 3
+  unplug
+  within 10 has_popups || fail "no message after the camera was unplugged during a recording"
+  local message
+  message=$(drive popups)
+  note "message: $message"
+  grep -q 'VideoRecording Error' <<<"$message" || fail "the message is not the recording's error: '$message'"
+  drive close-popups >/dev/null || fail "the message does not close"
+  within 5 no_popups || fail "a window stays open after closing the message: $(drive popups)"
+  within 5 recording_gone || fail "the recording's overlays stay after the camera was unplugged"
+  no_camera_shown
+  check_avi "$(newest_avi)" 20
+  replug
   exit_program
 }
 

@@ -293,3 +293,74 @@ TEST_F(VirtualCamera, MjpegFixtureFramesDecodeThroughTheDecompressor) {
     EXPECT_NEAR(samples[0].data[0], 128, 4);
     UnregisterVirtualCamera(mjpg);
 }
+
+// An H.264 stream goes out as a camera sends it: one access unit a frame, in the stream's order,
+// the first again after the last; with or without access-unit delimiters.
+TEST_F(VirtualCamera, H264FixtureGoesOutOneAccessUnitAFrame) {
+    const std::string folder = std::string("Z:") + OSTREL_VCAM_H264_FIXTURES;
+    std::vector<long> sizes;  // each access unit's length, as ffprobe splits the stream
+    FILE* list = fopen((folder + "/h264.sizes").c_str(), "r");
+    ASSERT_TRUE(list);
+    for (long size = 0; fscanf(list, "%ld", &size) == 1;) sizes.push_back(size);
+    fclose(list);
+    ASSERT_EQ(sizes.size(), 8u);
+    FILE* in = fopen((folder + "/h264.h264").c_str(), "rb");
+    ASSERT_TRUE(in);
+    std::vector<uint8_t> stream;
+    for (int c; (c = fgetc(in)) != EOF;) stream.push_back(static_cast<uint8_t>(c));
+    fclose(in);
+    // The same stream without its delimiters (00 00 00 01 09 and one byte, first in each unit).
+    std::vector<uint8_t> bare;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        if (i + 5 < stream.size() && stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 0 && stream[i + 3] == 1 &&
+            stream[i + 4] == 9) {
+            i += 5;
+            continue;
+        }
+        bare.push_back(stream[i]);
+    }
+    ASSERT_EQ(bare.size(), stream.size() - 6 * sizes.size());
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string barePath = std::string(temp) + "vcam-bare.h264";
+    FILE* out = fopen(barePath.c_str(), "wb");
+    ASSERT_TRUE(out);
+    fwrite(bare.data(), 1, bare.size(), out);
+    fclose(out);
+
+    for (const bool delimited : {true, false}) {
+        SCOPED_TRACE(delimited ? "with delimiters" : "without delimiters");
+        VirtualCameraSpec h264;
+        h264.friendlyName = L"Ostrel Virtual Camera H264";
+        h264.formats = {{"H264", 48, 32, 30}};
+        const std::string fixture = delimited ? folder + "/h264.h264" : barePath;
+        h264.fixtures = {{"H264", std::wstring(fixture.begin(), fixture.end())}};
+        ASSERT_EQ(RegisterVirtualCamera(h264), S_OK);
+        ComPtr<IGraphBuilder> graph;
+        ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.PutVoid()),
+                  S_OK);
+        ComPtr<IBaseFilter> camera = Bind(h264);
+        ASSERT_TRUE(camera);
+        ComPtr<IBaseFilter> sink;
+        CCapturingSink* received = nullptr;
+        ASSERT_EQ(CreateCapturingSink(nullptr, sink.Put(), &received), S_OK);
+        ASSERT_EQ(graph->AddFilter(camera.Get(), L"Video Capture"), S_OK);
+        ASSERT_EQ(graph->AddFilter(sink.Get(), L"sink"), S_OK);
+        ASSERT_EQ(graph->ConnectDirect(PinByCategory(camera.Get(), PIN_CATEGORY_CAPTURE).Get(), received->InputPin(),
+                                       nullptr),
+                  S_OK);
+        ASSERT_TRUE(RunUntilSamples(graph.Get(), received, 12));
+        const auto samples = received->Samples();
+        for (size_t i = 0; i < 12; ++i) {
+            EXPECT_EQ(samples[i].actualLength, sizes[i % sizes.size()] - (delimited ? 0 : 6)) << "frame " << i;
+            // Each begins with a start code and its first NAL unit: the delimiter, or what followed
+            // it (the parameter sets of every fourth picture, the others' slice).
+            const std::vector<uint8_t>& d = samples[i].data;
+            ASSERT_GE(d.size(), 5u);
+            const size_t header = d[2] == 1 ? 3 : 4;
+            EXPECT_EQ(d[header] & 0x1F, delimited ? 9 : i % 4 == 0 ? 7 : 1) << "frame " << i;
+        }
+        UnregisterVirtualCamera(h264);
+    }
+    DeleteFileA(barePath.c_str());
+}

@@ -112,7 +112,7 @@ void WriteH264PacketCB(const char* data, int length) {
 
 void StopH264Recording() {
     Writer().StopWriting();
-    CloseH264Muxer();
+    if (CloseH264Muxer()) State().targetFinished = 1;
 }
 
 int CloseH264Muxer() { return Writer().Close() ? 1 : 0; }

@@ -32,6 +32,7 @@ struct ModuleState {
     int formatIndex = 0;  // 0 the container entry, 1 the raw entry
     int startPending = 0;
     int errorShown = 0;
+    int targetFinished = 0;  // the target file was written to its end (an H.264 AVI closed with its index)
     int rawRecording = 0;
     int doNotAskAgain = 0;
     int sleepState = 0;

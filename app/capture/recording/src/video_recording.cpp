@@ -182,6 +182,7 @@ bool BuildTargetPath(const wchar_t* extension) {
 void BeginRecordingState() {
     if (g_state.previewDialog) KillTimer(g_state.previewDialog, kStartFailureTimer);
     g_state.errorShown = 0;
+    g_state.targetFinished = 0;
     g_state.recording = 1;
     g_state.startPending = 1;
     UIVideoRecording::SetVideoRecordingState(1);
@@ -537,7 +538,10 @@ void ShowVideoRecordingFailedMessage() {
     GuardedVoid(L"ShowVideoRecordingFailedMessage Exception\r\n", [] {
         if (g_state.errorShown) return;
         g_state.errorShown = 1;
-        if (g_state.targetPath[0] != L'\0' && GetFileAttributesW(g_state.targetPath) != INVALID_FILE_ATTRIBUTES) {
+        // A broken file goes; a finished one (an H.264 recording stopped before the report, as when
+        // the camera is unplugged) holds what was recorded and stays.
+        if (g_state.targetPath[0] != L'\0' && !g_state.targetFinished &&
+            GetFileAttributesW(g_state.targetPath) != INVALID_FILE_ATTRIBUTES) {
             DebugMessage(1, L"ShowVideoRecordingFailedMessage::Failed FileName %s\r\n", g_state.targetPath);
             if (DeleteFileW(g_state.targetPath)) DebugMessage(1, L"ShowVideoRecordingFailedMessage file deleted\r\n");
         }

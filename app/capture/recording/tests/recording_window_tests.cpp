@@ -327,6 +327,35 @@ TEST_F(Recording, EachFailureStateShowsOneBoxAndResetsTheMenus) {
     EXPECT_EQ(m_ui.boxes.size(), 1u);
 }
 
+// A failure reported after the recording's file was finished (the camera unplugged during an
+// H.264 recording: the AVI is closed first, then the failure is reported) keeps the file; a
+// recording whose file was never finished loses it.
+TEST_F(Recording, AFailureReportKeepsAFinishedFileAndDeletesAnUnfinishedOne) {
+    for (const bool finished : {true, false}) {
+        SCOPED_TRACE(finished ? "finished H.264 recording" : "unfinished recording");
+        wchar_t path[260] = {};
+        if (finished) {
+            ASSERT_EQ(PrepareH264Recording(path), 1);
+            const std::string utf8 = fs::path(path).u8string();
+            ASSERT_EQ(OpenH264Muxer(utf8.c_str(), 64, 48, 30), 1);
+            StopH264Recording();
+        } else {
+            StartEngineRecording();
+            wcsncpy_s(path, UIVideoRecording::GetTargetPath(), _TRUNCATE);
+            std::ofstream(fs::path(path)) << "part of a recording";
+        }
+        ASSERT_TRUE(fs::exists(path));
+        m_ui.boxes.clear();
+        ShowVideoRecordingFailedMessage();
+        EXPECT_EQ(m_ui.boxes.size(), 1u);
+        EXPECT_EQ(fs::exists(path), finished);
+        DestroyRecordStatusDialogs();
+        UIVideoRecording::SetVideoRecordingState(0);
+        // One file name a second: the next recording gets a name of its own.
+        Sleep(1100);
+    }
+}
+
 TEST_F(Recording, TheSleepStateMutesTheCallbacksAndStopsQuietly) {
     StartEngineRecording();
     m_libraries.engineCallback(static_cast<CaptureEngineState>(4));

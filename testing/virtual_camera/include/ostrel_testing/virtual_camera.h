@@ -38,6 +38,14 @@ struct VirtualCameraSpec {
     std::vector<std::pair<std::string, std::wstring>> fixtures;
 };
 
+// {0E3B8B0C-5D7E-4F21-9A55-2C1D7A6F4E02}: the class the virtual microphones name; no server
+// makes it, so a microphone is listed but cannot be opened.
+constexpr CLSID CLSID_OstrelVirtualMicrophone = {0x0E3B8B0C, 0x5D7E, 0x4F21, {0x9A, 0x55, 0x2C, 0x1D, 0x7A, 0x6F, 0x4E, 0x02}};
+
+// Lists `count` microphones ("Ostrel Virtual Microphone 1" ...) under the audio input device
+// category, after taking away the ones listed before. COM must be initialised.
+HRESULT RegisterVirtualMicrophones(int count);
+
 // The device path a camera with these IDs has: "\\?\usb#vid_XXXX&pid_XXXX...".
 std::wstring VirtualCameraDevicePath(const VirtualCameraSpec& spec);
 // Registers vcam.dll's COM class (from the given path, or beside the program) and the camera as
