@@ -68,7 +68,10 @@ ostrel_wine_ensure() {
       cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
     # wineserver -p daemonises and answers 0 when it started, 2 when one already serves the prefix.
-    if "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&-; then
+    # It stays a minute after its last program, so the tests of one prefix share it, and then ends
+    # with its services: a server kept for good per prefix (every walk has its own) would leave
+    # dozens of idle device services taking the CPU from the tests that come later.
+    if "$WINESERVER" -p60 </dev/null >/dev/null 2>&1 9>&-; then
       "$OSTREL_WINE64" wineboot </dev/null >/dev/null 2>&1 9>&-
     fi
   ) 9>"$ostrel_wine_lock"

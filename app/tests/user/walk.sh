@@ -94,6 +94,7 @@ copy_prefix() {
 }
 
 prepare_prefix() {
+  ostrel_wine_stop
   rm -rf "$OSTREL_WINEPREFIX"
   # A copy of the booted prefix. Hard links keep it cheap only for the system folders' DLLs,
   # which nothing writes: the wineserver writes a registry file that has other links in place,
@@ -487,5 +488,8 @@ note "prefix ready"
 start_program
 "walk_$walk"
 note "walk $walk passed in $((SECONDS - start)) s"
+# The server first: once its prefix is gone it can no longer be asked to end, and it would go on
+# running, its services with it, beside every later test.
+ostrel_wine_stop
 rm -rf "$OSTREL_WINEPREFIX"
 exit 0
