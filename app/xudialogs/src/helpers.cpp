@@ -136,6 +136,8 @@ void UpdateGpioInputState() {
     else if (level == 1) SetDlgItemTextW(dialog, c->input, L"HIGH");
 }
 
+void ShowGpioOn(HWND dialog, ::GpioDialog which) { SetGpioDisplay(dialog, which); }
+
 void OpenGpioDialog(HWND dialog, ::GpioDialog which, uint8_t pin) {
     SetGpioDisplay(dialog, which);
     g_uGpioPin = pin;

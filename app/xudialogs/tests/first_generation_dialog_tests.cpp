@@ -74,9 +74,10 @@ constexpr int kFocusStatus = 1145, kFocusPositionButton = 1146, kTopazFirmware =
 constexpr int kFlashOn = 1226, kFlashOff = 1227, kTorchOn = 1229, kTorchOff = 1230;
 constexpr int kGpoOn = 1184, kGpoOff = 1185, kInputPins = 1189, kGpiStatus = 1191, kInputLevel = 1192;
 
-// Opening reads the output level of pin 0 as it registers for the GPIO helpers, then the camera.
-const Log kTopazReads = {"GetGpioLevel(0)", "GetFocusPosition()", "GetFocusMode()", "GetFlash()",
-                         "ReadFirmwareVersion()", "GetTorch()"};
+// Opening reads focus position and mode, flash, the firmware version (the flash gate) and torch,
+// and only then the output level of pin 0.
+const Log kTopazReads = {"GetFocusPosition()", "GetFocusMode()", "GetFlash()", "ReadFirmwareVersion()",
+                         "GetTorch()", "GetGpioLevel(0)"};
 
 class TopazDialog : public ModelDialogTest {
 protected:
@@ -281,7 +282,8 @@ constexpr int kGalenaFlashOn = 1297, kGalenaFlashOff = 1298, kGalenaFlashStatus 
 
 const Log kBariteReads = {"GetManualWhiteBalanceGain(1)", "GetManualWhiteBalanceGain(2)",
                           "GetManualWhiteBalanceGain(3)", "GetWhiteBalanceMode()"};
-const Log kGalenaReads = {"GetGpioLevel(7)", "GetFlashGalena()"};
+// Galena reads the flash first, then the output level of pin 7.
+const Log kGalenaReads = {"GetFlashGalena()", "GetGpioLevel(7)"};
 
 class BariteGalenaDialogs : public ModelDialogTest {
 protected:

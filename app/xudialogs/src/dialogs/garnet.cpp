@@ -99,9 +99,13 @@ bool OnExposureLimit(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, 
     return true;
 }
 
+// Once open, the dialog reads the camera mode again for the shell (GetCurrentCameraMode).
+void ReadModeForShell(const DialogSpec&, HWND, const FeatureSpec&) { GetCurrentCameraMode(); }
+
 }  // namespace
 
-extern const FeatureBehaviour kGarnetCameraMode = {nullptr, ReflectCameraMode, OnCameraMode, nullptr};
+extern const FeatureBehaviour kGarnetCameraMode = {nullptr, ReflectCameraMode, OnCameraMode, nullptr, nullptr,
+                                                   ReadModeForShell};
 extern const FeatureBehaviour kGarnetExposureLimit = {InitExposureLimit, ReflectExposureLimit, OnExposureLimit,
                                                       nullptr};
 

@@ -109,7 +109,10 @@ bool ReflectFlashGate(const DialogSpec&, HWND dialog, const FeatureSpec&, const 
 
 // --- GPIO output: choices High and Low with their levels -------------------------------------------------
 
-void InitGpioOutput(const DialogSpec&, HWND dialog, const FeatureSpec&) {
+void InitGpioOutput(const DialogSpec&, HWND dialog, const FeatureSpec&) { ShowGpioOn(dialog, kGpioTopaz); }
+
+// The output level is read in its turn among the reads, after the torch.
+void ReadGpioOutput(const DialogSpec&, HWND dialog, const FeatureSpec&) {
     OpenGpioDialog(dialog, kGpioTopaz, kOutputPin);
 }
 
@@ -178,7 +181,7 @@ bool OnFocusBoxes(const DialogSpec&, HWND dialog, const FeatureSpec& f, int id, 
 const FeatureBehaviour kTopazFocusPosition = {nullptr, nullptr, nullptr, OnFocusScroll};
 const FeatureBehaviour kTopazFocusMode = {nullptr, ReflectFocusMode, OnFocusMode, nullptr};
 extern const FeatureBehaviour kTopazFlashGate = {nullptr, ReflectFlashGate, nullptr, nullptr};
-extern const FeatureBehaviour kTopazGpioOutput = {InitGpioOutput, nullptr, OnGpioOutput, nullptr};
+extern const FeatureBehaviour kTopazGpioOutput = {InitGpioOutput, nullptr, OnGpioOutput, nullptr, ReadGpioOutput};
 extern const FeatureBehaviour kTopazGpioInput = {InitGpioInput, nullptr, OnGpioInput, nullptr};
 extern const FeatureBehaviour kTopazFocusBoxes = {nullptr, nullptr, OnFocusBoxes, nullptr};
 
