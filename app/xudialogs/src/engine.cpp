@@ -26,7 +26,7 @@ void Enable(HWND dialog, int id, bool enable) {
 }
 
 void Check(HWND dialog, int id, bool checked) {
-    if (id) CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    if (id) SetMark(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool IsChecked(HWND dialog, int id) { return id && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -671,6 +671,18 @@ void ReadFeature(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
     if (Read(f, values)) Reflect(spec, dialog, f, values);
 }
 void ShowNumber(HWND dialog, int id, uint32_t value) { SetNumber(dialog, id, value); }
+
+void SetMark(HWND dialog, int id, UINT state) {
+    HWND button = GetDlgItem(dialog, id);
+    if (!button) return;
+    const LONG style = GetWindowLongW(button, GWL_STYLE);
+    const bool autoRadio = (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    // Checked as a plain radio button for the moment, which leaves its group alone.
+    if (autoRadio && state == BST_CHECKED)
+        SendMessageW(button, BM_SETSTYLE, (style & ~BS_TYPEMASK & 0xFFFF) | BS_RADIOBUTTON, FALSE);
+    SendMessageW(button, BM_SETCHECK, state, 0);
+    if (autoRadio && state == BST_CHECKED) SendMessageW(button, BM_SETSTYLE, style & 0xFFFF, FALSE);
+}
 uint32_t ReadNumber(HWND dialog, int id) { return GetNumber(dialog, id); }
 const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern) {
     for (int i = 0; i < spec.featureCount; ++i)

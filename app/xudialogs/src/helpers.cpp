@@ -116,8 +116,8 @@ void UpdateGpioOutputState() {
         return;
     }
     if (level > 1) return;
-    CheckDlgButton(dialog, c->low, level == 0 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, c->high, level == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, c->low, level == 0 ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, c->high, level == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void UpdateGpioInputState() {

@@ -147,11 +147,8 @@ TEST_F(DovranDialog, TheReaderShowsEachValue) {
         EXPECT_EQ(dialog_test::Checked(d, kAeLock), c.locks);
         EXPECT_EQ(dialog_test::ListText(d, kAeList), c.ae);
         if (c.value != 4) {  // 4 is no focus mode: the radios stay as created
-            // The focus-mode radios share one group with the AF-area radios as the dialog marks
-            // it: the reader's AF-area mark, made after the focus mode, clears the mode's radio.
-            EXPECT_FALSE(dialog_test::Checked(d, kContinuous)) << c.continuous;
-            EXPECT_FALSE(dialog_test::Checked(d, kOneShot)) << c.oneShot;
-            EXPECT_TRUE(dialog_test::Checked(d, kCenter) || dialog_test::Checked(d, kCustom));
+            EXPECT_EQ(dialog_test::Checked(d, kContinuous), c.continuous);
+            EXPECT_EQ(dialog_test::Checked(d, kOneShot), c.oneShot);
             EXPECT_EQ(dialog_test::Checked(d, kAfOff), c.afOff);
         }
         EXPECT_EQ(dialog_test::Enabled(d, kLensList), c.lensEnabled);

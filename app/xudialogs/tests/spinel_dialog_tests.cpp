@@ -101,12 +101,10 @@ TEST_F(SpinelDialog, TheReaderShowsTheCamerasValues) {
         int modeRadio, gainRadio, strobeRadio, orientationRadio, blackRadio;
         const wchar_t* triggerEntry;
     } cases[] = {
-        // Trigger Mode lies in the black-level radios' group as the dialog marks it: the reader's
-        // black-level mark, made after it, clears Trigger Mode, so no stream-mode radio shows.
         {1, 1, 30, 2, 0, 1, 1, kMaster, kAuto, kStrobeOff, kNormal, kBlackOn, L"<none>"},
-        {2, 0, 48, 1, 5, 4, 2, 0, kManual, kTorch, kRotate, kBlackOff, L"Exposure Control"},
-        {3, 0, 0, 0, 2, 3, 1, 0, kManual, kFlash, kHorizontal, kBlackOn, L"Acquisition Control"},
-        {2, 1, 5, 0, 1, 2, 2, 0, kAuto, kFlash, kVertical, kBlackOff, L"Exposure Control"},
+        {2, 0, 48, 1, 5, 4, 2, kTrigger, kManual, kTorch, kRotate, kBlackOff, L"Exposure Control"},
+        {3, 0, 0, 0, 2, 3, 1, kTrigger, kManual, kFlash, kHorizontal, kBlackOn, L"Acquisition Control"},
+        {2, 1, 5, 0, 1, 2, 2, kTrigger, kAuto, kFlash, kVertical, kBlackOff, L"Exposure Control"},
     };
     for (const auto& c : cases) {
         ostrel_fakes::Reset();

@@ -187,6 +187,11 @@ const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern);
 // A control's text as an unsigned number, and back.
 void ShowNumber(HWND dialog, int id, uint32_t value);
 uint32_t ReadNumber(HWND dialog, int id);
+// Sets the check state of a button (BST_CHECKED or BST_UNCHECKED) and of no other. An automatic
+// radio button of common controls 6 clears the other radios of its group when it is checked, also
+// by program; where one group holds the radios of two settings, that would wipe the other
+// setting's mark. A user's click still clears the group.
+void SetMark(HWND dialog, int id, UINT state);
 
 constexpr COLORREF kStatusGreen = 0x006600;
 constexpr COLORREF kStatusRed = 0x0000FF;

@@ -42,7 +42,7 @@ void EnableAll(HWND dialog, const int* ids, size_t count, bool enable) {
 
 void ShowCameraMode(HWND dialog, const FeatureSpec& f, uint32_t mode) {
     for (int i = 0; i < f.choiceCount; ++i)
-        CheckDlgButton(dialog, f.choices[i].control, f.choices[i].code == mode ? BST_CHECKED : BST_UNCHECKED);
+        SetMark(dialog, f.choices[i].control, f.choices[i].code == mode ? BST_CHECKED : BST_UNCHECKED);
     EnableAll(dialog, kIrFrameControls, _countof(kIrFrameControls), mode != static_cast<uint32_t>(CameraMode::Rgb));
 }
 
