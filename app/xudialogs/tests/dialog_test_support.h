@@ -54,6 +54,43 @@ inline void Click(HWND dialog, int id, bool checked = true) {
     SendMessageW(button, BM_CLICK, 0, 0);
 }
 
+// A user's attempts to close a modal dialog without its Close button: Alt+F4 (WM_CLOSE) and Escape
+// (IDCANCEL). RunCloseAttempts runs the dialog of resource with procedure and makes both; when the
+// dialog is still open after them, survived is set and its Close button (closeButton) ends it.
+namespace close_attempts {
+inline DLGPROC inner = nullptr;
+inline int closeButton = 0;
+inline bool survived = false;
+
+inline INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessageW(dialog, WM_APP, 0, 0);
+    } else if (message == WM_APP) {
+        PostMessageW(dialog, WM_APP + 1, 0, 0);  // after whatever the close requests posted
+        return TRUE;
+    } else if (message == WM_APP + 1) {
+        survived = true;
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(closeButton, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, closeButton)));
+        return TRUE;
+    }
+    return inner(dialog, message, wParam, lParam);
+}
+}  // namespace close_attempts
+
+// The dialog's result; *survived tells whether it outlived the attempts.
+inline INT_PTR RunCloseAttempts(int resource, DLGPROC procedure, int closeButton, bool* survived) {
+    close_attempts::inner = procedure;
+    close_attempts::closeButton = closeButton;
+    close_attempts::survived = false;
+    const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), nullptr,
+                                           close_attempts::Proc, 0);
+    *survived = close_attempts::survived;
+    return result;
+}
+
 inline void Choose(HWND dialog, int list, int index) {
     SendDlgItemMessageW(dialog, list, CB_SETCURSEL, index, 0);
     Command(dialog, list, CBN_SELCHANGE);

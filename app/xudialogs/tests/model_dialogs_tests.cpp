@@ -138,24 +138,6 @@ TEST_F(ModelDialogs, CloseButtonAndCloseBoxEndTheModalDialog) {
 
 // The flash, torch and GPIO dialogs of Olivine, Peridot and Nephrite have no close box and ignore
 // Alt+F4 (WM_CLOSE) and Escape: only their Close button ends them. Garnet ends on WM_CLOSE.
-bool g_survivedClose = false;
-
-INT_PTR CALLBACK CloseAttemptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        PostMessageW(dialog, WM_CLOSE, 0, 0);
-        PostMessageW(dialog, WM_APP, 0, 0);
-    } else if (message == WM_APP) {
-        PostMessageW(dialog, WM_APP + 1, 0, 0);  // after whatever the close request posted
-        return TRUE;
-    } else if (message == WM_APP + 1) {
-        g_survivedClose = true;
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(g_closeControl, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, g_closeControl)));
-        return TRUE;
-    }
-    return g_innerProc(dialog, message, wParam, lParam);
-}
-
 TEST_F(ModelDialogs, OnlyTheirCloseButtonEndsTheFlashTorchAndGpioDialogs) {
     const struct {
         int type, closeControl;
@@ -164,14 +146,10 @@ TEST_F(ModelDialogs, OnlyTheirCloseButtonEndsTheFlashTorchAndGpioDialogs) {
     for (const auto& c : cases) {
         const DialogProcedureEntry* entry = FindDialogProcedure(c.type);
         ASSERT_NE(entry, nullptr);
-        g_innerProc = entry->procedure;
-        g_closeControl = c.closeControl;
-        g_survivedClose = false;
-        EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(entry->resource), nullptr,
-                                  CloseAttemptProc, 0),
-                  IDOK)
+        bool survived = false;
+        EXPECT_EQ(dialog_test::RunCloseAttempts(entry->resource, entry->procedure, c.closeControl, &survived), IDOK)
             << "type " << c.type;
-        EXPECT_EQ(g_survivedClose, c.survives) << "type " << c.type;
+        EXPECT_EQ(survived, c.survives) << "type " << c.type;
     }
 }
 

@@ -726,7 +726,10 @@ void DrawHorizontalLine(int x, int y, int length, HWND dialog) {
     ReleaseDC(dialog, dc);
 }
 
-void DrawHeadingSeparator(HWND dialog, int heading) {
+void PaintHeadingSeparator(HWND dialog, int heading) {
+    PAINTSTRUCT paint;
+    BeginPaint(dialog, &paint);
+    EndPaint(dialog, &paint);
     HWND label = GetDlgItem(dialog, heading);
     RECT labelRect, windowRect;
     if (!label || !GetWindowRect(label, &labelRect) || !GetWindowRect(dialog, &windowRect)) return;
@@ -823,13 +826,9 @@ INT_PTR CALLBACK VideoCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
         case WM_CTLCOLORDLG:
             return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            BeginPaint(dialog, &paint);
-            EndPaint(dialog, &paint);
-            DrawHeadingSeparator(dialog, IDC_STC_VCP);
+        case WM_PAINT:
+            PaintHeadingSeparator(dialog, IDC_STC_VCP);
             return TRUE;
-        }
         case WM_DESTROY:
             DebugMessage(1, L"\t.....VideoCaptureProc WM_DESTROY\r\n");
             g_state.videoDialogAllowed = 1;

@@ -119,14 +119,9 @@ INT_PTR StillPinMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
     g_hActiveDlg = dialog;
     if (IsColourMessage(message)) return PaintWhite(dialog, message, wParam, lParam);
     switch (message) {
-    case WM_PAINT: {
-        // The separator to the right of the "Still Capture" heading, on each paint.
-        PAINTSTRUCT paint;
-        BeginPaint(dialog, &paint);
-        EndPaint(dialog, &paint);
-        DrawHeadingSeparator(dialog, IDC_LBL_STILL_CAPTURE);
+    case WM_PAINT:  // the separator to the right of the "Still Capture" heading
+        PaintHeadingSeparator(dialog, IDC_LBL_STILL_CAPTURE);
         return TRUE;
-    }
     case WM_INITDIALOG: {
         g_bStillResolutionChanged = !sourceReader;
         if (sourceReader) {

@@ -155,9 +155,10 @@ void NotifyBayerPropPageValueChanged(int cameraType, BayerPropPageValue values);
 // the dialog's client area from (x, y) over length pixels.
 constexpr COLORREF kSeparatorColour = RGB(192, 192, 192);
 void DrawHorizontalLine(int x, int y, int length, HWND dialog);
-// The separator to the right of a dialog's heading label, at the label's vertical middle, from its
-// right edge to the right edge of the dialog window; drawn on each paint.
-void DrawHeadingSeparator(HWND dialog, int heading);
+// A dialog's WM_PAINT: the paint is validated, then the separator is drawn to the right of the
+// dialog's heading label, at the label's vertical middle, from its right edge to the right edge of
+// the dialog window.
+void PaintHeadingSeparator(HWND dialog, int heading);
 
 // Dialogs of the module (their procedures are reachable for tests, which create them
 // modeless). Modal dialogs go through a seam tests answer.
