@@ -33,7 +33,12 @@ COL_GAP = 6
 MARGIN = 7
 COL_HEIGHT = 320
 HEIGHTS = {'group': 11, 'radio': 10, 'check': 10, 'button': 14, 'defbutton': 14, 'label': 9,
-           'edit': 12, 'combo': 12, 'trackbar': 15}
+           'edit': 12, 'combo': 12, 'trackbar': 15, 'icon': 20}
+ICON_WIDTH = 20
+# A heading label is as wide as its text (in the bold heading font), so the separator line that
+# its dialog draws can run from its right edge to the dialog's.
+HEADING_CHAR_WIDTH = 5
+HEADING_PADDING = 6
 GAP = 2
 GROUP_TOP = 11      # caption line of a group box
 GROUP_BOTTOM = 4
@@ -49,6 +54,7 @@ KIND_CLASS = {
     'edit': ('Edit', 'ES_CENTER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP'),
     'combo': ('ComboBox', 'CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP'),
     'trackbar': ('msctls_trackbar32', 'TBS_BOTH | TBS_NOTICKS | WS_TABSTOP'),
+    'icon': ('Static', 'SS_ICON'),   # "icon": the icon resource's number
 }
 
 
@@ -68,8 +74,10 @@ def load(data_dir):
         if not name.endswith('.json') or name in ('shared_tips.json', 'tip_lists.json', 'frames.json'):
             continue
         with open(os.path.join(data_dir, name), encoding='utf-8') as f:
-            d = json.load(f)
+            text = f.read()
+        d = json.loads(text)
         d['name'] = name[:-5]
+        d['text'] = text
         dialogs.append(d)
     dialogs.sort(key=lambda d: d['resource'])
     shared, lists = [], {}
@@ -101,6 +109,8 @@ def check(dialogs):
                 if c['id'] in seen:
                     fail(f"{d['name']}: control ID {c['id']} twice")
                 seen.add(c['id'])
+            if c['kind'] == 'icon' and not isinstance(c.get('icon'), int):
+                fail(f"{d['name']}: icon control {c['id']} names no icon resource number")
             if c['kind'] == 'trackbar' and 'range' in c and c['range'][0] > c['range'][1]:
                 fail(f"{d['name']}: control {c['id']} has an empty range")
         pairs = [(d['symbol'], d['resource'])] + [(c['symbol'], c['id']) for c in d['controls']]
@@ -110,6 +120,99 @@ def check(dialogs):
             if symbols.setdefault(sym, value) != value:
                 fail(f'symbol {sym} stands for {symbols[sym]} and {value}')
     return symbols
+
+
+def control_line(d, cid):
+    """file:line of a control's row in its data file, for errors."""
+    for i, line in enumerate(d['text'].splitlines(), 1):
+        if re.search(r'"id"\s*:\s*%d\b' % cid, line):
+            return f"{d['name']}.json:{i}"
+    return f"{d['name']}.json"
+
+
+def radio_settings(d):
+    """{radio: setting} of a dialog: the radios of each feature (per model, for files that several
+    models share) and, for dialogs written by hand, the "radio_settings" the file names."""
+    owner = {}
+    radios = {c['id'] for c in d['controls'] if c['kind'] == 'radio'}
+
+    def own(radio, setting):
+        # A radio in two features is the features check's error (per model, with the feature's line).
+        if radio in radios:
+            owner.setdefault(radio, setting)
+
+    def values(v):
+        return list(v.values()) if isinstance(v, dict) else [v]
+
+    for i, feature in enumerate(d.get('features', [])):
+        for controls in values(feature.get('controls', [])):
+            for cid in controls:
+                own(cid, f'feature {i + 1}')
+        for choices in values(feature.get('choices', [])):
+            for ch in choices:
+                if isinstance(ch, list) and isinstance(ch[0], int):
+                    own(ch[0], f'feature {i + 1}')
+    for name, ids in d.get('radio_settings', {}).items():
+        for cid in ids:
+            if cid not in radios:
+                fail(f"{d['name']}.json: radio_settings '{name}' names {cid}, which is no radio of the dialog")
+            if cid in owner and not owner[cid].startswith('feature '):
+                fail(f"{d['name']}.json: radio_settings '{name}' names {cid}, which {owner[cid]} owns")
+            # Inside a feature, a named setting splits its radios (a mode and its sub-choice).
+            owner[cid] = f"{owner[cid]}: {name}" if cid in owner else name
+    return owner
+
+
+def radio_groups(d):
+    """The radios of each group of the template, as the system walks a group: from a control with
+    the group style up to the next one; the controls before the first group start belong to the
+    last group (the walk wraps around the end of the template)."""
+    groups, leading = [], []
+    for c in d['controls']:
+        if c.get('group_start'):
+            groups.append([])
+        if c['kind'] == 'radio':
+            (groups[-1] if groups else leading).append(c['id'])
+    if groups:
+        groups[-1] += leading
+    else:
+        groups = [leading]
+    return [g for g in groups if g]
+
+
+def check_radio_groups(d):
+    """Auto radio buttons clear the other radios of their group (radio_groups). So each group must hold the radios of one setting, and each
+    setting's radios one group: otherwise a click clears another setting's choice, or leaves two
+    choices of one setting checked. Groups listed in "radio_groups_as_marked" are kept as the
+    dialog's design marks them (their handlers set the check marks themselves)."""
+    radios = [c for c in d['controls'] if c['kind'] == 'radio']
+    if not radios:
+        return
+    owner = radio_settings(d)
+    for c in radios:
+        if c['id'] not in owner:
+            fail(f"{control_line(d, c['id'])}: radio {c['id']} belongs to no setting (a feature or radio_settings)")
+    groups = radio_groups(d)
+    group_of = {r: i for i, g in enumerate(groups) for r in g}
+    marked = [list(g) for g in d.get('radio_groups_as_marked', [])]
+    for g in marked:
+        if g not in groups:
+            fail(f"{d['name']}.json: radio_groups_as_marked {g} is no radio group of the template {groups}")
+    for g in groups:
+        if g in marked:
+            continue
+        settings = {owner[r] for r in g}
+        if len(settings) > 1:
+            fail(f"{control_line(d, g[0])}: radio group {g} spans the settings {sorted(settings)}: "
+                 f"a click on one clears the other")
+    spans = {}
+    for r, setting in owner.items():
+        spans.setdefault(setting, set()).add(group_of[r])
+    for setting, gs in sorted(spans.items()):
+        unmarked = [groups[i] for i in sorted(gs) if groups[i] not in marked]
+        if len(gs) > 1 and unmarked:
+            fail(f"{control_line(d, unmarked[0][0])}: the radios of {setting} lie in the groups "
+                 f"{[groups[i] for i in sorted(gs)]}: clicking one leaves another checked")
 
 
 def assign_strings(dialogs, shared):
@@ -245,6 +348,15 @@ def block_height(block):
     return inner + (GROUP_TOP + GROUP_BOTTOM if group else 0)
 
 
+def item_width(c, w):
+    """A control's width in a column w wide: icons their own size, headings their text's."""
+    if c['kind'] == 'icon':
+        return ICON_WIDTH
+    if c['kind'] == 'label' and 'heading' in c.get('style', []):
+        return min(w, HEADING_CHAR_WIDTH * len(c.get('text', '')) + HEADING_PADDING)
+    return w
+
+
 def place_block(block, x, y, w, placed):
     group, items = block
     if group:
@@ -255,7 +367,7 @@ def place_block(block, x, y, w, placed):
             place_block(i, x, y, w, placed)
             y += block_height(i)
         else:
-            placed.append((i, x, y, w, HEIGHTS[i['kind']]))
+            placed.append((i, x, y, item_width(i, w), HEIGHTS[i['kind']]))
             y += HEIGHTS[i['kind']] + GAP
 
 
@@ -326,6 +438,9 @@ def write_rc(path, dialogs, strings, frames):
             cls, style = control_style(d, c)
             if c['kind'] == 'combo':
                 ch = 120          # the drop-down part
+            if c['kind'] == 'icon':
+                out.append(f'  ICON {c["icon"]}, {c["id"]}, {x}, {y}, {cw}, {ch}')
+                continue
             text = c.get('text', '')
             out.append(f'  CONTROL {rc_string(text)}, {c["id"]}, "{cls}", {style}, {x}, {y}, {cw}, {ch}')
         out.append('END')
@@ -373,7 +488,7 @@ def write_tips(path, lists, aliases):
 def write_catalog(path, dialogs):
     kinds = {'group': 'Group', 'radio': 'Radio', 'check': 'Check', 'button': 'Button',
              'defbutton': 'Button', 'label': 'Label', 'edit': 'Edit', 'combo': 'Combo',
-             'trackbar': 'Trackbar'}
+             'trackbar': 'Trackbar', 'icon': 'Label'}
     out = ['// Generated by generate_resources.py from app/resources/dialogs: do not edit.',
            '// Included by tests: every dialog template with the controls of its table.', '']
     for d in dialogs:
@@ -382,6 +497,25 @@ def write_catalog(path, dialogs):
         for c in ctrls:
             out.append(f"    {{{c['id']}, ControlKind::{kinds[c['kind']]}}},")
         out.append('};')
+    out.append('')
+    # The radios of each dialog with their setting (numbered per dialog) and whether their group is
+    # kept as the design marks it (a group that mixes settings, or one setting over several groups).
+    radio_rows = []
+    for d in dialogs:
+        radios = [c['id'] for c in d['controls'] if c['kind'] == 'radio']
+        if not radios:
+            continue
+        owner = radio_settings(d)
+        number = {s: i for i, s in enumerate(dict.fromkeys(owner[r] for r in radios))}
+        marked = {r for g in d.get('radio_groups_as_marked', []) for r in g}
+        marked |= {r for r in radios if any(owner[x] == owner[r] for x in marked)}
+        out.append(f"static const CatalogRadio kRadios{d['resource']}[] = {{" +
+                   ', '.join(f"{{{r}, {number[owner[r]]}, {'true' if r in marked else 'false'}}}" for r in radios) + '};')
+        radio_rows.append(f"    {{{d['resource']}, kRadios{d['resource']}, {len(radios)}}},")
+    out.append('static const CatalogRadios kRadioCatalog[] = {')
+    out += radio_rows
+    out.append('    {0, nullptr, 0},  // ends the table')
+    out.append('};')
     out.append('')
     out.append('static const CatalogDialog kDialogCatalog[] = {')
     for d in dialogs:
@@ -475,18 +609,19 @@ def main():
     strings = assign_strings(dialogs, shared)
     lists, aliases = tip_lists(dialogs, lists_spec)
     os.makedirs(args.out, exist_ok=True)
-    write_header(os.path.join(args.out, 'resource.h'), symbols)
-    write_rc(os.path.join(args.out, 'xudialogs.rc'), dialogs, strings, frames)
-    write_tips(os.path.join(args.out, 'tip_lists.inc'), lists, aliases)
-    write_catalog(os.path.join(args.out, 'dialog_catalog.inc'), dialogs)
-    write_procedures(os.path.join(args.out, 'dialog_procedures.inc'), dialogs)
     if args.engine:
         try:
             generate_features.write_features(os.path.join(args.out, 'model_features.inc'), args.data, dialogs,
                                              args.exports, args.engine)
         except generate_features.FeatureError as e:
             fail(str(e))
-
+    for d in dialogs:   # after the features check, whose errors name the feature's line
+        check_radio_groups(d)
+    write_header(os.path.join(args.out, 'resource.h'), symbols)
+    write_rc(os.path.join(args.out, 'xudialogs.rc'), dialogs, strings, frames)
+    write_tips(os.path.join(args.out, 'tip_lists.inc'), lists, aliases)
+    write_catalog(os.path.join(args.out, 'dialog_catalog.inc'), dialogs)
+    write_procedures(os.path.join(args.out, 'dialog_procedures.inc'), dialogs)
 
 if __name__ == '__main__':
     main()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The dialog layout: each group box is drawn around the controls the frames file gives it
 (groups inside groups too), the template keeps the table's control order, and a frames entry
-that names no control, or one control twice, stops the generator."""
+that names no control, or one control twice, stops the generator; and the radio-group rule."""
 import json
 import os
 import re
@@ -78,7 +78,8 @@ class FramesErrorsTest(unittest.TestCase):
             data = os.path.join(tmp, 'data')
             os.makedirs(data)
             dialog = {"resource": 500, "symbol": "IDD_TEST", "caption": "Extension Unit", "camera_types": [99],
-                      "procedure": "ExtensionUnitProcTest", "controls": self.CONTROLS}
+                      "procedure": "ExtensionUnitProcTest", "controls": self.CONTROLS,
+                      "radio_settings": {"mode": [11, 12]}}
             with open(os.path.join(data, 'test.json'), 'w') as f:
                 json.dump(dialog, f)
             with open(os.path.join(data, 'frames.json'), 'w') as f:
@@ -105,6 +106,59 @@ class FramesErrorsTest(unittest.TestCase):
             self.assertNotEqual(proc.returncode, 0)
             self.assertIn('dialogs/frames.json', proc.stderr)
             self.assertIn(message, proc.stderr)
+
+
+class RadioGroupsTest(unittest.TestCase):
+    """An auto radio clears the other radios of its group (from one group start to the next), so
+    each group must hold the radios of one setting and each setting's radios one group."""
+    SCENE = [{"id": 20, "symbol": "IDC_N", "kind": "radio", "text": "Normal", "group_start": True},
+             {"id": 21, "symbol": "IDC_D", "kind": "radio", "text": "Document"}]
+    FULL = {"id": 22, "symbol": "IDC_F", "kind": "radio", "text": "Full"}
+    MANUAL = {"id": 23, "symbol": "IDC_M", "kind": "radio", "text": "Manual"}
+    SETTINGS = {"scene": [20, 21], "region": [22, 23]}
+
+    def run_generator(self, controls, **extra):
+        with tempfile.TemporaryDirectory() as tmp:
+            data = os.path.join(tmp, 'data')
+            os.makedirs(data)
+            dialog = {"resource": 501, "symbol": "IDD_RADIOS", "caption": "Extension Unit", "camera_types": [99],
+                      "procedure": "ExtensionUnitProcRadios", "controls": controls, "radio_settings": self.SETTINGS}
+            dialog.update(extra)
+            with open(os.path.join(data, 'radios.json'), 'w') as f:
+                f.write('{\n' + ',\n'.join(f' {json.dumps(k)}: {json.dumps(v)}' for k, v in dialog.items()
+                                            if k != 'controls') +
+                        ',\n "controls": [\n' + ',\n'.join('  ' + json.dumps(c) for c in controls) + '\n ]\n}\n')
+            return subprocess.run([sys.executable, GENERATOR, '--data', data, '--out', os.path.join(tmp, 'out')],
+                                  capture_output=True, text=True)
+
+    def test_one_group_per_setting_passes(self):
+        proc = self.run_generator(self.SCENE + [dict(self.FULL, group_start=True), self.MANUAL])
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+
+    def test_a_group_over_two_settings_stops_the_generator_at_its_line(self):
+        proc = self.run_generator(self.SCENE + [self.FULL, dict(self.MANUAL)])
+        self.assertNotEqual(proc.returncode, 0)
+        self.assertIn('radios.json:', proc.stderr)
+        self.assertIn('spans the settings', proc.stderr)
+
+    def test_a_setting_over_two_groups_stops_the_generator(self):
+        proc = self.run_generator(self.SCENE + [dict(self.FULL, group_start=True), dict(self.MANUAL, group_start=True)])
+        self.assertNotEqual(proc.returncode, 0)
+        self.assertIn('lie in the groups', proc.stderr)
+
+    def test_groups_kept_as_the_design_marks_them_pass_and_must_exist(self):
+        controls = self.SCENE + [self.FULL, self.MANUAL]
+        proc = self.run_generator(controls, radio_groups_as_marked=[[20, 21, 22, 23]])
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        proc = self.run_generator(controls, radio_groups_as_marked=[[20, 21]])
+        self.assertNotEqual(proc.returncode, 0)
+        self.assertIn('is no radio group of the template', proc.stderr)
+
+    def test_every_radio_needs_a_setting(self):
+        proc = self.run_generator(self.SCENE + [dict(self.FULL, group_start=True), self.MANUAL],
+                                  radio_settings={"scene": [20, 21], "region": [22]})
+        self.assertNotEqual(proc.returncode, 0)
+        self.assertIn('radio 23 belongs to no setting', proc.stderr)
 
 
 if __name__ == '__main__':

@@ -44,6 +44,8 @@ def run(features, status=None, options=None):
                   "procedure": "ExtensionUnitProcTest", "controls": CONTROLS}
         if status:
             dialog["status_label"] = status
+        if not any(isinstance(f.get('choices'), list) and [10, 1] in f['choices'] for f in features):
+            dialog["radio_settings"] = {"scene": [10, 11]}   # radios no feature of the case owns
         dialog.update(options or {})
         lines = json.dumps(dialog, indent=1)[:-2] + ',\n "features": [\n'
         lines += ',\n'.join('  ' + json.dumps(f) for f in features) + '\n ]\n}\n'

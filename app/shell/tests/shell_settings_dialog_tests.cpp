@@ -9,6 +9,7 @@
 
 #include "capture/engine_globals.h"
 #include "command_fixture.h"
+#include "ostrel_testing/window_pixels.h"
 #include "program_resource.h"
 #include "shell/capture_settings.h"
 
@@ -236,6 +237,39 @@ TEST_F(SettingsDialogTest, CodecNoticeTexts) {
     Click(dialog, IDC_BTN_MSGOK);
     EXPECT_TRUE(Closed(dialog));
     EXPECT_EQ(g_bCodecMsgAllowed, 1);
+}
+
+// The still-pin dialogs draw a grey line from their "Still Capture" heading to the right edge;
+// the codec notice shows its icon.
+TEST_F(SettingsDialogTest, StillPinHeadingHasItsSeparatorLine) {
+    g_eSelectedCamera = CameraAgate;
+    m_engine.stills = {{L"MJPG", 640, 480}};
+    for (int resource : {IDD_DLG_STILL_PIN_PROP, IDD_DLG_STILL_PIN_PROP_OV4682, IDD_DIALOG_STILLGarnet}) {
+        g_bStillPinDlgAllowed = 0;
+        HWND dialog = Open(resource, StillPinProperyProc);
+        ASSERT_TRUE(dialog);
+        COLORREF atEdge = 0;
+        EXPECT_EQ(ostrel_testing::RightOfHeading(dialog, IDC_LBL_STILL_CAPTURE, &atEdge), RGB(192, 192, 192)) << resource;
+        EXPECT_EQ(atEdge, RGB(192, 192, 192)) << resource;
+        // Below the line the client area stays white.
+        RECT label = {};
+        GetWindowRect(GetDlgItem(dialog, IDC_LBL_STILL_CAPTURE), &label);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&label), 2);
+        EXPECT_EQ(ostrel_testing::ClientPixel(dialog, {label.right + 10, label.bottom + 6}), RGB(255, 255, 255)) << resource;
+        DestroyWindow(dialog);
+    }
+}
+
+TEST_F(SettingsDialogTest, CodecNoticeShowsItsIcon) {
+    g_bCodecMsgAllowed = 0;
+    HWND dialog = Open(IDD_DLG_MESSAGE, CodecMessageProc);
+    ASSERT_TRUE(dialog);
+    HWND icon = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = child;
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(SendMessageW(icon, STM_GETICON, 0, 0));
+    DestroyWindow(dialog);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void Enable(HWND dialog, int id, bool enable) {
 }
 
 void Check(HWND dialog, int id, bool checked) {
-    if (id) CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    if (id) SetMark(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool IsChecked(HWND dialog, int id) { return id && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -243,6 +243,7 @@ void ReflectRoi(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, const
         for (int i = 0; i < f.disableOnMode3Count; ++i) Enable(dialog, f.disableOnMode3[i], false);
         break;
     case 0:
+        if (!(f.flags & kModeZeroClears)) return;
         Check(dialog, c[0], false);
         Check(dialog, c[1], false);
         Enable(dialog, c[2], false);
@@ -254,10 +255,11 @@ void ReflectRoi(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, const
     SetManualFlag(f, v[0] == 2 ? 1 : 0);
 }
 
-void ReflectDetection(HWND dialog, const FeatureSpec& f, const uint32_t* v) {
+void ReflectDetection(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, const uint32_t* v) {
     const int* c = f.controls;
     if (v[0] > 1) return;
     const bool on = v[0] == 1;
+    SlotOf(spec, f).value = v[1] != 0 ? 1 : 0;  // the kept Embed Data state
     Check(dialog, c[0], on);
     Check(dialog, c[1], !on);
     Check(dialog, c[2], v[1] != 0);
@@ -341,7 +343,7 @@ void Reflect(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, uint32_t
         ReflectRoi(spec, dialog, f, v);
         break;
     case Pattern::DetectionGroup:
-        ReflectDetection(dialog, f, v);
+        ReflectDetection(spec, dialog, f, v);
         break;
     case Pattern::HdrGroup:
         ReflectHdr(spec, dialog, f, v);
@@ -415,13 +417,16 @@ void OnRoi(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, in
 void OnDetection(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id) {
     const int* c = f.controls;
     uint32_t state;
+    Slot slot = SlotOf(spec, f);
     if (id == c[0] || id == c[1]) {
         if (!IsChecked(dialog, id)) return;
         state = id == c[0] ? 1 : 0;
+        if (state == 1 && (f.flags & kEnableRestoresEmbed)) Check(dialog, c[2], slot.value != 0);
         Enable(dialog, c[2], state == 1);
         Enable(dialog, c[3], state == 1);
     } else {
         state = 1;
+        if (id == c[2]) slot.value = IsChecked(dialog, c[2]) ? 1 : 0;
     }
     ClearStatus(spec, dialog, f);
     const uint32_t values[4] = {state, IsChecked(dialog, c[2]) ? 1u : 0u, IsChecked(dialog, c[3]) ? 1u : 0u, 0};
@@ -666,6 +671,18 @@ void ReadFeature(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
     if (Read(f, values)) Reflect(spec, dialog, f, values);
 }
 void ShowNumber(HWND dialog, int id, uint32_t value) { SetNumber(dialog, id, value); }
+
+void SetMark(HWND dialog, int id, UINT state) {
+    HWND button = GetDlgItem(dialog, id);
+    if (!button) return;
+    const LONG style = GetWindowLongW(button, GWL_STYLE);
+    const bool autoRadio = (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    // Checked as a plain radio button for the moment, which leaves its group alone.
+    if (autoRadio && state == BST_CHECKED)
+        SendMessageW(button, BM_SETSTYLE, (style & ~BS_TYPEMASK & 0xFFFF) | BS_RADIOBUTTON, FALSE);
+    SendMessageW(button, BM_SETCHECK, state, 0);
+    if (autoRadio && state == BST_CHECKED) SendMessageW(button, BM_SETSTYLE, style & 0xFFFF, FALSE);
+}
 uint32_t ReadNumber(HWND dialog, int id) { return GetNumber(dialog, id); }
 const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern) {
     for (int i = 0; i < spec.featureCount; ++i)
@@ -695,6 +712,10 @@ INT_PTR RunExtensionUnitDialog(const DialogSpec& spec, HWND dialog, UINT message
         }
         ReadCurrentValues(spec, dialog);
         g_hExtensionUnitDlg = dialog;
+        for (int i = 0; i < spec.featureCount; ++i) {
+            const FeatureSpec& f = spec.features[i];
+            if (f.behaviour && f.behaviour->opened) f.behaviour->opened(spec, dialog, f);
+        }
         if (ToolTipControl* tips = ToolTipControl::GetInstance()) tips->CreateTooltipForControls(dialog, spec.cameraType);
         else DebugMessage(1, L"%s: no tool tips %u\r\n", spec.name, GetLastError());
         return spec.initSetsFocus ? TRUE : FALSE;

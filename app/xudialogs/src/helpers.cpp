@@ -116,8 +116,8 @@ void UpdateGpioOutputState() {
         return;
     }
     if (level > 1) return;
-    CheckDlgButton(dialog, c->low, level == 0 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, c->high, level == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, c->low, level == 0 ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, c->high, level == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void UpdateGpioInputState() {
@@ -135,6 +135,8 @@ void UpdateGpioInputState() {
     if (level == 0) SetDlgItemTextW(dialog, c->input, L"LOW");
     else if (level == 1) SetDlgItemTextW(dialog, c->input, L"HIGH");
 }
+
+void ShowGpioOn(HWND dialog, ::GpioDialog which) { SetGpioDisplay(dialog, which); }
 
 void OpenGpioDialog(HWND dialog, ::GpioDialog which, uint8_t pin) {
     SetGpioDisplay(dialog, which);

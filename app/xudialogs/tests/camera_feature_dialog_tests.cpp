@@ -620,4 +620,61 @@ TEST_F(CameraFeatureDialogs, JasperStatusLabelIsUncolouredAndMostlyKept) {
     ReleaseDC(d, dc);
 }
 
+// Each setting's radios as the user clicks them: a choice of one setting leaves another setting's
+// choice checked, and the second choice of a setting clears its first. Beryl: scene and exposure
+// region, effect and iHDR; Jasper: scene and focus region; Wulfenite: Wake On Motion; Fluorite:
+// stream mode and flash.
+TEST_F(CameraFeatureDialogs, ClickingAChoiceClearsOnlyItsOwnSetting) {
+    const struct {
+        int type;
+        const char* what;
+        int first, second;
+        bool firstStaysChecked;
+    } cases[] = {
+        {13, "Beryl: scene Normal, then exposure ROI Full", 1717, 1639, true},
+        {13, "Beryl: effect Normal, then iHDR Off", 1719, 1649, true},
+        {14, "Jasper: scene Normal, then focus ROI Centered", 1834, 1584, true},
+        {45, "Fluorite: stream Master, then flash OFF", 1381, 1952, true},
+        {49, "Wulfenite: Wake On Motion ON, then OFF", 1381, 1387, false},
+    };
+    for (const auto& c : cases) {
+        ostrel_fakes::Reset();
+        for (const char* set : {"SetSceneModeBeryl", "SetExpRoiModeBeryl", "SetSpecialEffectsBeryl", "SetHDRModeBeryl",
+                                "SetSceneModeJasper", "SetAFRoiModeJasper", "SetStreamMode_Fluorite",
+                                "SetFlash_Fluorite", "SetWakeOnMotionWulfenite"})
+            ostrel_fakes::Serve(set, 1);
+        HWND d = OpenType(c.type);
+        ASSERT_TRUE(d) << c.what;
+        Click(d, c.first);
+        ASSERT_TRUE(Checked(d, c.first)) << c.what;
+        Click(d, c.second);
+        EXPECT_TRUE(Checked(d, c.second)) << c.what;
+        EXPECT_EQ(Checked(d, c.first), c.firstStaysChecked) << c.what;
+    }
+}
+
+// A reported exposure-region mode 0 clears both radios where the camera's export defines mode 0
+// (Beryl); where it does not (Kyanite), mode 0 matches no choice and the radios stay as they were.
+TEST_F(CameraFeatureDialogs, RegionModeZeroClearsOnlyWhereItIsDefined) {
+    const struct {
+        int type;
+        std::string model;
+        int full, manual, restore;
+        bool cleared;
+    } cases[] = {{13, "Beryl", 1639, 1640, 1656, true}, {12, "Kyanite", 1729, 1730, 1774, false}};
+    for (const auto& c : cases) {
+        ostrel_fakes::Reset();
+        ostrel_fakes::Serve("GetExpRoiMode" + c.model, 1, {1, 0, 0, 1});
+        ostrel_fakes::Serve("RestoreDefault" + c.model, 1);
+        HWND d = OpenType(c.type);
+        ASSERT_TRUE(d) << c.model;
+        ASSERT_TRUE(Checked(d, c.full)) << c.model;
+        ostrel_fakes::Serve("GetExpRoiMode" + c.model, 1, {0, 0, 0, 1});
+        Command(d, c.restore, BN_CLICKED);
+        ASSERT_EQ(ostrel_fakes::Calls("RestoreDefault" + c.model).size(), 1u) << c.model;
+        EXPECT_EQ(Checked(d, c.full), !c.cleared) << c.model;
+        EXPECT_FALSE(Checked(d, c.manual)) << c.model;
+    }
+}
+
 }  // namespace

@@ -25,10 +25,70 @@ inline void Command(HWND dialog, int id, int code) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// A click on a radio or check box: the button takes its new state, then tells the dialog.
-inline void Click(HWND dialog, int id, bool checked = true) {
+// Sets a button's check mark directly and tells the dialog, skipping the button's own click
+// behaviour (radio groups included): only for states no click can make, such as a radio that is
+// notified while unchecked.
+inline void SetAndNotify(HWND dialog, int id, bool checked) {
     CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
     Command(dialog, id, BN_CLICKED);
+}
+
+inline bool IsRadio(HWND dialog, int id) {
+    const LONG_PTR type = GetWindowLongPtrW(GetDlgItem(dialog, id), GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON;
+}
+
+// A click as the user makes it (BM_CLICK): the button takes its own new state, an auto radio
+// clearing the other radios of its group, and tells the dialog. `checked` is the state the click
+// leaves a check box in: a box already in that state is first put in the other one, so the click
+// brings it there. A radio cannot be clicked off, so Click(..., false) on a radio is SetAndNotify.
+inline void Click(HWND dialog, int id, bool checked = true) {
+    HWND button = GetDlgItem(dialog, id);
+    const LONG_PTR type = GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK;
+    if (IsRadio(dialog, id) && !checked) {
+        SetAndNotify(dialog, id, false);
+        return;
+    }
+    if (type == BS_AUTOCHECKBOX && (IsDlgButtonChecked(dialog, id) == BST_CHECKED) == checked)
+        CheckDlgButton(dialog, id, checked ? BST_UNCHECKED : BST_CHECKED);
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+// A user's attempts to close a modal dialog without its Close button: Alt+F4 (WM_CLOSE) and Escape
+// (IDCANCEL). RunCloseAttempts runs the dialog of resource with procedure and makes both; when the
+// dialog is still open after them, survived is set and its Close button (closeButton) ends it.
+namespace close_attempts {
+inline DLGPROC inner = nullptr;
+inline int closeButton = 0;
+inline bool survived = false;
+
+inline INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessageW(dialog, WM_APP, 0, 0);
+    } else if (message == WM_APP) {
+        PostMessageW(dialog, WM_APP + 1, 0, 0);  // after whatever the close requests posted
+        return TRUE;
+    } else if (message == WM_APP + 1) {
+        survived = true;
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(closeButton, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, closeButton)));
+        return TRUE;
+    }
+    return inner(dialog, message, wParam, lParam);
+}
+}  // namespace close_attempts
+
+// The dialog's result; *survived tells whether it outlived the attempts.
+inline INT_PTR RunCloseAttempts(int resource, DLGPROC procedure, int closeButton, bool* survived) {
+    close_attempts::inner = procedure;
+    close_attempts::closeButton = closeButton;
+    close_attempts::survived = false;
+    const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), nullptr,
+                                           close_attempts::Proc, 0);
+    *survived = close_attempts::survived;
+    return result;
 }
 
 inline void Choose(HWND dialog, int list, int index) {
@@ -95,5 +155,24 @@ namespace dialog_test {
 
 // How many tool-tip windows a dialog has.
 inline int TipCount(HWND dialog) { return static_cast<int>(TipsOf(dialog).size()); }
+
+// The text the tip of one control shows ("<no tip>" when the control has none).
+inline std::wstring TipText(HWND dialog, int id) {
+    for (HWND tip : TipsOf(dialog)) {
+        wchar_t text[1024] = {};
+        TTTOOLINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.hwnd = dialog;
+        info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, id));
+        info.lpszText = text;
+        if (SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0) == 0) continue;
+        TTTOOLINFOW probe = info;
+        probe.lpszText = nullptr;
+        if (!SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&probe))) continue;
+        SendMessageW(tip, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&info));
+        return text;
+    }
+    return L"<no tip>";
+}
 
 }  // namespace dialog_test

@@ -74,9 +74,10 @@ constexpr int kFocusStatus = 1145, kFocusPositionButton = 1146, kTopazFirmware =
 constexpr int kFlashOn = 1226, kFlashOff = 1227, kTorchOn = 1229, kTorchOff = 1230;
 constexpr int kGpoOn = 1184, kGpoOff = 1185, kInputPins = 1189, kGpiStatus = 1191, kInputLevel = 1192;
 
-// Opening reads the output level of pin 0 as it registers for the GPIO helpers, then the camera.
-const Log kTopazReads = {"GetGpioLevel(0)", "GetFocusPosition()", "GetFocusMode()", "GetFlash()",
-                         "ReadFirmwareVersion()", "GetTorch()"};
+// Opening reads focus position and mode, flash, the firmware version (the flash gate) and torch,
+// and only then the output level of pin 0.
+const Log kTopazReads = {"GetFocusPosition()", "GetFocusMode()", "GetFlash()", "ReadFirmwareVersion()",
+                         "GetTorch()", "GetGpioLevel(0)"};
 
 class TopazDialog : public ModelDialogTest {
 protected:
@@ -281,7 +282,8 @@ constexpr int kGalenaFlashOn = 1297, kGalenaFlashOff = 1298, kGalenaFlashStatus 
 
 const Log kBariteReads = {"GetManualWhiteBalanceGain(1)", "GetManualWhiteBalanceGain(2)",
                           "GetManualWhiteBalanceGain(3)", "GetWhiteBalanceMode()"};
-const Log kGalenaReads = {"GetGpioLevel(7)", "GetFlashGalena()"};
+// Galena reads the flash first, then the output level of pin 7.
+const Log kGalenaReads = {"GetFlashGalena()", "GetGpioLevel(7)"};
 
 class BariteGalenaDialogs : public ModelDialogTest {
 protected:
@@ -457,27 +459,6 @@ TEST_F(BariteGalenaDialogs, BariteTipsAreCreated) {
 
 // Azurite and Barite have no close box: Alt+F4 (WM_CLOSE) and Escape (Cancel) leave them open, and
 // only their Close button ends them; Galena ends on WM_CLOSE.
-DLGPROC g_closingInner = nullptr;
-bool g_survivedClose = false;
-int g_closeButton = 0;
-
-INT_PTR CALLBACK CloseAttemptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        PostMessageW(dialog, WM_CLOSE, 0, 0);
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        PostMessageW(dialog, WM_APP, 0, 0);
-    } else if (message == WM_APP) {
-        PostMessageW(dialog, WM_APP + 1, 0, 0);  // after whatever the close request posted
-        return TRUE;
-    } else if (message == WM_APP + 1) {
-        g_survivedClose = true;
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(g_closeButton, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, g_closeButton)));
-        return TRUE;
-    }
-    return g_closingInner(dialog, message, wParam, lParam);
-}
-
 TEST_F(BariteGalenaDialogs, OnlyGalenaEndsOnWmClose) {
     const struct {
         int type, closeButton;
@@ -486,14 +467,10 @@ TEST_F(BariteGalenaDialogs, OnlyGalenaEndsOnWmClose) {
     for (const auto& c : cases) {
         const DialogProcedureEntry* entry = FindDialogProcedure(c.type);
         ASSERT_NE(entry, nullptr);
-        g_closingInner = entry->procedure;
-        g_closeButton = c.closeButton;
-        g_survivedClose = false;
-        EXPECT_EQ(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(entry->resource), nullptr,
-                                  CloseAttemptProc, 0),
-                  IDOK)
+        bool survived = false;
+        EXPECT_EQ(dialog_test::RunCloseAttempts(entry->resource, entry->procedure, c.closeButton, &survived), IDOK)
             << c.type;
-        EXPECT_EQ(g_survivedClose, c.survives) << c.type;
+        EXPECT_EQ(survived, c.survives) << c.type;
     }
 }
 

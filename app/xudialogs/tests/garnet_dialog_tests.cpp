@@ -156,8 +156,12 @@ TEST_F(GarnetDialog, TheReaderShowsTheCamerasValues) {
     ostrel_fakes::Serve("GetGain_Garnet", 1, {70});
     ostrel_fakes::Serve("GetMinExposureCompensation_Garnet", 1, {300});
     ostrel_fakes::Serve("GetMaxExposureCompensation_Garnet", 1, {90000});
+    ostrel_fakes::ClearLog();
     Open();
-    EXPECT_EQ(ostrel_fakes::Log(), kReads);
+    // The reader, then the camera mode once more for the shell once the dialog is open.
+    Log opening = kReads;
+    opening.push_back("GetCameraMode_Garnet()");
+    EXPECT_EQ(ostrel_fakes::Log(), opening);
     EXPECT_TRUE(Checked(kTrigger) && !Checked(kMaster));
     EXPECT_TRUE(Checked(kHorizontal) && !Checked(kVertical));
     EXPECT_TRUE(Checked(kStrobeOn) && !Checked(kStrobeOff));

@@ -47,6 +47,15 @@ TEST_F(HematiteDialog, OpeningReadsEverySettingInOrder) {
     EXPECT_EQ(dialog_test::TipsOf(d).size(), 15u);
 }
 
+// The quality trackbar's tip is the sentence with one double quote after it, as the tip shows it.
+TEST_F(HematiteDialog, TheQualityTipShowsItsText) {
+    HWND d = Open();
+    EXPECT_EQ(dialog_test::TipText(d, kJpegBar),
+              L"MJPEG quality factor can be controlled through this control. Q factor of a JPEG compression "
+              L"determines the quality of the JPEG frame.\"");
+    EXPECT_EQ(dialog_test::TipText(d, kBurstList).find(L'"'), std::wstring::npos);
+}
+
 TEST_F(HematiteDialog, TheReaderShowsEachValue) {
     struct Case {
         uint32_t value;

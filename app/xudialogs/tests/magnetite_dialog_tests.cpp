@@ -382,4 +382,22 @@ TEST_F(MagnetiteDialog, FirmwareBoxAndTipsOfCameraType21) {
     EXPECT_EQ(m_prompts.messages[0].text, L"   Firmware Version = 1.2.3.4\n      Serial Number = AB12");
 }
 
+// Smile Enable puts Embed Data back as the dialog keeps it and sends that state: a reopened dialog
+// whose read failed shows the box empty, and Enable restores the kept mark.
+TEST_F(MagnetiteDialog, SmileEnableRestoresTheKeptEmbedState) {
+    ostrel_fakes::Serve("GetSmileDetectionStateMagnetite", 1, {1, 1});
+    HWND d = OpenDialog();
+    EXPECT_TRUE(Checked(d, kSmileEmbed));
+    ostrel_fakes::Serve("GetSmileDetectionStateMagnetite", 0);
+    d = OpenDialog();
+    EXPECT_FALSE(Checked(d, kSmileEmbed));
+    Click(d, kSmileOff);
+    EXPECT_FALSE(Enabled(d, kSmileEmbed));
+    ostrel_fakes::ClearLog();
+    Click(d, kSmileOn);
+    EXPECT_EQ(ostrel_fakes::Log(), std::vector<std::string>{"SetSmileDetectionStateMagnetite(1,1)"});
+    EXPECT_TRUE(Checked(d, kSmileEmbed));
+    EXPECT_TRUE(Enabled(d, kSmileEmbed));
+}
+
 }  // namespace

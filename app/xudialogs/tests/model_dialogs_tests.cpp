@@ -136,4 +136,38 @@ TEST_F(ModelDialogs, CloseButtonAndCloseBoxEndTheModalDialog) {
     }
 }
 
+// The flash, torch and GPIO dialogs of Olivine, Peridot and Nephrite have no close box and ignore
+// Alt+F4 (WM_CLOSE) and Escape: only their Close button ends them. Garnet ends on WM_CLOSE.
+TEST_F(ModelDialogs, OnlyTheirCloseButtonEndsTheFlashTorchAndGpioDialogs) {
+    const struct {
+        int type, closeControl;
+        bool survives;
+    } cases[] = {{5, 1216, true}, {6, 1287, true}, {8, 1220, true}, {48, 0, false}};
+    for (const auto& c : cases) {
+        const DialogProcedureEntry* entry = FindDialogProcedure(c.type);
+        ASSERT_NE(entry, nullptr);
+        bool survived = false;
+        EXPECT_EQ(dialog_test::RunCloseAttempts(entry->resource, entry->procedure, c.closeControl, &survived), IDOK)
+            << "type " << c.type;
+        EXPECT_EQ(survived, c.survives) << "type " << c.type;
+    }
+}
+
+// WM_INITDIALOG leaves the focus to the system (TRUE) or not (FALSE), per dialog: Garnet,
+// Fluorite and the stereo cameras (9, 22) return FALSE; Diopside and Rhodonite TRUE.
+TEST_F(ModelDialogs, InitDialogResultIsEachDialogsOwn) {
+    const struct {
+        int type;
+        INT_PTR result;
+    } cases[] = {{48, FALSE}, {45, FALSE}, {9, FALSE}, {22, FALSE}, {41, TRUE}, {27, TRUE}};
+    for (const auto& c : cases) {
+        const DialogProcedureEntry* entry = FindDialogProcedure(c.type);
+        ASSERT_NE(entry, nullptr);
+        HWND dialog = dialog_test::Open(entry->resource, entry->procedure);
+        ASSERT_TRUE(dialog) << c.type;
+        EXPECT_EQ(entry->procedure(dialog, WM_INITDIALOG, 0, 0), c.result) << "type " << c.type;
+        DestroyWindow(dialog);
+    }
+}
+
 }  // namespace

@@ -589,6 +589,32 @@ TEST_F(IoliteDialog, ManualMovesTheSharedWindowSizeAndRestoreStartsTheListOver) 
     EXPECT_NE(m_prompts.messages[0].text.find(L"9.8.7.6"), std::wstring::npos);
 }
 
+// Manual makes the size its list shows the shared window size, as in Kyanite and Epidote, whose
+// words are the same: a preview click afterwards sends the size Manual sent. After a restore the
+// list starts over at "1" while the camera last reported another size.
+TEST_F(ModelDialogTest, ManualRegionAndPreviewClickAgreeOnTheWindowSize) {
+    const struct {
+        int type;
+        std::string model, restoreExport;
+        int manual, list, restore;
+    } cases[] = {{47, "Andesite", "SetDefaultAndesite", 2614, 2613, 2602},
+                 {30, "Jadeite", "RestoreDefaultJadeite", 2130, 2132, 2148}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        Serve("GetExpRoiMode" + c.model, 1, {2, 0, 0, 5});
+        Serve("SetExpRoiMode" + c.model, 1);
+        Serve(c.restoreExport, 1);
+        Open(c.type);
+        dialog_test::Command(m_dialog, c.restore, BN_CLICKED);
+        EXPECT_EQ(g_uAEWindowSize, 5);
+        EXPECT_EQ(dialog_test::ListText(m_dialog, c.list), L"1");
+        ostrel_fakes::ClearLog();
+        dialog_test::Click(m_dialog, c.manual);
+        EXPECT_EQ(Log(), Lines{"SetExpRoiMode" + c.model + "(2,0,0,1)"});
+        EXPECT_EQ(g_uAEWindowSize, 1);
+    }
+}
+
 // --- WM_INITDIALOG's result --------------------------------------------------------------------
 
 // Andesite, Hematite and Halite leave the initial focus unset (FALSE); Jadeite and Iolite let the

@@ -189,10 +189,17 @@ TEST_F(SpinelDialog, OrientationStrobeAndBlackLevelShowWhatTheCameraTook) {
         int before, chosen;
     } groups[] = {{kOrientations, 4, kNormal, kRotate}, {kStrobes, 3, kStrobeOff, kFlash}};
     for (const auto& g : groups) {
-        Accept(false);  // refused: the dialog changes no mark (the click's own mark aside)
+        // Refused: the click's own mark stays (the radio checked alone in its group); the dialog
+        // puts no earlier mark back, unlike black level below.
+        Accept(false);
+        ostrel_fakes::ClearLog();
         dialog_test::Click(m_dialog, g.chosen);
-        EXPECT_TRUE(Checked(g.before)) << g.chosen;
+        EXPECT_EQ(ostrel_fakes::Log().size(), 1u) << g.chosen;
+        EXPECT_EQ(CheckedOf(g.group, g.size), g.chosen);
+        // Taken: exactly the clicked radio is checked.
         Accept(true);
+        dialog_test::Click(m_dialog, g.before);
+        EXPECT_EQ(CheckedOf(g.group, g.size), g.before);
         dialog_test::Click(m_dialog, g.chosen);
         EXPECT_EQ(CheckedOf(g.group, g.size), g.chosen);
     }

@@ -4,23 +4,12 @@
 
 #include <string>
 
+#include "dialog_catalog.h"
 #include "dialog_test_support.h"
 
 namespace {
 
-enum class ControlKind { Group, Radio, Check, Button, Label, Edit, Combo, Trackbar };
-struct CatalogControl {
-    int id;
-    ControlKind kind;
-};
-struct CatalogDialog {
-    int resource;
-    const wchar_t* name;
-    int cameraType;
-    const CatalogControl* controls;
-    int count;
-};
-#include "dialog_catalog.inc"
+using namespace dialog_catalog;
 
 INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 

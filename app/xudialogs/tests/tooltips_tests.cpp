@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,35 @@ TEST_F(ToolTipsTest, EachToolReadsBackThroughTheFullRecord) {
         EXPECT_EQ(GetParent(reinterpret_cast<HWND>(info.uId)), dialog);
         EXPECT_GT(wcslen(text), 0u);
     }
+    DestroyWindow(dialog);
+}
+
+// The program's manifest puts the dialogs on version 6 of the common controls; this test program
+// carries the same manifest, so the loader binds comctl32 to that assembly (the side-by-side copy,
+// not the system one). Only version 6 takes the full tool record (48 bytes in the shipped 32-bit
+// build): with an older version the add fails and the manifest box shows.
+TEST_F(ToolTipsTest, RunsUnderCommonControls6AndAddsATipWithTheFullRecord) {
+#if !defined(_WIN64)
+    static_assert(sizeof(TTTOOLINFOW) == 48, "the version-6 record of the 32-bit build");
+#endif
+    HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
+    ASSERT_TRUE(comctl);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(comctl, path, MAX_PATH);
+    std::wstring lower(path);
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::towlower);
+    EXPECT_NE(lower.find(L"\\winsxs\\"), std::wstring::npos) << "comctl32 from " << lower;
+    EXPECT_NE(lower.find(L"common-controls"), std::wstring::npos) << "comctl32 from " << lower;
+    EXPECT_NE(lower.find(L"_6.0."), std::wstring::npos) << "comctl32 from " << lower;
+
+    HWND dialog = dialog_test::Open(173, PlainProc);
+    ASSERT_TRUE(dialog);
+    ToolTipControl* tips = ToolTipControl::GetInstance();
+    ASSERT_EQ(CreateToolTip(dialog, GetDlgItem(dialog, 1955), tips), 1);
+    const std::vector<HWND> made = TipsOf(dialog);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(SendMessageW(made[0], TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_TRUE(m_prompts.messages.empty());  // no "Wrong project manifest!"
     DestroyWindow(dialog);
 }
 

@@ -28,6 +28,8 @@ using namespace recording;
 
 namespace {
 
+constexpr COLORREF kHeadingColour = RGB(3, 19, 201);
+
 ModuleState g_state;
 std::unique_ptr<CMediaFoundation> g_bridge;
 std::unique_ptr<SourceReaderTechnique::DeviceProperty> g_engineRecord;
@@ -716,7 +718,33 @@ void GetConfigureVideoPath(HWND dialog) {
 
 }  // namespace
 
-INT_PTR CALLBACK VideoCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+void DrawHorizontalLine(int x, int y, int length, HWND dialog) {
+    HDC dc = GetDC(dialog);
+    if (!dc) return;
+    HPEN pen = CreatePen(PS_SOLID, 3, kSeparatorColour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x, y, nullptr);
+    LineTo(dc, x + length, y);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(dialog, dc);
+}
+
+void PaintHeadingSeparator(HWND dialog, int heading) {
+    PAINTSTRUCT paint;
+    BeginPaint(dialog, &paint);
+    EndPaint(dialog, &paint);
+    HWND label = GetDlgItem(dialog, heading);
+    RECT labelRect, windowRect;
+    if (!label || !GetWindowRect(label, &labelRect) || !GetWindowRect(dialog, &windowRect)) return;
+    POINT clientTop = {0, 0};
+    ClientToScreen(dialog, &clientTop);  // the caption and borders above the client area
+    const int x = labelRect.right - windowRect.left;
+    const int y = (labelRect.top + labelRect.bottom) / 2 - windowRect.top - (clientTop.y - windowRect.top);
+    DrawHorizontalLine(x, y, windowRect.right - labelRect.right, dialog);
+}
+
+INT_PTR CALLBACK VideoCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     g_videoDialog.dialog = dialog;
     switch (message) {
         case WM_INITDIALOG:
@@ -792,8 +820,19 @@ INT_PTR CALLBACK VideoCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             OnCloseVideoCapProc(dialog);
             return TRUE;
         case WM_CTLCOLORSTATIC:
+            // The heading in the heading font and its blue; every static on white.
+            if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_STC_VCP) {
+                if (!g_state.headingFont) CreateFonts();
+                SetTextColor(reinterpret_cast<HDC>(wParam), kHeadingColour);
+                SelectObject(reinterpret_cast<HDC>(wParam), g_state.headingFont);
+            }
+            SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+            return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
         case WM_CTLCOLORDLG:
             return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+        case WM_PAINT:
+            PaintHeadingSeparator(dialog, IDC_STC_VCP);
+            return TRUE;
         case WM_DESTROY:
             DebugMessage(1, L"\t.....VideoCaptureProc WM_DESTROY\r\n");
             g_state.videoDialogAllowed = 1;

@@ -20,6 +20,7 @@
 #include "fake_recording_libraries.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel/camera_ids.h"
+#include "ostrel_testing/window_pixels.h"
 #include "program_resource.h"
 
 namespace fs = std::filesystem;
@@ -157,6 +158,30 @@ protected:
     HWND m_status = nullptr;
     fs::path m_folder;
 };
+
+// The settings dialog's heading: the heading font in its blue, and a grey line from the heading to
+// the dialog's right edge.
+TEST_F(Recording, SettingsDialogHeadingHasItsStyleAndSeparatorLine) {
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_DLG_VIDEOCAPTUREPROP), nullptr,
+                                     VideoCaptureProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ systemFont = GetCurrentObject(dc, OBJ_FONT);
+    SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_STC_VCP)));
+    EXPECT_EQ(GetTextColor(dc), RGB(3, 19, 201));
+    LOGFONTW font = {};
+    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof(font), &font);
+    EXPECT_STREQ(font.lfFaceName, L"Arial");
+    EXPECT_EQ(font.lfHeight, 15);
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    SelectObject(dc, systemFont);
+    DeleteDC(dc);
+    COLORREF atEdge = 0;
+    EXPECT_EQ(ostrel_testing::RightOfHeading(dialog, IDC_STC_VCP, &atEdge), RGB(192, 192, 192));
+    EXPECT_EQ(atEdge, RGB(192, 192, 192));
+    DestroyWindow(dialog);
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/engine_globals.h"
+#include "capture/video_recording.h"
 #include "devices/devices.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
@@ -118,6 +119,9 @@ INT_PTR StillPinMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
     g_hActiveDlg = dialog;
     if (IsColourMessage(message)) return PaintWhite(dialog, message, wParam, lParam);
     switch (message) {
+    case WM_PAINT:  // the separator to the right of the "Still Capture" heading
+        PaintHeadingSeparator(dialog, IDC_LBL_STILL_CAPTURE);
+        return TRUE;
     case WM_INITDIALOG: {
         g_bStillResolutionChanged = !sourceReader;
         if (sourceReader) {

@@ -82,6 +82,10 @@ enum FeatureFlags : unsigned {
     kFullReadResetsIndex = 1u << 13,  // RoiGroup: a reported mode 1 sets the kept list index to 0
     kManualChoosesFirst = 1u << 14,   // AutoManualList: Manual chooses the first entry, not the kept one
     kFirstPinAtOpen = 1u << 15,    // GpioOutput, GpioInput: each opening starts from the first pin and shows its level
+    kModeZeroClears = 1u << 16,    // RoiGroup: a reported mode 0 clears both radios and disables the size
+                                   // list (without it mode 0 matches no choice and changes nothing)
+    kEnableRestoresEmbed = 1u << 17,  // DetectionGroup: Enable re-checks Embed Data from the kept state and
+                                      // sends that state
 };
 
 struct FeatureSpec;
@@ -101,6 +105,9 @@ struct FeatureBehaviour {
     // The reader's turn, in place of the Get export: for a feature that reads its own way (an export
     // that takes an input, several exports, or a dialog state instead of the camera).
     void (*read)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) = nullptr;
+    // WM_INITDIALOG, after the reader and after the dialog became g_hExtensionUnitDlg, before the
+    // tool tips: work a dialog does once it is open.
+    void (*opened)(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) = nullptr;
 };
 
 struct FeatureSpec {
@@ -180,6 +187,11 @@ const FeatureSpec* FindFeature(const DialogSpec& spec, Pattern pattern);
 // A control's text as an unsigned number, and back.
 void ShowNumber(HWND dialog, int id, uint32_t value);
 uint32_t ReadNumber(HWND dialog, int id);
+// Sets the check state of a button (BST_CHECKED or BST_UNCHECKED) and of no other. An automatic
+// radio button of common controls 6 clears the other radios of its group when it is checked, also
+// by program; where one group holds the radios of two settings, that would wipe the other
+// setting's mark. A user's click still clears the group.
+void SetMark(HWND dialog, int id, UINT state);
 
 constexpr COLORREF kStatusGreen = 0x006600;
 constexpr COLORREF kStatusRed = 0x0000FF;

@@ -29,6 +29,9 @@ void UpdateGpioInputState();
 // A GPIO dialog opening: it becomes the one the level helpers show on, pin is the pin they read,
 // and its output radios show that pin's level.
 void OpenGpioDialog(HWND dialog, GpioDialog which, uint8_t pin);
+// Only the first part of that: the dialog becomes the one the level helpers show on, for a dialog
+// that reads the output level later in its opening.
+void ShowGpioOn(HWND dialog, GpioDialog which);
 // Makes dialog the open GPIO dialog (g_eGpioDialog and its window), found by its output HIGH radio;
 // false when no GPIO dialog has that radio.
 bool MakeGpioDisplay(HWND dialog, int outputHighRadio);

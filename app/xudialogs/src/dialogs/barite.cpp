@@ -52,7 +52,7 @@ void ShowMode(HWND dialog, uint32_t mode) {
     if (mode != static_cast<uint32_t>(WhiteBalanceMode::Auto) && mode != static_cast<uint32_t>(WhiteBalanceMode::Manual))
         return;
     const bool automatic = mode == static_cast<uint32_t>(WhiteBalanceMode::Auto);
-    CheckDlgButton(dialog, IDC_CHECK_Barite_AUTO, automatic ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, IDC_CHECK_Barite_AUTO, automatic ? BST_CHECKED : BST_UNCHECKED);
     for (const GainChannel& c : kChannels) EnableWindow(GetDlgItem(dialog, c.trackbar), automatic ? FALSE : TRUE);
 }
 

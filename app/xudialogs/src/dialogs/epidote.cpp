@@ -20,8 +20,8 @@ int RadioOf(const FeatureSpec& f, StreamMode mode) {
 
 void ShowMode(HWND dialog, const FeatureSpec& f, StreamMode mode) {
     const StreamMode other = mode == StreamMode::Master ? StreamMode::Trigger : StreamMode::Master;
-    CheckDlgButton(dialog, RadioOf(f, mode), BST_CHECKED);
-    CheckDlgButton(dialog, RadioOf(f, other), BST_UNCHECKED);
+    SetMark(dialog, RadioOf(f, mode), BST_CHECKED);
+    SetMark(dialog, RadioOf(f, other), BST_UNCHECKED);
 }
 
 uint32_t LockState(HWND dialog, const FeatureSpec& f) {
@@ -31,7 +31,7 @@ uint32_t LockState(HWND dialog, const FeatureSpec& f) {
 bool ReflectStreamMode(const DialogSpec&, HWND dialog, const FeatureSpec& f, const uint32_t* values) {
     if (values[0] > static_cast<uint32_t>(StreamMode::Trigger)) return true;
     ShowMode(dialog, f, static_cast<StreamMode>(values[0]));
-    CheckDlgButton(dialog, f.controls[0], values[1] ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[0], values[1] ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(dialog, f.controls[0]), TRUE);
     return true;
 }

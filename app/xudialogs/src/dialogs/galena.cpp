@@ -49,6 +49,11 @@ bool OnFlash(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id, 
 
 void InitGpioOutput(const DialogSpec& spec, HWND dialog, const FeatureSpec& f) {
     EmptyLabel(spec, dialog, f);
+    ShowGpioOn(dialog, kGpioGalena);
+}
+
+// The output level is read in its turn among the reads, after the flash.
+void ReadGpioOutput(const DialogSpec&, HWND dialog, const FeatureSpec&) {
     OpenGpioDialog(dialog, kGpioGalena, kOutputPin);
 }
 
@@ -60,6 +65,6 @@ bool OnGpioOutput(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int
 }  // namespace
 
 extern const FeatureBehaviour kGalenaFlash = {EmptyLabel, MarkReported, OnFlash, nullptr};
-extern const FeatureBehaviour kGalenaGpioOutput = {InitGpioOutput, nullptr, OnGpioOutput, nullptr};
+extern const FeatureBehaviour kGalenaGpioOutput = {InitGpioOutput, nullptr, OnGpioOutput, nullptr, ReadGpioOutput};
 
 }  // namespace xudialogs

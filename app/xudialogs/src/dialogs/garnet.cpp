@@ -42,7 +42,7 @@ void EnableAll(HWND dialog, const int* ids, size_t count, bool enable) {
 
 void ShowCameraMode(HWND dialog, const FeatureSpec& f, uint32_t mode) {
     for (int i = 0; i < f.choiceCount; ++i)
-        CheckDlgButton(dialog, f.choices[i].control, f.choices[i].code == mode ? BST_CHECKED : BST_UNCHECKED);
+        SetMark(dialog, f.choices[i].control, f.choices[i].code == mode ? BST_CHECKED : BST_UNCHECKED);
     EnableAll(dialog, kIrFrameControls, _countof(kIrFrameControls), mode != static_cast<uint32_t>(CameraMode::Rgb));
 }
 
@@ -99,9 +99,13 @@ bool OnExposureLimit(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, 
     return true;
 }
 
+// Once open, the dialog reads the camera mode again for the shell (GetCurrentCameraMode).
+void ReadModeForShell(const DialogSpec&, HWND, const FeatureSpec&) { GetCurrentCameraMode(); }
+
 }  // namespace
 
-extern const FeatureBehaviour kGarnetCameraMode = {nullptr, ReflectCameraMode, OnCameraMode, nullptr};
+extern const FeatureBehaviour kGarnetCameraMode = {nullptr, ReflectCameraMode, OnCameraMode, nullptr, nullptr,
+                                                   ReadModeForShell};
 extern const FeatureBehaviour kGarnetExposureLimit = {InitExposureLimit, ReflectExposureLimit, OnExposureLimit,
                                                       nullptr};
 

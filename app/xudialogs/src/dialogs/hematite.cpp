@@ -32,7 +32,7 @@ constexpr uint32_t kAfLockBit = 1;
 enum FocusMode : uint32_t { kAfOff = 0, kOneShotMode = 1, kContinuousMode = 6 };
 
 void Enable(HWND dialog, int control, bool on) { EnableWindow(GetDlgItem(dialog, control), on ? TRUE : FALSE); }
-void Check(HWND dialog, int control, bool on) { CheckDlgButton(dialog, control, on ? BST_CHECKED : BST_UNCHECKED); }
+void Check(HWND dialog, int control, bool on) { SetMark(dialog, control, on ? BST_CHECKED : BST_UNCHECKED); }
 
 void ShowFocusMode(HWND dialog, uint32_t mode) {
     if (mode != kAfOff && mode != kOneShotMode && mode != kContinuousMode) return;

@@ -21,15 +21,15 @@ enum SensorMode : uint32_t { kStandardMode = 1, kHdrMode = 3 };
 bool ReflectSensorMode(const DialogSpec&, HWND dialog, const FeatureSpec&, const uint32_t* values) {
     const uint32_t mode = values[0], status = values[1];
     if (status == kStandardOnly) {
-        CheckDlgButton(dialog, kStandard, BST_CHECKED);
-        CheckDlgButton(dialog, kHdr, BST_UNCHECKED);
+        SetMark(dialog, kStandard, BST_CHECKED);
+        SetMark(dialog, kHdr, BST_UNCHECKED);
         EnableWindow(GetDlgItem(dialog, kHdr), FALSE);
     } else if (status == kBothModes) {
         EnableWindow(GetDlgItem(dialog, kStandard), TRUE);
         EnableWindow(GetDlgItem(dialog, kHdr), TRUE);
         if (mode == kStandardMode || mode == kHdrMode) {
-            CheckDlgButton(dialog, kStandard, mode == kStandardMode ? BST_CHECKED : BST_UNCHECKED);
-            CheckDlgButton(dialog, kHdr, mode == kHdrMode ? BST_CHECKED : BST_UNCHECKED);
+            SetMark(dialog, kStandard, mode == kStandardMode ? BST_CHECKED : BST_UNCHECKED);
+            SetMark(dialog, kHdr, mode == kHdrMode ? BST_CHECKED : BST_UNCHECKED);
         }
     }
     return true;

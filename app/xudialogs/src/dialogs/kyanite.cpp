@@ -53,9 +53,9 @@ bool Reflect(const SmileTraits& t, HWND dialog, const FeatureSpec& f, const uint
     const uint32_t state = values[0];
     const uint32_t embed = t.fourBytes ? values[2] : values[1];
     if (state > 1) return true;
-    CheckDlgButton(dialog, f.controls[kEnable], state == 1 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, f.controls[kDisable], state == 0 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, f.controls[kEmbed], embed ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[kEnable], state == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[kDisable], state == 0 ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[kEmbed], embed ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(dialog, f.controls[kEmbed]), state == 1 ? TRUE : FALSE);
     return true;
 }

@@ -21,7 +21,7 @@ void EnableGrab(HWND dialog, bool enable) { EnableWindow(GetDlgItem(dialog, kGra
 
 void ShowMode(HWND dialog, const FeatureSpec& f, uint32_t mode) {
     for (int i = 0; i < f.choiceCount; ++i)
-        CheckDlgButton(dialog, f.choices[i].control, f.choices[i].code == mode ? BST_CHECKED : BST_UNCHECKED);
+        SetMark(dialog, f.choices[i].control, f.choices[i].code == mode ? BST_CHECKED : BST_UNCHECKED);
     EnableGrab(dialog, mode == static_cast<uint32_t>(StreamMode::SoftwareTrigger));
 }
 

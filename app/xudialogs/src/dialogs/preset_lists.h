@@ -26,7 +26,7 @@ bool ReflectWithFallback(const DialogSpec&, HWND dialog, const FeatureSpec& f, c
 template <int list, uint32_t mask = 0xFFFFFFFFu>
 bool ReflectLock(const DialogSpec&, HWND dialog, const FeatureSpec& f, const uint32_t* values) {
     const bool locked = (values[0] & mask) != 0;
-    CheckDlgButton(dialog, f.controls[0], locked ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[0], locked ? BST_CHECKED : BST_UNCHECKED);
     EnableWindow(GetDlgItem(dialog, list), locked ? FALSE : TRUE);
     return true;
 }

@@ -58,8 +58,8 @@ bool ReconnectRoi::OnManual(const DialogSpec& spec, HWND dialog, const FeatureSp
             ForgetRoiChoices(spec, dialog);
             ClearStatusFor(spec, dialog, f);
             if (kind == kFocus) {
-                CheckDlgButton(dialog, m_markerDisable, BST_CHECKED);
-                CheckDlgButton(dialog, m_markerEnable, BST_UNCHECKED);
+                SetMark(dialog, m_markerDisable, BST_CHECKED);
+                SetMark(dialog, m_markerEnable, BST_UNCHECKED);
             }
         }
         m_pending[kind] = false;

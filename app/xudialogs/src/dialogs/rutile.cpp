@@ -105,7 +105,7 @@ void Pause(DWORD ms) {
 }
 
 void Enable(HWND dialog, int control, bool on) { EnableWindow(GetDlgItem(dialog, control), on ? TRUE : FALSE); }
-void Check(HWND dialog, int control, bool on) { CheckDlgButton(dialog, control, on ? BST_CHECKED : BST_UNCHECKED); }
+void Check(HWND dialog, int control, bool on) { SetMark(dialog, control, on ? BST_CHECKED : BST_UNCHECKED); }
 bool IsChecked(HWND dialog, int control) { return IsDlgButtonChecked(dialog, control) == BST_CHECKED; }
 
 bool ReadRange(int selector, BYTE* minimum, BYTE* maximum, BYTE* step) {

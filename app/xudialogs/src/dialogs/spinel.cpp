@@ -26,7 +26,7 @@ void Enable(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, 
 
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-void Check(HWND dialog, int id, bool checked) { CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
+void Check(HWND dialog, int id, bool checked) { SetMark(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 
 // --- camera mode: choices Master and Trigger Mode (radios), then the list's entries ------------------
 // controls[0]: the trigger-mode list.

@@ -21,7 +21,7 @@ const int kManualExposureControls[] = {IDC_STATIC_STEREO_EXPOSURE, IDC_STATIC_ST
                                        IDC_EDIT_STEREO_EXPOSURE, IDC_BUTTON_STEREO_SET_EXPOSURE};
 
 void Enable(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE); }
-void Check(HWND dialog, int id, bool checked) { CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
+void Check(HWND dialog, int id, bool checked) { SetMark(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 bool NowChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 uint32_t& LastManualValue(const DialogSpec& spec, const FeatureSpec& f) {

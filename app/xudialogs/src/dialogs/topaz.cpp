@@ -35,7 +35,7 @@ const int kFlashAndTorch[] = {IDC_RADIO_FLASH_ON, IDC_RADIO_FLASH_OFF, IDC_RADIO
 
 void Enable(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE); }
 
-void Uncheck(HWND dialog, int id) { CheckDlgButton(dialog, id, BST_UNCHECKED); }
+void Uncheck(HWND dialog, int id) { SetMark(dialog, id, BST_UNCHECKED); }
 
 const FeatureSpec* FeatureWith(const DialogSpec& spec, const FeatureBehaviour* behaviour) {
     for (int i = 0; i < spec.featureCount; ++i)
@@ -76,8 +76,8 @@ bool OnFocusScroll(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, WP
 bool ReflectFocusMode(const DialogSpec&, HWND dialog, const FeatureSpec& f, const uint32_t* values) {
     const FocusMode mode = static_cast<FocusMode>(values[0]);
     if (mode != FocusMode::Auto && mode != FocusMode::Manual && mode != FocusMode::SingleTrigger) return true;
-    CheckDlgButton(dialog, f.controls[0], mode == FocusMode::Auto ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, f.controls[1], mode == FocusMode::SingleTrigger ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[0], mode == FocusMode::Auto ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[1], mode == FocusMode::SingleTrigger ? BST_CHECKED : BST_UNCHECKED);
     Enable(dialog, f.controls[2], mode == FocusMode::SingleTrigger);
     Enable(dialog, IDC_SLIDER_MANUALFOCUS, mode == FocusMode::Manual);
     return true;
@@ -109,7 +109,10 @@ bool ReflectFlashGate(const DialogSpec&, HWND dialog, const FeatureSpec&, const 
 
 // --- GPIO output: choices High and Low with their levels -------------------------------------------------
 
-void InitGpioOutput(const DialogSpec&, HWND dialog, const FeatureSpec&) {
+void InitGpioOutput(const DialogSpec&, HWND dialog, const FeatureSpec&) { ShowGpioOn(dialog, kGpioTopaz); }
+
+// The output level is read in its turn among the reads, after the torch.
+void ReadGpioOutput(const DialogSpec&, HWND dialog, const FeatureSpec&) {
     OpenGpioDialog(dialog, kGpioTopaz, kOutputPin);
 }
 
@@ -178,7 +181,7 @@ bool OnFocusBoxes(const DialogSpec&, HWND dialog, const FeatureSpec& f, int id, 
 const FeatureBehaviour kTopazFocusPosition = {nullptr, nullptr, nullptr, OnFocusScroll};
 const FeatureBehaviour kTopazFocusMode = {nullptr, ReflectFocusMode, OnFocusMode, nullptr};
 extern const FeatureBehaviour kTopazFlashGate = {nullptr, ReflectFlashGate, nullptr, nullptr};
-extern const FeatureBehaviour kTopazGpioOutput = {InitGpioOutput, nullptr, OnGpioOutput, nullptr};
+extern const FeatureBehaviour kTopazGpioOutput = {InitGpioOutput, nullptr, OnGpioOutput, nullptr, ReadGpioOutput};
 extern const FeatureBehaviour kTopazGpioInput = {InitGpioInput, nullptr, OnGpioInput, nullptr};
 extern const FeatureBehaviour kTopazFocusBoxes = {nullptr, nullptr, OnFocusBoxes, nullptr};
 

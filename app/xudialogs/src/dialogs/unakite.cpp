@@ -45,7 +45,7 @@ const GainChannels* ChannelsOf(const FeatureSpec& f) {
 }
 
 void Enable(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE); }
-void Check(HWND dialog, int id, bool checked) { CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
+void Check(HWND dialog, int id, bool checked) { SetMark(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 uint32_t Position(HWND dialog, int trackbar) {

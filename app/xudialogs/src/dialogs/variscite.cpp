@@ -26,7 +26,7 @@ void EnableAll(HWND dialog, const int* ids, size_t count, bool enable) {
 
 void ShowMode(HWND dialog, const FeatureSpec& f, uint32_t mode) {
     for (int i = 0; i < f.choiceCount; ++i)
-        CheckDlgButton(dialog, f.choices[i].control, f.choices[i].code == mode ? BST_CHECKED : BST_UNCHECKED);
+        SetMark(dialog, f.choices[i].control, f.choices[i].code == mode ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool ReflectCameraMode(const DialogSpec&, HWND dialog, const FeatureSpec& f, const uint32_t* values) {
@@ -50,7 +50,7 @@ void RefreshRoi(const DialogSpec& spec, HWND dialog) {
     const uint32_t size = spec.state->value[slot];
     g_uAEWindowSize = static_cast<uint8_t>(size);
     auto enable = [dialog](int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); };
-    auto check = [dialog](int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); };
+    auto check = [dialog](int id, bool on) { SetMark(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); };
     switch (v[0]) {
     case 0:
     case 1:

@@ -17,7 +17,7 @@ bool ReflectWakeOnMotion(const DialogSpec&, HWND dialog, const FeatureSpec& f, c
     for (int i = 0; i < f.choiceCount; ++i) EnableWindow(GetDlgItem(dialog, f.choices[i].control), offered ? TRUE : FALSE);
     if (!offered || values[0] > 1) return true;
     for (int i = 0; i < f.choiceCount; ++i)
-        CheckDlgButton(dialog, f.choices[i].control, f.choices[i].code == values[0] ? BST_CHECKED : BST_UNCHECKED);
+        SetMark(dialog, f.choices[i].control, f.choices[i].code == values[0] ? BST_CHECKED : BST_UNCHECKED);
     return true;
 }
 

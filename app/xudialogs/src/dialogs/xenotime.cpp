@@ -14,14 +14,14 @@ bool ReflectAxisFlip(const DialogSpec&, HWND dialog, const FeatureSpec& f, const
     const UINT state = values[0] ? BST_CHECKED : BST_UNCHECKED;
     switch (static_cast<FlipAxis>(values[1])) {
     case FlipAxis::Horizontal:
-        CheckDlgButton(dialog, f.controls[0], state);
+        SetMark(dialog, f.controls[0], state);
         break;
     case FlipAxis::Vertical:
-        CheckDlgButton(dialog, f.controls[1], state);
+        SetMark(dialog, f.controls[1], state);
         break;
     case FlipAxis::Both:
-        CheckDlgButton(dialog, f.controls[0], state);
-        CheckDlgButton(dialog, f.controls[1], state);
+        SetMark(dialog, f.controls[0], state);
+        SetMark(dialog, f.controls[1], state);
         break;
     }
     return true;

@@ -25,8 +25,8 @@ int& KeptIndex(const DialogSpec& spec, const FeatureSpec& f) {
 uint32_t& LastCode(const DialogSpec& spec, const FeatureSpec& f) { return spec.state->value[&f - spec.features]; }
 
 void ShowManual(HWND dialog, const FeatureSpec& f, bool manual) {
-    CheckDlgButton(dialog, f.controls[kAuto], manual ? BST_UNCHECKED : BST_CHECKED);
-    CheckDlgButton(dialog, f.controls[kManual], manual ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[kAuto], manual ? BST_UNCHECKED : BST_CHECKED);
+    SetMark(dialog, f.controls[kManual], manual ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void EnableList(HWND dialog, const FeatureSpec& f, bool enable) {

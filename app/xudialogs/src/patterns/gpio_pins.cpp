@@ -80,8 +80,8 @@ bool OnOutput(const DialogSpec& spec, HWND dialog, const FeatureSpec& f, int id,
     }
     if (IsDlgButtonChecked(dialog, id) != BST_CHECKED) return true;
     const bool high = id == f.controls[kHigh];
-    CheckDlgButton(dialog, f.controls[kHigh], high ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, f.controls[kLow], high ? BST_UNCHECKED : BST_CHECKED);
+    SetMark(dialog, f.controls[kHigh], high ? BST_CHECKED : BST_UNCHECKED);
+    SetMark(dialog, f.controls[kLow], high ? BST_UNCHECKED : BST_CHECKED);
     // Only the listed pins are outputs: a typed pin number drives nothing.
     const int pin = PinOfListText(dialog, f);
     if (pin < 0) {

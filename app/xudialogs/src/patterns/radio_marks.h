@@ -11,7 +11,7 @@ namespace xudialogs {
 // Checks the radio of control and unchecks the feature's other radios.
 inline void MarkOnly(HWND dialog, const FeatureSpec& f, int control) {
     for (int i = 0; i < f.choiceCount; ++i)
-        CheckDlgButton(dialog, f.choices[i].control, f.choices[i].control == control ? BST_CHECKED : BST_UNCHECKED);
+        SetMark(dialog, f.choices[i].control, f.choices[i].control == control ? BST_CHECKED : BST_UNCHECKED);
 }
 
 // The reader: the radio of the reported code alone is checked; a code of no radio changes nothing.

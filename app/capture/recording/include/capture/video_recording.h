@@ -151,6 +151,15 @@ void ResetRecordingMenu();
 int IsResolutionSupported(int width, int height);
 void NotifyBayerPropPageValueChanged(int cameraType, BayerPropPageValue values);
 
+// The separator line of the capture settings dialogs: a solid grey line 3 pixels wide, drawn into
+// the dialog's client area from (x, y) over length pixels.
+constexpr COLORREF kSeparatorColour = RGB(192, 192, 192);
+void DrawHorizontalLine(int x, int y, int length, HWND dialog);
+// A dialog's WM_PAINT: the paint is validated, then the separator is drawn to the right of the
+// dialog's heading label, at the label's vertical middle, from its right edge to the right edge of
+// the dialog window.
+void PaintHeadingSeparator(HWND dialog, int heading);
+
 // Dialogs of the module (their procedures are reachable for tests, which create them
 // modeless). Modal dialogs go through a seam tests answer.
 INT_PTR CALLBACK VideoCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
