@@ -36,7 +36,8 @@ mkdir -p build
 cmake -S . -B build/win64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake -DOSTREL_FFMPEG_ROOT="$ff64" >build/win64.configure.log 2>&1 ||
   { tail -n 40 build/win64.configure.log >&2; exit 1; }
-cmake --build build/win64 -j "${OSTREL_JOBS:-$(nproc)}" >build/win64.build.log 2>&1 ||
+# The program and what it runs with; the test programs are the test command's.
+cmake --build build/win64 --target run_program -j "${OSTREL_JOBS:-$(nproc)}" >build/win64.build.log 2>&1 ||
   { tail -n 40 build/win64.build.log >&2; exit 1; }
 bin=build/win64/bin
 exe=$bin/Ostrel.exe
