@@ -28,7 +28,8 @@ struct RgbIrSpans {
     // Cells [cx0, end) with cx0 >= 1 and end < cells across; returns the first cell not done.
     size_t (*bgrCells)(const CellRows& rows, size_t cx0, size_t end);
     // Bytes of the odd samples of a row of bytes (`count` of them); returns the count done.
-    size_t (*oddBytes)(const uint8_t* row, uint8_t* out, size_t count);
+    // `ahead`: the row read next, fetched into the cache on the way (or null).
+    size_t (*oddBytes)(const uint8_t* row, const uint8_t* ahead, uint8_t* out, size_t count);
     // 16-bit samples to bytes, min(sample, 1023) >> 2; returns the samples done.
     size_t (*tenBitToBytes)(const uint8_t* words, uint8_t* out, size_t count);
 };

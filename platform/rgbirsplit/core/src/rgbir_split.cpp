@@ -12,9 +12,10 @@ namespace rgbir {
 namespace detail {
 namespace {
 size_t NoCellsSpan(const CellRows&, size_t cx0, size_t) { return cx0; }
+size_t NoOddBytesSpan(const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; }
 size_t NoBytesSpan(const uint8_t*, uint8_t*, size_t) { return 0; }
 }  // namespace
-const RgbIrSpans kRgbIrSpansPlain = {NoCellsSpan, NoBytesSpan, NoBytesSpan};
+const RgbIrSpans kRgbIrSpansPlain = {NoCellsSpan, NoOddBytesSpan, NoBytesSpan};
 ostrel::KernelTables<RgbIrSpans> kRgbIrSpanTables = {&kRgbIrSpansPlain, nullptr, OSTREL_SIMD_TABLE(kRgbIrSpansSse41),
                                                      OSTREL_SIMD_TABLE(kRgbIrSpansAvx2),
                                                      OSTREL_SIMD_TABLE(kRgbIrSpansAvx512)};
@@ -173,8 +174,11 @@ bool ExtractIr(const uint8_t* frame, SampleWidth sampleWidth, uint32_t width, ui
         if (rows.Usable()) {
             for (uint32_t y = 1; y < height; y += 2) {
                 const uint8_t* row = rows.Row(y);
+                // Byte samples are read straight from the frame, the next odd row too.
+                const bool nextInFrame = sampleWidth == SampleWidth::Bits8 && y + 2 < height;
+                const uint8_t* ahead = nextInFrame ? row + 2 * size_t{width} : nullptr;
                 uint8_t* out = ir + static_cast<size_t>(y / 2) * halfWidth;
-                for (size_t x = spans.oddBytes(row, out, width) + 1; x < width; x += 2) out[x / 2] = row[x];
+                for (size_t x = spans.oddBytes(row, ahead, out, width) + 1; x < width; x += 2) out[x / 2] = row[x];
             }
             return true;
         }

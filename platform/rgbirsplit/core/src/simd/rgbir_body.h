@@ -78,9 +78,13 @@ size_t BgrCellsSpan(const rgbir::detail::CellRows& rows, size_t cx0, size_t end)
     return end;
 }
 
-size_t OddBytesSpan(const uint8_t* row, uint8_t* out, size_t count) {
+size_t OddBytesSpan(const uint8_t* row, const uint8_t* ahead, uint8_t* out, size_t count) {
     size_t i = 0;
     for (; 2 * i + 2 * Lanes::kBytes <= count; i += Lanes::kBytes) {
+        // The row read after this one skips a row, where the processor's own prefetch is late.
+        for (size_t line = 0; ahead && line < 2 * Lanes::kBytes; line += 64) {
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + 2 * i + line), _MM_HINT_T0);
+        }
         const V lo = Lanes::Load(row + 2 * i), hi = Lanes::Load(row + 2 * i + Lanes::kBytes);
         Lanes::Store(out + i, Sequential(Lanes::PackUs16(Lanes::Srli16<8>(lo), Lanes::Srli16<8>(hi))));
     }
