@@ -44,14 +44,22 @@ struct Lanes {
     static V AvgU8(V a, V b) { return _mm256_avg_epu8(a, b); }
     static V Select8(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
     static V MinU16(V a, V b) { return _mm256_min_epu16(a, b); }
-    // Eight B G R X pixels as 24 bytes: shuffled within each half, the halves joined, six words
-    // stored.
-    static void StoreBgr24(uint8_t* out, V bgrx) {
+    // Four vectors of B G R X pixels (in pixel order) as three vectors of B G R bytes: each
+    // shuffled within its halves to twelve bytes a half (dwords 0-2 and 4-6), then dwords of two
+    // neighbours gathered by one index into each output vector.
+    static void StoreBgr24(uint8_t* out, const V (&bgrx)[4]) {
         const V order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-        const V joined =
-            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgrx, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0), joined);
+        V bgr[4];
+        for (int i = 0; i < 4; ++i) bgr[i] = _mm256_shuffle_epi8(bgrx[i], order);
+        const V gather[3] = {_mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 1), _mm256_setr_epi32(2, 4, 5, 6, 0, 1, 2, 4),
+                             _mm256_setr_epi32(5, 6, 0, 1, 2, 4, 5, 6)};
+        Store(out, _mm256_blend_epi32(_mm256_permutevar8x32_epi32(bgr[0], gather[0]),
+                                      _mm256_permutevar8x32_epi32(bgr[1], gather[0]), 0xC0));
+        Store(out + 32, _mm256_blend_epi32(_mm256_permutevar8x32_epi32(bgr[1], gather[1]),
+                                           _mm256_permutevar8x32_epi32(bgr[2], gather[1]), 0xF0));
+        Store(out + 64, _mm256_blend_epi32(_mm256_permutevar8x32_epi32(bgr[2], gather[2]),
+                                           _mm256_permutevar8x32_epi32(bgr[3], gather[2]), 0xFC));
     }
     static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }

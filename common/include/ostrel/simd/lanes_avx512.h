@@ -19,6 +19,23 @@
 
 namespace {
 
+// Which byte of two neighbouring vectors of B G R X pixels (0-63 the first, 64-127 the second)
+// each byte of the k-th vector of their B G R bytes takes.
+struct Bgr24Gather {
+    uint8_t index[3][64];
+};
+constexpr Bgr24Gather MakeBgr24Gather() {
+    Bgr24Gather gather{};
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 64; ++j) {
+            const int n = 64 * k + j, pixel = n / 3;  // byte n of the B G R bytes
+            gather.index[k][j] = static_cast<uint8_t>((pixel / 16 - k) * 64 + 4 * (pixel % 16) + n % 3);
+        }
+    }
+    return gather;
+}
+constexpr Bgr24Gather kBgr24Gather = MakeBgr24Gather();
+
 struct Lanes {
     using V = __m512i;
     static constexpr int kBytes = 64;
@@ -52,13 +69,12 @@ struct Lanes {
     static V AvgU8(V a, V b) { return _mm512_avg_epu8(a, b); }
     static V Select8(V mask, V a, V b) { return _mm512_ternarylogic_epi32(mask, a, b, 0xCA); }
     static V MinU16(V a, V b) { return _mm512_min_epu16(a, b); }
-    // Sixteen B G R X pixels as 48 bytes, through VBMI's byte permute.
-    static void StoreBgr24(uint8_t* out, V bgrx) {
-        const V order = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                        62, 61, 60, 58, 57, 56, 54, 53, 52, 50, 49, 48, 46, 45, 44, 42,  //
-                                        41, 40, 38, 37, 36, 34, 33, 32, 30, 29, 28, 26, 25, 24, 22, 21,  //
-                                        20, 18, 17, 16, 14, 13, 12, 10, 9, 8, 6, 5, 4, 2, 1, 0);
-        _mm512_mask_storeu_epi8(out, (__mmask64{1} << 48) - 1, _mm512_permutexvar_epi8(order, bgrx));
+    // Four vectors of B G R X pixels (in pixel order) as three vectors of B G R bytes, each
+    // gathered from two neighbours by VBMI's two-source byte permute.
+    static void StoreBgr24(uint8_t* out, const V (&bgrx)[4]) {
+        for (int k = 0; k < 3; ++k) {
+            Store(out + 64 * k, _mm512_permutex2var_epi8(bgrx[k], Load(kBgr24Gather.index[k]), bgrx[k + 1]));
+        }
     }
     static V UnpackLo8(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm512_unpackhi_epi8(a, b); }

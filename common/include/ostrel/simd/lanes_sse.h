@@ -52,12 +52,14 @@ struct Lanes {
     static V Select8(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 #ifdef __SSE4_1__
     static V MinU16(V a, V b) { return _mm_min_epu16(a, b); }
-    // Four B G R X pixels as twelve bytes.
-    static void StoreBgr24(uint8_t* out, V bgrx) {
-        const V bgr = _mm_shuffle_epi8(bgrx, _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bgr);
-        const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(bgr, 8));
-        std::memcpy(out + 8, &last, 4);
+    // Four vectors of B G R X pixels (in pixel order) as three vectors of B G R bytes.
+    static void StoreBgr24(uint8_t* out, const V (&bgrx)[4]) {
+        const V order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+        V bgr[4];  // twelve bytes each, zeros above
+        for (int i = 0; i < 4; ++i) bgr[i] = _mm_shuffle_epi8(bgrx[i], order);
+        Store(out, _mm_or_si128(bgr[0], _mm_slli_si128(bgr[1], 12)));
+        Store(out + 16, _mm_or_si128(_mm_srli_si128(bgr[1], 4), _mm_slli_si128(bgr[2], 8)));
+        Store(out + 32, _mm_or_si128(_mm_srli_si128(bgr[2], 8), _mm_slli_si128(bgr[3], 4)));
     }
 #endif
     static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }

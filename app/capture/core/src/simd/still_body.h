@@ -1,6 +1,6 @@
 // The still converters' spans over a Lanes struct (ostrel/simd/lanes_*.h), included by each
-// level's file after its lanes (whose StoreBgr24 writes one vector of B G R X pixels as B G R,
-// three quarters of a vector of bytes).
+// level's file after its lanes (whose StoreBgr24 writes four vectors of B G R X pixels as three
+// vectors of B G R bytes).
 #pragma once
 
 #include <cstddef>
@@ -32,14 +32,13 @@ inline Bt601Words FullRangeWords(Lanes::V y, Lanes::V chroma) {
 
 [[maybe_unused]] size_t Packed422BgrSpan(const uint8_t* in, uint8_t* out, size_t pairs, bool yFirst, bool fullRange) {
     constexpr size_t kStep = Lanes::kBytes / 2;  // pairs a step
-    constexpr size_t kBgrBytes = Lanes::kBytes / 4 * 3;
     size_t k = 0;
     for (; k + kStep <= pairs; k += kStep) {
         const Packed422Words w = SplitPacked422(in + 4 * k, yFirst);
         const BgrxVectors p =
             fullRange ? PackBgrx(FullRangeWords(w.yLo, w.cLo), FullRangeWords(w.yHi, w.cHi))
                       : PackBgrx(Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo)), Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi)));
-        for (int i = 0; i < 4; ++i) Lanes::StoreBgr24(out + 6 * k + i * kBgrBytes, p.v[i]);
+        Lanes::StoreBgr24(out + 6 * k, p.v);
     }
     return k;
 }
