@@ -52,14 +52,17 @@ struct Lanes {
     static V Select8(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 #ifdef __SSE4_1__
     static V MinU16(V a, V b) { return _mm_min_epu16(a, b); }
-    // Four vectors of B G R X pixels (in pixel order) as three vectors of B G R bytes.
+    // Four vectors of B G R X pixels (in pixel order) as three vectors of B G R bytes: each
+    // shuffled to its twelve bytes placed so that one byte-wise alignment of two neighbours
+    // gives each output vector.
     static void StoreBgr24(uint8_t* out, const V (&bgrx)[4]) {
-        const V order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-        V bgr[4];  // twelve bytes each, zeros above
-        for (int i = 0; i < 4; ++i) bgr[i] = _mm_shuffle_epi8(bgrx[i], order);
-        Store(out, _mm_or_si128(bgr[0], _mm_slli_si128(bgr[1], 12)));
-        Store(out + 16, _mm_or_si128(_mm_srli_si128(bgr[1], 4), _mm_slli_si128(bgr[2], 8)));
-        Store(out + 32, _mm_or_si128(_mm_srli_si128(bgr[2], 8), _mm_slli_si128(bgr[3], 4)));
+        const V c0 = _mm_shuffle_epi8(bgrx[0], _mm_setr_epi8(-1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14));
+        const V c1 = _mm_shuffle_epi8(bgrx[1], _mm_setr_epi8(0, 1, 2, 4, -1, -1, -1, -1, 5, 6, 8, 9, 10, 12, 13, 14));
+        const V c2 = _mm_shuffle_epi8(bgrx[2], _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, -1, -1, -1, -1, 10, 12, 13, 14));
+        const V c3 = _mm_shuffle_epi8(bgrx[3], _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+        Store(out, _mm_alignr_epi8(c1, c0, 4));
+        Store(out + 16, _mm_alignr_epi8(c2, c1, 8));
+        Store(out + 32, _mm_alignr_epi8(c3, c2, 12));
     }
 #endif
     static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
