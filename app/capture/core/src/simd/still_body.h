@@ -30,17 +30,25 @@ inline Bt601Words FullRangeWords(Lanes::V y, Lanes::V chroma) {
             Lanes::Add16(y, FullRangeTerm(centred, 0, 14022))};
 }
 
-[[maybe_unused]] size_t Packed422BgrSpan(const uint8_t* in, uint8_t* out, size_t pairs, bool yFirst, bool fullRange) {
+template <bool kYFirst, bool kFullRange>
+size_t Packed422BgrSteps(const uint8_t* in, uint8_t* out, size_t pairs) {
     constexpr size_t kStep = Lanes::kBytes / 2;  // pairs a step
     size_t k = 0;
     for (; k + kStep <= pairs; k += kStep) {
-        const Packed422Words w = SplitPacked422(in + 4 * k, yFirst);
+        const Packed422Words w = SplitPacked422(in + 4 * k, kYFirst);
         const BgrxVectors p =
-            fullRange ? PackBgrx(FullRangeWords(w.yLo, w.cLo), FullRangeWords(w.yHi, w.cHi))
-                      : PackBgrx(Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo)), Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi)));
+            kFullRange ? PackBgrx(FullRangeWords(w.yLo, w.cLo), FullRangeWords(w.yHi, w.cHi))
+                       : PackBgrx(Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo)), Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi)));
         Lanes::StoreBgr24(out + 6 * k, p.v);
     }
     return k;
+}
+
+// One loop per order and coefficient set: with no choice inside it, the compiler keeps each
+// loop's constants out of it.
+[[maybe_unused]] size_t Packed422BgrSpan(const uint8_t* in, uint8_t* out, size_t pairs, bool yFirst, bool fullRange) {
+    if (yFirst) return fullRange ? Packed422BgrSteps<true, true>(in, out, pairs) : Packed422BgrSteps<true, false>(in, out, pairs);
+    return fullRange ? Packed422BgrSteps<false, true>(in, out, pairs) : Packed422BgrSteps<false, false>(in, out, pairs);
 }
 
 }  // namespace
