@@ -19,17 +19,19 @@
 
 namespace {
 
-// Which byte of two neighbouring vectors of B G R X pixels (0-63 the first, 64-127 the second)
-// each byte of the k-th vector of their B G R bytes takes.
+// For each 64 bytes k of 64 pixels' B G R bytes: the byte each takes from blue (0-63) or green
+// (64-127), and which bytes take red instead (by the same index, from red's bytes).
 struct Bgr24Gather {
     uint8_t index[3][64];
+    uint64_t red[3];
 };
 constexpr Bgr24Gather MakeBgr24Gather() {
     Bgr24Gather gather{};
     for (int k = 0; k < 3; ++k) {
         for (int j = 0; j < 64; ++j) {
-            const int n = 64 * k + j, pixel = n / 3;  // byte n of the B G R bytes
-            gather.index[k][j] = static_cast<uint8_t>((pixel / 16 - k) * 64 + 4 * (pixel % 16) + n % 3);
+            const int n = 64 * k + j, colour = n % 3;  // byte n: pixel n / 3
+            gather.index[k][j] = static_cast<uint8_t>(n / 3 + (colour == 1 ? 64 : 0));
+            if (colour == 2) gather.red[k] |= uint64_t{1} << j;
         }
     }
     return gather;
@@ -69,11 +71,12 @@ struct Lanes {
     static V AvgU8(V a, V b) { return _mm512_avg_epu8(a, b); }
     static V Select8(V mask, V a, V b) { return _mm512_ternarylogic_epi32(mask, a, b, 0xCA); }
     static V MinU16(V a, V b) { return _mm512_min_epu16(a, b); }
-    // Four vectors of B G R X pixels (in pixel order) as three vectors of B G R bytes, each
-    // gathered from two neighbours by VBMI's two-source byte permute.
-    static void StoreBgr24(uint8_t* out, const V (&bgrx)[4]) {
+    // 64 pixels' blue, green and red bytes (in pixel order) as three vectors of B G R bytes:
+    // blue and green picked by one two-source byte permute, red by a masked one.
+    static void StoreBgr24(uint8_t* out, V b, V g, V r) {
         for (int k = 0; k < 3; ++k) {
-            Store(out + 64 * k, _mm512_permutex2var_epi8(bgrx[k], Load(kBgr24Gather.index[k]), bgrx[k + 1]));
+            const V index = Load(kBgr24Gather.index[k]);
+            Store(out + 64 * k, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b, index, g), kBgr24Gather.red[k], index, r));
         }
     }
     static V UnpackLo8(V a, V b) { return _mm512_unpacklo_epi8(a, b); }

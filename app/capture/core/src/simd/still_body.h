@@ -1,6 +1,6 @@
 // The still converters' spans over a Lanes struct (ostrel/simd/lanes_*.h), included by each
-// level's file after its lanes (whose StoreBgr24 writes four vectors of B G R X pixels as three
-// vectors of B G R bytes).
+// level's file after its lanes (whose StoreBgr24 writes a vector's worth of pixels from their blue,
+// green and red bytes as three vectors of B G R bytes).
 #pragma once
 
 #include <cstddef>
@@ -36,10 +36,10 @@ size_t Packed422BgrSteps(const uint8_t* in, uint8_t* out, size_t pairs) {
     size_t k = 0;
     for (; k + kStep <= pairs; k += kStep) {
         const Packed422Words w = SplitPacked422(in + 4 * k, kYFirst);
-        const BgrxVectors p =
-            kFullRange ? PackBgrx(FullRangeWords(w.yLo, w.cLo), FullRangeWords(w.yHi, w.cHi))
-                       : PackBgrx(Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo)), Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi)));
-        Lanes::StoreBgr24(out + 6 * k, p.v);
+        const Bt601Words lo = kFullRange ? FullRangeWords(w.yLo, w.cLo) : Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo));
+        const Bt601Words hi = kFullRange ? FullRangeWords(w.yHi, w.cHi) : Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi));
+        Lanes::StoreBgr24(out + 6 * k, Lanes::PackUs16(lo.blue, hi.blue), Lanes::PackUs16(lo.green, hi.green),
+                          Lanes::PackUs16(lo.red, hi.red));
     }
     return k;
 }
