@@ -12,7 +12,7 @@ namespace rgbir {
 namespace detail {
 namespace {
 size_t NoCellsSpan(const CellRows&, size_t cx0, size_t) { return cx0; }
-size_t NoOddBytesSpan(const uint8_t*, const uint8_t*, uint8_t*, size_t) { return 0; }
+size_t NoOddBytesSpan(const uint8_t*, size_t, size_t, uint8_t*, size_t) { return 0; }
 size_t NoBytesSpan(const uint8_t*, uint8_t*, size_t) { return 0; }
 }  // namespace
 const RgbIrSpans kRgbIrSpansPlain = {NoCellsSpan, NoOddBytesSpan, NoBytesSpan};
@@ -172,13 +172,14 @@ bool ExtractIr(const uint8_t* frame, SampleWidth sampleWidth, uint32_t width, ui
     if (&spans != &detail::kRgbIrSpansPlain) {
         ByteRows rows(frame, sampleWidth, width, spans);
         if (rows.Usable()) {
+            // Byte samples: every odd row of the frame in one call.
+            const bool bytes = sampleWidth == SampleWidth::Bits8;
+            const size_t done = bytes ? spans.oddBytes(frame + width, 2 * size_t{width}, height / 2, ir, width) : 0;
             for (uint32_t y = 1; y < height; y += 2) {
                 const uint8_t* row = rows.Row(y);
-                // Byte samples are read straight from the frame, the next odd row too.
-                const bool nextInFrame = sampleWidth == SampleWidth::Bits8 && y + 2 < height;
-                const uint8_t* ahead = nextInFrame ? row + 2 * size_t{width} : nullptr;
                 uint8_t* out = ir + static_cast<size_t>(y / 2) * halfWidth;
-                for (size_t x = spans.oddBytes(row, ahead, out, width) + 1; x < width; x += 2) out[x / 2] = row[x];
+                const size_t start = bytes ? done : spans.oddBytes(row, 0, 1, out, width);
+                for (size_t x = start + 1; x < width; x += 2) out[x / 2] = row[x];
             }
             return true;
         }

@@ -6,6 +6,7 @@
 namespace {
 
 inline V Sequential(V packed) { return _mm256_permute4x64_epi64(packed, 0xD8); }
+inline V OddBytesOf(V lo, V hi) { return Sequential(_mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8))); }
 
 // The packed bytes hold cells 0-7 and 16-23 in the low half, 8-15 and 24-31 in the high half;
 // shuffled within the halves, they give the pixel pairs of cells 0-7 in the low and of 8-15 in the

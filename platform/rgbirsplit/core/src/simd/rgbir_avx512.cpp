@@ -5,7 +5,19 @@
 
 namespace {
 
+// Byte j of a vector of odd bytes: byte 2 j + 1 of two vectors (64 and on: the second).
+struct OddBytesIndex {
+    uint8_t bytes[64];
+};
+constexpr OddBytesIndex MakeOddBytesIndex() {
+    OddBytesIndex index{};
+    for (int j = 0; j < 64; ++j) index.bytes[j] = static_cast<uint8_t>(2 * j + 1);
+    return index;
+}
+constexpr OddBytesIndex kOddBytes = MakeOddBytesIndex();
+
 inline V Sequential(V packed) { return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), packed); }
+inline V OddBytesOf(V lo, V hi) { return _mm512_permutex2var_epi8(lo, Lanes::Load(kOddBytes.bytes), hi); }
 
 // Where cell c of a step sits in the packed bytes: quarter q holds cells 8 q .. 8 q + 7, then
 // 32 + 8 q .. 32 + 8 q + 7.

@@ -15,6 +15,8 @@ using V = Lanes::V;
 
 // The bytes of PackUs16(lo, hi) put in the order of lo's words, then hi's.
 inline V Sequential(V packed);
+// The odd bytes of two vectors of bytes, lo's then hi's.
+inline V OddBytesOf(V lo, V hi);
 // The B, G, R bytes of Lanes::kBytes cells, in the order PackUs16 leaves them, as each cell's two
 // BGR24 pixels, written to both pixel rows of the cells.
 inline void StoreCells(uint8_t* out0, uint8_t* out1, V b, V g, V r);
@@ -78,17 +80,22 @@ size_t BgrCellsSpan(const rgbir::detail::CellRows& rows, size_t cx0, size_t end)
     return end;
 }
 
-size_t OddBytesSpan(const uint8_t* row, const uint8_t* ahead, uint8_t* out, size_t count) {
-    size_t i = 0;
-    for (; 2 * i + 2 * Lanes::kBytes <= count; i += Lanes::kBytes) {
-        // The row read after this one skips a row, where the processor's own prefetch is late.
-        for (size_t line = 0; ahead && line < 2 * Lanes::kBytes; line += 64) {
-            _mm_prefetch(reinterpret_cast<const char*>(ahead + 2 * i + line), _MM_HINT_T0);
+size_t OddBytesSpan(const uint8_t* row, size_t stride, size_t rows, uint8_t* out, size_t count) {
+    size_t done = 0;
+    for (size_t r = 0; r < rows; ++r, row += stride, out += count / 2) {
+        // The next row is fetched into the cache as this one is read: a picture of every other
+        // row of a frame skips a row, where the processor's own prefetch comes late.
+        const uint8_t* ahead = r + 1 < rows ? row + stride : nullptr;
+        size_t i = 0;
+        for (; 2 * i + 2 * Lanes::kBytes <= count; i += Lanes::kBytes) {
+            for (size_t line = 0; ahead && line < 2 * Lanes::kBytes; line += 64) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + 2 * i + line), _MM_HINT_T0);
+            }
+            Lanes::Store(out + i, OddBytesOf(Lanes::Load(row + 2 * i), Lanes::Load(row + 2 * i + Lanes::kBytes)));
         }
-        const V lo = Lanes::Load(row + 2 * i), hi = Lanes::Load(row + 2 * i + Lanes::kBytes);
-        Lanes::Store(out + i, Sequential(Lanes::PackUs16(Lanes::Srli16<8>(lo), Lanes::Srli16<8>(hi))));
+        done = 2 * i;
     }
-    return 2 * i;
+    return done;
 }
 
 size_t TenBitToBytesSpan(const uint8_t* words, uint8_t* out, size_t count) {

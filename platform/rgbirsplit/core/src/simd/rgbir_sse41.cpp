@@ -6,6 +6,7 @@
 namespace {
 
 inline V Sequential(V packed) { return packed; }
+inline V OddBytesOf(V lo, V hi) { return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)); }
 
 inline void StoreCells(uint8_t* out0, uint8_t* out1, V b, V g, V r) {
     const V bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
