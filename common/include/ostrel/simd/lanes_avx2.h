@@ -11,6 +11,25 @@
 
 namespace {
 
+// For each 16 bytes k of sixteen pixels' B G R bytes, the byte shuffles that put the blue, the
+// green and the red bytes of 16 pixels into their places (the others zero), for both halves.
+struct Bgr24Places {
+    int8_t bytes[3][3][32];
+};
+constexpr Bgr24Places MakeBgr24Places() {
+    Bgr24Places places{};
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 32; ++j) {
+            const int n = 16 * k + j % 16;  // byte n: pixel n / 3, colour n % 3
+            for (int colour = 0; colour < 3; ++colour) {
+                places.bytes[k][colour][j] = static_cast<int8_t>(n % 3 == colour ? n / 3 : -1);
+            }
+        }
+    }
+    return places;
+}
+constexpr Bgr24Places kBgr24Places = MakeBgr24Places();
+
 struct Lanes {
     using V = __m256i;
     static constexpr int kBytes = 32;
@@ -44,14 +63,19 @@ struct Lanes {
     static V AvgU8(V a, V b) { return _mm256_avg_epu8(a, b); }
     static V Select8(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
     static V MinU16(V a, V b) { return _mm256_min_epu16(a, b); }
-    // Eight B G R X pixels as 24 bytes: shuffled within each half, the halves joined, six words
-    // stored.
-    static void StoreBgr24(uint8_t* out, V bgrx) {
-        const V order = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                         0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-        const V joined =
-            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgrx, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0), joined);
+    // 32 pixels' blue, green and red bytes (in pixel order) as three vectors of B G R bytes: the
+    // three colours' bytes shuffled into their places within each half (the B G R bytes of
+    // pixels 0-15 in the low halves, of 16-31 in the high ones), then the halves put in order.
+    static void StoreBgr24(uint8_t* out, V b, V g, V r) {
+        V pieces[3];
+        for (int k = 0; k < 3; ++k) {
+            pieces[k] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(b, Load(kBgr24Places.bytes[k][0])),
+                                                        _mm256_shuffle_epi8(g, Load(kBgr24Places.bytes[k][1]))),
+                                        _mm256_shuffle_epi8(r, Load(kBgr24Places.bytes[k][2])));
+        }
+        Store(out, _mm256_permute2x128_si256(pieces[0], pieces[1], 0x20));
+        Store(out + 32, _mm256_blend_epi32(pieces[2], pieces[0], 0xF0));
+        Store(out + 64, _mm256_permute2x128_si256(pieces[1], pieces[2], 0x31));
     }
     static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }

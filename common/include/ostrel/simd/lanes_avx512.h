@@ -19,6 +19,25 @@
 
 namespace {
 
+// For each 64 bytes k of 64 pixels' B G R bytes: the byte each takes from blue (0-63) or green
+// (64-127), and which bytes take red instead (by the same index, from red's bytes).
+struct Bgr24Gather {
+    uint8_t index[3][64];
+    uint64_t red[3];
+};
+constexpr Bgr24Gather MakeBgr24Gather() {
+    Bgr24Gather gather{};
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 64; ++j) {
+            const int n = 64 * k + j, colour = n % 3;  // byte n: pixel n / 3
+            gather.index[k][j] = static_cast<uint8_t>(n / 3 + (colour == 1 ? 64 : 0));
+            if (colour == 2) gather.red[k] |= uint64_t{1} << j;
+        }
+    }
+    return gather;
+}
+constexpr Bgr24Gather kBgr24Gather = MakeBgr24Gather();
+
 struct Lanes {
     using V = __m512i;
     static constexpr int kBytes = 64;
@@ -52,13 +71,13 @@ struct Lanes {
     static V AvgU8(V a, V b) { return _mm512_avg_epu8(a, b); }
     static V Select8(V mask, V a, V b) { return _mm512_ternarylogic_epi32(mask, a, b, 0xCA); }
     static V MinU16(V a, V b) { return _mm512_min_epu16(a, b); }
-    // Sixteen B G R X pixels as 48 bytes, through VBMI's byte permute.
-    static void StoreBgr24(uint8_t* out, V bgrx) {
-        const V order = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                        62, 61, 60, 58, 57, 56, 54, 53, 52, 50, 49, 48, 46, 45, 44, 42,  //
-                                        41, 40, 38, 37, 36, 34, 33, 32, 30, 29, 28, 26, 25, 24, 22, 21,  //
-                                        20, 18, 17, 16, 14, 13, 12, 10, 9, 8, 6, 5, 4, 2, 1, 0);
-        _mm512_mask_storeu_epi8(out, (__mmask64{1} << 48) - 1, _mm512_permutexvar_epi8(order, bgrx));
+    // 64 pixels' blue, green and red bytes (in pixel order) as three vectors of B G R bytes:
+    // blue and green picked by one two-source byte permute, red by a masked one.
+    static void StoreBgr24(uint8_t* out, V b, V g, V r) {
+        for (int k = 0; k < 3; ++k) {
+            const V index = Load(kBgr24Gather.index[k]);
+            Store(out + 64 * k, _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(b, index, g), kBgr24Gather.red[k], index, r));
+        }
     }
     static V UnpackLo8(V a, V b) { return _mm512_unpacklo_epi8(a, b); }
     static V UnpackHi8(V a, V b) { return _mm512_unpackhi_epi8(a, b); }

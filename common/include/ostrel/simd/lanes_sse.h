@@ -15,6 +15,27 @@
 
 namespace {
 
+#ifdef __SSE4_1__
+// For each 16 bytes k of sixteen pixels' B G R bytes, the byte shuffles that put the blue, the
+// green and the red bytes of 16 pixels into their places (the others zero).
+struct Bgr24Places {
+    alignas(16) int8_t bytes[3][3][16];
+};
+constexpr Bgr24Places MakeBgr24Places() {
+    Bgr24Places places{};
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 16; ++j) {
+            const int n = 16 * k + j;  // byte n: pixel n / 3, colour n % 3
+            for (int colour = 0; colour < 3; ++colour) {
+                places.bytes[k][colour][j] = static_cast<int8_t>(n % 3 == colour ? n / 3 : -1);
+            }
+        }
+    }
+    return places;
+}
+constexpr Bgr24Places kBgr24Places = MakeBgr24Places();
+#endif
+
 struct Lanes {
     using V = __m128i;
     static constexpr int kBytes = 16;
@@ -52,12 +73,15 @@ struct Lanes {
     static V Select8(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 #ifdef __SSE4_1__
     static V MinU16(V a, V b) { return _mm_min_epu16(a, b); }
-    // Four B G R X pixels as twelve bytes.
-    static void StoreBgr24(uint8_t* out, V bgrx) {
-        const V bgr = _mm_shuffle_epi8(bgrx, _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bgr);
-        const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(bgr, 8));
-        std::memcpy(out + 8, &last, 4);
+    // Sixteen pixels' blue, green and red bytes (in pixel order) as three vectors of B G R
+    // bytes, each the three colours' bytes shuffled into their places.
+    static void StoreBgr24(uint8_t* out, V b, V g, V r) {
+        for (int k = 0; k < 3; ++k) {
+            const V* places = reinterpret_cast<const V*>(kBgr24Places.bytes[k]);
+            Store(out + 16 * k, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, _mm_load_si128(places)),
+                                                          _mm_shuffle_epi8(g, _mm_load_si128(places + 1))),
+                                             _mm_shuffle_epi8(r, _mm_load_si128(places + 2))));
+        }
     }
 #endif
     static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }

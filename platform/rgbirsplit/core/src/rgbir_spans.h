@@ -27,8 +27,9 @@ struct CellRows {
 struct RgbIrSpans {
     // Cells [cx0, end) with cx0 >= 1 and end < cells across; returns the first cell not done.
     size_t (*bgrCells)(const CellRows& rows, size_t cx0, size_t end);
-    // Bytes of the odd samples of a row of bytes (`count` of them); returns the count done.
-    size_t (*oddBytes)(const uint8_t* row, uint8_t* out, size_t count);
+    // Bytes of the odd samples of `rows` rows of bytes (`count` each, `stride` bytes apart) into
+    // rows of count / 2 bytes; returns the count done in each row.
+    size_t (*oddBytes)(const uint8_t* row, size_t stride, size_t rows, uint8_t* out, size_t count);
     // 16-bit samples to bytes, min(sample, 1023) >> 2; returns the samples done.
     size_t (*tenBitToBytes)(const uint8_t* words, uint8_t* out, size_t count);
 };

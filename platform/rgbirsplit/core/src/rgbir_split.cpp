@@ -12,9 +12,10 @@ namespace rgbir {
 namespace detail {
 namespace {
 size_t NoCellsSpan(const CellRows&, size_t cx0, size_t) { return cx0; }
+size_t NoOddBytesSpan(const uint8_t*, size_t, size_t, uint8_t*, size_t) { return 0; }
 size_t NoBytesSpan(const uint8_t*, uint8_t*, size_t) { return 0; }
 }  // namespace
-const RgbIrSpans kRgbIrSpansPlain = {NoCellsSpan, NoBytesSpan, NoBytesSpan};
+const RgbIrSpans kRgbIrSpansPlain = {NoCellsSpan, NoOddBytesSpan, NoBytesSpan};
 ostrel::KernelTables<RgbIrSpans> kRgbIrSpanTables = {&kRgbIrSpansPlain, nullptr, OSTREL_SIMD_TABLE(kRgbIrSpansSse41),
                                                      OSTREL_SIMD_TABLE(kRgbIrSpansAvx2),
                                                      OSTREL_SIMD_TABLE(kRgbIrSpansAvx512)};
@@ -90,19 +91,24 @@ void WriteCell(const FrameReader& reader, uint32_t cx, uint32_t cy, uint32_t wid
 }
 
 // The rows of samples the vector spans read, as bytes: the frame's own rows for 8-bit samples,
-// else the rows converted into `scratch` (four rows).
+// else the rows converted into scratch rows. A colour row (even y) serves three rows of cells, so
+// it keeps one of three scratch rows (by y / 2 % 3) while it is asked for again; the odd rows share
+// the fourth.
 class ByteRows {
 public:
     ByteRows(const uint8_t* frame, SampleWidth sampleWidth, uint32_t width, const detail::RgbIrSpans& spans)
         : m_frame(frame), m_sampleWidth(sampleWidth), m_width(width), m_spans(spans) {
-        if (sampleWidth != SampleWidth::Bits8) m_scratch.reset(new (std::nothrow) uint8_t[4 * size_t{width}]);
+        if (sampleWidth != SampleWidth::Bits8) m_scratch.reset(new (std::nothrow) uint8_t[kSlots * size_t{width}]);
     }
     bool Usable() const { return m_sampleWidth == SampleWidth::Bits8 || m_scratch != nullptr; }
-    // Row y as bytes, converted into scratch row `slot` when the samples are wider.
-    const uint8_t* Row(uint32_t y, int slot) const {
+    // Row y as bytes.
+    const uint8_t* Row(uint32_t y) {
         const uint8_t* row = m_frame + size_t{y} * m_width * static_cast<size_t>(m_sampleWidth);
         if (m_sampleWidth == SampleWidth::Bits8) return row;
-        uint8_t* out = m_scratch.get() + static_cast<size_t>(slot) * m_width;
+        const size_t slot = y % 2 == 1 ? kSlots - 1 : (y / 2) % 3;
+        uint8_t* out = m_scratch.get() + slot * m_width;
+        if (m_held[slot] == y) return out;
+        m_held[slot] = y;
         for (size_t x = m_spans.tenBitToBytes(row, out, m_width); x < m_width; ++x) {
             const uint32_t word = row[2 * x] | (static_cast<uint32_t>(row[2 * x + 1]) << 8);
             out[x] = static_cast<uint8_t>(std::min<uint32_t>(word, 1023) >> 2);
@@ -111,18 +117,21 @@ public:
     }
 
 private:
+    static constexpr size_t kSlots = 4;
+    static constexpr uint32_t kNoRow = std::numeric_limits<uint32_t>::max();
     const uint8_t* m_frame;
     SampleWidth m_sampleWidth;
     uint32_t m_width;
     const detail::RgbIrSpans& m_spans;
     std::unique_ptr<uint8_t[]> m_scratch;
+    uint32_t m_held[kSlots] = {kNoRow, kNoRow, kNoRow, kNoRow};  // the row each scratch row holds
 };
 
 // The split with the cells away from the borders in vector spans; false (nothing written) when
 // the scratch rows cannot be had.
 bool ExtractBgrInSpans(const uint8_t* frame, SampleWidth sampleWidth, uint32_t width, uint32_t height, uint8_t* bgr,
                        const detail::RgbIrSpans& spans) {
-    const ByteRows rows(frame, sampleWidth, width, spans);
+    ByteRows rows(frame, sampleWidth, width, spans);
     if (!rows.Usable()) return false;
     const FrameReader reader(frame, sampleWidth, width);
     const uint32_t cellsAcross = width / 2, cellsDown = height / 2;
@@ -131,7 +140,7 @@ bool ExtractBgrInSpans(const uint8_t* frame, SampleWidth sampleWidth, uint32_t w
         if (cy > 0 && cy + 1 < cellsDown && cellsAcross > 2) {
             const uint32_t y = 2 * cy;
             uint8_t* out0 = bgr + size_t{y} * width * 3;
-            const detail::CellRows cells{rows.Row(y - 2, 0), rows.Row(y, 1), rows.Row(y + 1, 2), rows.Row(y + 2, 3),
+            const detail::CellRows cells{rows.Row(y - 2), rows.Row(y), rows.Row(y + 1), rows.Row(y + 2),
                                          out0, out0 + size_t{width} * 3, cy % 2};
             WriteCell(reader, 0, cy, width, height, bgr);
             cx = static_cast<uint32_t>(spans.bgrCells(cells, 1, cellsAcross - 1));
@@ -161,12 +170,16 @@ bool ExtractIr(const uint8_t* frame, SampleWidth sampleWidth, uint32_t width, ui
     const uint32_t halfWidth = width / 2;
     const detail::RgbIrSpans& spans = ostrel::ChooseKernels(detail::kRgbIrSpanTables);
     if (&spans != &detail::kRgbIrSpansPlain) {
-        const ByteRows rows(frame, sampleWidth, width, spans);
+        ByteRows rows(frame, sampleWidth, width, spans);
         if (rows.Usable()) {
+            // Byte samples: every odd row of the frame in one call.
+            const bool bytes = sampleWidth == SampleWidth::Bits8;
+            const size_t done = bytes ? spans.oddBytes(frame + width, 2 * size_t{width}, height / 2, ir, width) : 0;
             for (uint32_t y = 1; y < height; y += 2) {
-                const uint8_t* row = rows.Row(y, 0);
+                const uint8_t* row = rows.Row(y);
                 uint8_t* out = ir + static_cast<size_t>(y / 2) * halfWidth;
-                for (size_t x = spans.oddBytes(row, out, width) + 1; x < width; x += 2) out[x / 2] = row[x];
+                const size_t start = bytes ? done : spans.oddBytes(row, 0, 1, out, width);
+                for (size_t x = start + 1; x < width; x += 2) out[x / 2] = row[x];
             }
             return true;
         }

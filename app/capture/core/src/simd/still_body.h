@@ -1,6 +1,6 @@
 // The still converters' spans over a Lanes struct (ostrel/simd/lanes_*.h), included by each
-// level's file after its lanes (whose StoreBgr24 writes one vector of B G R X pixels as B G R,
-// three quarters of a vector of bytes).
+// level's file after its lanes (whose StoreBgr24 writes a vector's worth of pixels from their blue,
+// green and red bytes as three vectors of B G R bytes).
 #pragma once
 
 #include <cstddef>
@@ -30,18 +30,25 @@ inline Bt601Words FullRangeWords(Lanes::V y, Lanes::V chroma) {
             Lanes::Add16(y, FullRangeTerm(centred, 0, 14022))};
 }
 
-[[maybe_unused]] size_t Packed422BgrSpan(const uint8_t* in, uint8_t* out, size_t pairs, bool yFirst, bool fullRange) {
+template <bool kYFirst, bool kFullRange>
+size_t Packed422BgrSteps(const uint8_t* in, uint8_t* out, size_t pairs) {
     constexpr size_t kStep = Lanes::kBytes / 2;  // pairs a step
-    constexpr size_t kBgrBytes = Lanes::kBytes / 4 * 3;
     size_t k = 0;
     for (; k + kStep <= pairs; k += kStep) {
-        const Packed422Words w = SplitPacked422(in + 4 * k, yFirst);
-        const BgrxVectors p =
-            fullRange ? PackBgrx(FullRangeWords(w.yLo, w.cLo), FullRangeWords(w.yHi, w.cHi))
-                      : PackBgrx(Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo)), Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi)));
-        for (int i = 0; i < 4; ++i) Lanes::StoreBgr24(out + 6 * k + i * kBgrBytes, p.v[i]);
+        const Packed422Words w = SplitPacked422(in + 4 * k, kYFirst);
+        const Bt601Words lo = kFullRange ? FullRangeWords(w.yLo, w.cLo) : Bt601PixelWords(w.yLo, Bt601ChromaTerms(w.cLo));
+        const Bt601Words hi = kFullRange ? FullRangeWords(w.yHi, w.cHi) : Bt601PixelWords(w.yHi, Bt601ChromaTerms(w.cHi));
+        Lanes::StoreBgr24(out + 6 * k, Lanes::PackUs16(lo.blue, hi.blue), Lanes::PackUs16(lo.green, hi.green),
+                          Lanes::PackUs16(lo.red, hi.red));
     }
     return k;
+}
+
+// One loop per order and coefficient set: with no choice inside it, the compiler keeps each
+// loop's constants out of it.
+[[maybe_unused]] size_t Packed422BgrSpan(const uint8_t* in, uint8_t* out, size_t pairs, bool yFirst, bool fullRange) {
+    if (yFirst) return fullRange ? Packed422BgrSteps<true, true>(in, out, pairs) : Packed422BgrSteps<true, false>(in, out, pairs);
+    return fullRange ? Packed422BgrSteps<false, true>(in, out, pairs) : Packed422BgrSteps<false, false>(in, out, pairs);
 }
 
 }  // namespace
