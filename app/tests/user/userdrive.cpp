@@ -13,6 +13,8 @@
 //   userdrive try ID [MS]            the command, what it opened (looked for up to MS ms once the
 //                                    program has taken it up, 5000 unless given), closing that,
 //                                    and whether the program still answers
+//   userdrive press TEXT             clicks the button (push, check or radio) of that text in one
+//                                    of the program's other windows
 //   userdrive resize W H | maximize | restore
 //   userdrive device arrival|removal PATH   the device broadcast for a camera interface
 //   userdrive resources              what the program holds: its handle count and the handles
@@ -181,6 +183,20 @@ HWND LeavingButton(HWND popup) {
                 TextOf(child) == label) {
                 return child;
             }
+        }
+    }
+    return nullptr;
+}
+
+// A button of the given text (its mnemonic's '&' apart) in one of the program's other windows.
+HWND ButtonNamed(HWND main, const std::wstring& label) {
+    for (HWND popup : Popups(main)) {
+        for (HWND child : Children(popup)) {
+            if (_wcsicmp(ClassOf(child).c_str(), L"Button") != 0 || !IsWindowVisible(child) || !IsWindowEnabled(child))
+                continue;
+            std::wstring text = TextOf(child);
+            text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+            if (text == label) return child;
         }
     }
     return nullptr;
@@ -516,6 +532,19 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (verb == L"close-popups") return ClosePopups(main);
+    if (verb == L"press" && argc == 3) {
+        HWND button = ButtonNamed(main, argv[2]);
+        if (!button) {
+            wprintf(L"pressed=0\n");
+            return 1;
+        }
+        // Posted: a button that ends a modal window returns only once it is gone.
+        PostMessageW(button, BM_CLICK, 0, 0);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(GetParent(button), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        wprintf(L"pressed=1\n");
+        return 0;
+    }
     if (verb == L"try" && (argc == 3 || argc == 4)) {
         // One menu command as a person tries it: click, look at what opens, close it, and the
         // program still answers.

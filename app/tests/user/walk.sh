@@ -7,7 +7,7 @@
 # what a person has: menu commands, keys, clicks, the window's size, and read back through what a
 # person sees: window texts, the status bar, screenshots and the files written.
 #
-# Walks: preview, still, every_item, unplug, exit_wine_tee, record, record_exit, record_devices,
+# Walks: preview, still, every_item, bayer_page, unplug, exit_wine_tee, record, record_exit, record_devices,
 # unplug_record (the functions walk_<name> below).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -365,6 +365,30 @@ walk_every_item() {
   within 10 no_popups || fail "a window stays open after the menu items: $(drive popups)"
   check_preview
   [ "$(flags_of 105 "$items")" = enabled ] || fail "File > Exit is not offered"
+  exit_program
+}
+
+# The Bayer camera's page reads the picture as the person sets it: its pixel order changed from the
+# camera's GR to GB (which exchanges red and blue) shows in the preview at once, and Cancel puts the
+# filter back as it was. (Wine's property frame applies no page on OK, so OK here leaves the page
+# as Cancel does: the applied values' way is the in-process tests'.)
+turned() { python3 "$here/pixels.py" swapped "$work/shots/page_before.ppm" "$work/shots/$1.ppm" >"$work/pixels.log"; }
+turned_in() { shot "$1" && turned "$1"; }
+walk_bayer_page() {
+  check_preview
+  shot page_before || fail "no screenshot"
+  drive command 10150 >/dev/null  # ID_OPTIONS_BY8PROPPAGE
+  within 10 has_popups || fail "Options > Bayer Property Page opened no window"
+  note "page: $(drive popups | sed 's/^popup=//' | tr '\n' ' ')"
+  drive press GB >/dev/null || fail "the page has no \"GB\" pixel order"
+  within 8 turned_in page_gb || fail "the preview does not follow the page's pixel order GB: $(cat "$work/pixels.log")"
+  note "pixel order GB: $(cat "$work/pixels.log")"
+  drive press Cancel >/dev/null || fail "the page's frame has no Cancel button"
+  within 10 no_popups || fail "the page stays open after Cancel: $(drive popups)"
+  alive || fail "the program died closing the Bayer page"
+  within 8 eval '! turned_in page_cancel' || fail "the preview keeps the page's pixel order after Cancel: $(cat "$work/pixels.log")"
+  note "after Cancel: $(cat "$work/pixels.log")"
+  check_preview
   exit_program
 }
 
