@@ -10,9 +10,10 @@
 //   userdrive popups                 the program's other visible windows: class, title, texts
 //   userdrive close-popups           closes them as a person would (Cancel, Close or OK, else the
 //                                    close box), deepest first; prints what it closed
-//   userdrive try ID [MS]            the command, what it opened (looked for up to MS ms once the
+//   userdrive try ID [MS [menus]]    the command, what it opened (looked for up to MS ms once the
 //                                    program has taken it up, 5000 unless given), closing that,
-//                                    and whether the program still answers
+//                                    and whether the program still answers; with "menus", then
+//                                    the menus as `userdrive menus` prints them
 //   userdrive press TEXT             clicks the button (push, check or radio) of that text in one
 //                                    of the program's other windows
 //   userdrive resize W H | maximize | restore
@@ -545,7 +546,7 @@ int wmain(int argc, wchar_t** argv) {
         wprintf(L"pressed=1\n");
         return 0;
     }
-    if (verb == L"try" && (argc == 3 || argc == 4)) {
+    if (verb == L"try" && argc >= 3 && argc <= 5) {
         // One menu command as a person tries it: click, look at what opens, close it, and the
         // program still answers.
         if (!PostMessageW(main, WM_COMMAND, _wtoi(argv[2]), 0)) return 1;
@@ -566,6 +567,8 @@ int wmain(int argc, wchar_t** argv) {
         const bool answers = IsWindow(main) &&
                              SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
         wprintf(L"answers=%d\n", answers ? 1 : 0);
+        fflush(stdout);
+        if (argc == 5 && wcscmp(argv[4], L"menus") == 0 && answers && PrintMenus(main) != 0) return 1;
         return closed == 0 && answers ? 0 : 1;
     }
     if (verb == L"resize" && argc == 4) {

@@ -281,11 +281,12 @@ flags_of() { awk -F'|' -v id="$1" '$3 == id { print $4; exit }' <<<"$2"; }
 checked() { case $1 in *checked*) return 0 ;; esac; return 1; }
 
 # One click on a menu item as `userdrive try` makes it: what it opened is closed again, and the
-# program neither dies nor hangs. Its text and what opened go to the log.
+# program neither dies nor hangs. Its text and what opened go to the log; the menus as they are
+# afterwards to $work/menus.log.
 clicked_ids=" "
 click_item() {
   local id=$1 text=$2
-  drive try "$id" 1000 >"$work/try.log"
+  drive try "$id" 600 menus >"$work/try.log"
   local tried=$?
   clicked_ids+="$id "
   alive || fail "the program died on the menu item \"$text\" ($id)"
@@ -294,6 +295,7 @@ click_item() {
   opened=$(grep -a '^popup=' "$work/try.log" | sed 's/^popup=//' | tr '\n' ' ')
   note "\"$text\" ($id): ${opened:-nothing opened}"
   [ $tried = 0 ] || fail "the menu item \"$text\" ($id): $(tr '\n' ' ' <"$work/try.log")"
+  value item <"$work/try.log" | awk -F'|' '$3 != 0' >"$work/menus.log"
 }
 
 # Recording > Record: the recording runs (Recording > Stop ends it) or the program says why it
@@ -347,7 +349,7 @@ walk_every_item() {
     [[ $clicked_ids == *" $id "* ]] && continue
     click_item "$id" "$text"
     local now
-    now=$(menu_items)
+    now=$(cat "$work/menus.log")
     checked "$flags" && checked "$(flags_of "$id" "$now")" && continue
     ! checked "$flags" && ! checked "$(flags_of "$id" "$now")" && continue
     # A check mark set or cleared: first what that enabled, then the item again.
@@ -359,7 +361,7 @@ walk_every_item() {
       click_item "$other_id" "$other_text (enabled by \"$text\")"
     done 4<<<"$now"
     click_item "$id" "$text (again)"
-    [ "$(flags_of "$id" "$(menu_items)")" = "$flags" ] || fail "\"$text\" is not as before after a second click"
+    [ "$(flags_of "$id" "$(cat "$work/menus.log")")" = "$flags" ] || fail "\"$text\" is not as before after a second click"
   done 3<<<"$items"
   note "greyed, not clicked: ${greyed[*]:-none}"
   within 10 no_popups || fail "a window stays open after the menu items: $(drive popups)"
