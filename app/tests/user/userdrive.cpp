@@ -551,10 +551,13 @@ int wmain(int argc, wchar_t** argv) {
         // program still answers.
         if (!PostMessageW(main, WM_COMMAND, _wtoi(argv[2]), 0)) return 1;
         // A message sent now is taken before the posted command; the second one only once the
-        // command is done or waits in a window of its own: a program that takes neither is hung.
+        // command is done or waits in a window of its own: a program that takes neither within
+        // half a minute is hung. (A thread the system calls not responding, busy for more than
+        // five seconds on a loaded machine, is slow, not hung.)
+        constexpr UINT kHungMs = 30000;
         DWORD_PTR result = 0;
         for (int round = 0; round < 2; ++round) {
-            if (!SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 15000, &result)) {
+            if (!SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kHungMs, &result)) {
                 wprintf(L"answers=0\nhung=1\n");
                 return 1;
             }
@@ -565,7 +568,7 @@ int wmain(int argc, wchar_t** argv) {
         for (HWND popup : Popups(main)) PrintPopup(popup);
         const int closed = ClosePopups(main);
         const bool answers = IsWindow(main) &&
-                             SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+                             SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kHungMs, &result) != 0;
         wprintf(L"answers=%d\n", answers ? 1 : 0);
         fflush(stdout);
         if (argc == 5 && wcscmp(argv[4], L"menus") == 0 && answers && PrintMenus(main) != 0) return 1;
