@@ -4,6 +4,9 @@
   pixels.py picture SHOT.ppm [colour]    the virtual camera's picture: bars of several levels (and,
                                          with "colour", saturated colours), not one flat colour
   pixels.py moves SHOT1.ppm SHOT2.ppm    the two pictures differ (the moving block)
+  pixels.py swapped SHOT1.ppm SHOT2.ppm  red and blue changed places: of the pixels strongly red or
+                                         blue in both (a window over part of the second aside),
+                                         nearly all are the other way round in the second
 
 Prints what it measured and exits 0 when the check holds, 1 when not.
 """
@@ -66,11 +69,31 @@ def moves(path1, path2):
     return changed * 1000 >= w1 * h1
 
 
+def swapped(path1, path2):
+    w1, h1, p1 = read_ppm(path1)
+    w2, h2, p2 = read_ppm(path2)
+    if (w1, h1) != (w2, h2):
+        print(f'sizes differ: {w1}x{h1} {w2}x{h2}')
+        return False
+    coloured = turned = 0
+    for i in range(0, len(p1), 3):
+        before, after = p1[i] - p1[i + 2], p2[i] - p2[i + 2]
+        if abs(before) <= 96 or abs(after) <= 48:
+            continue
+        coloured += 1
+        if after * before < 0:
+            turned += 1
+    print(f'red or blue in both={coloured} of {w1 * h1}, turned={turned}')
+    return coloured * 20 >= w1 * h1 and turned * 10 >= coloured * 9
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == 'picture':
         return 0 if picture(argv[2], len(argv) > 3 and argv[3] == 'colour') else 1
     if len(argv) == 4 and argv[1] == 'moves':
         return 0 if moves(argv[2], argv[3]) else 1
+    if len(argv) == 4 and argv[1] == 'swapped':
+        return 0 if swapped(argv[2], argv[3]) else 1
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -10,8 +10,12 @@
 //   userdrive popups                 the program's other visible windows: class, title, texts
 //   userdrive close-popups           closes them as a person would (Cancel, Close or OK, else the
 //                                    close box), deepest first; prints what it closed
-//   userdrive try ID                 the command, what it opened, closing that, and whether the
-//                                    program still answers
+//   userdrive try ID [MS [menus]]    the command, what it opened (looked for up to MS ms once the
+//                                    program has taken it up, 5000 unless given), closing that,
+//                                    and whether the program still answers; with "menus", then
+//                                    the menus as `userdrive menus` prints them
+//   userdrive press TEXT             clicks the button (push, check or radio) of that text in one
+//                                    of the program's other windows
 //   userdrive resize W H | maximize | restore
 //   userdrive device arrival|removal PATH   the device broadcast for a camera interface
 //   userdrive resources              what the program holds: its handle count and the handles
@@ -20,9 +24,10 @@
 //   userdrive live-cameras           the virtual camera's filters alive in the program
 //   userdrive overlays               the dialogs shown on the main window's client area (the
 //                                    recording's overlays): "overlay=X Y W H" in client points
-//   userdrive menus                  every menu item as the menu bar shows it (menuprobe.dll,
-//                                    loaded into the program, reads them): "item=MENU|POS|ID|
-//                                    enabled or grayed[,checked]|TEXT"
+//   userdrive menus                  every menu item as the menu bar shows it once opened (the
+//                                    program's WM_INITMENU first; menuprobe.dll, loaded into the
+//                                    program, reads them): "item=MENU|POS|ID|enabled or
+//                                    grayed[,checked]|TEXT"
 //
 // Exit code 0 when done, 1 when the main window is not there, 2 on a usage error.
 //
@@ -184,6 +189,20 @@ HWND LeavingButton(HWND popup) {
     return nullptr;
 }
 
+// A button of the given text (its mnemonic's '&' apart) in one of the program's other windows.
+HWND ButtonNamed(HWND main, const std::wstring& label) {
+    for (HWND popup : Popups(main)) {
+        for (HWND child : Children(popup)) {
+            if (_wcsicmp(ClassOf(child).c_str(), L"Button") != 0 || !IsWindowVisible(child) || !IsWindowEnabled(child))
+                continue;
+            std::wstring text = TextOf(child);
+            text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+            if (text == label) return child;
+        }
+    }
+    return nullptr;
+}
+
 int ClosePopups(HWND main) {
     for (int round = 0; round < 8; ++round) {
         const std::vector<HWND> popups = Popups(main);
@@ -274,6 +293,12 @@ int PrintOverlays(HWND main) {
 // there by a thread of ours, writes the menus to a file in the shared temporary folder and
 // unloads itself.
 int PrintMenus(HWND main) {
+    // A person opens the menu bar first: the program rebuilds its menus then.
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(main, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(main)), 0, SMTO_ABORTIFHUNG, 10000,
+                             &answer)) {
+        return 1;
+    }
     DWORD pid = 0;
     GetWindowThreadProcessId(main, &pid);
     wchar_t self[MAX_PATH] = {};
@@ -508,18 +533,45 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (verb == L"close-popups") return ClosePopups(main);
-    if (verb == L"try" && argc == 3) {
+    if (verb == L"press" && argc == 3) {
+        HWND button = ButtonNamed(main, argv[2]);
+        if (!button) {
+            wprintf(L"pressed=0\n");
+            return 1;
+        }
+        // Posted: a button that ends a modal window returns only once it is gone.
+        PostMessageW(button, BM_CLICK, 0, 0);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(GetParent(button), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        wprintf(L"pressed=1\n");
+        return 0;
+    }
+    if (verb == L"try" && argc >= 3 && argc <= 5) {
         // One menu command as a person tries it: click, look at what opens, close it, and the
         // program still answers.
         if (!PostMessageW(main, WM_COMMAND, _wtoi(argv[2]), 0)) return 1;
-        for (int i = 0; i < 50 && Popups(main).empty(); ++i) Sleep(100);
-        Sleep(300);
+        // A message sent now is taken before the posted command; the second one only once the
+        // command is done or waits in a window of its own: a program that takes neither within
+        // half a minute is hung. (A thread the system calls not responding, busy for more than
+        // five seconds on a loaded machine, is slow, not hung.)
+        constexpr UINT kHungMs = 30000;
+        DWORD_PTR result = 0;
+        for (int round = 0; round < 2; ++round) {
+            if (!SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kHungMs, &result)) {
+                wprintf(L"answers=0\nhung=1\n");
+                return 1;
+            }
+        }
+        const int waitMs = argc > 3 ? _wtoi(argv[3]) : 5000;
+        for (int waited = 0; waited < waitMs && Popups(main).empty(); waited += 100) Sleep(100);
+        if (!Popups(main).empty()) Sleep(300);
         for (HWND popup : Popups(main)) PrintPopup(popup);
         const int closed = ClosePopups(main);
-        DWORD_PTR result = 0;
         const bool answers = IsWindow(main) &&
-                             SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+                             SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kHungMs, &result) != 0;
         wprintf(L"answers=%d\n", answers ? 1 : 0);
+        fflush(stdout);
+        if (argc == 5 && wcscmp(argv[4], L"menus") == 0 && answers && PrintMenus(main) != 0) return 1;
         return closed == 0 && answers ? 0 : 1;
     }
     if (verb == L"resize" && argc == 4) {

@@ -7,7 +7,7 @@
 # what a person has: menu commands, keys, clicks, the window's size, and read back through what a
 # person sees: window texts, the status bar, screenshots and the files written.
 #
-# Walks: preview, still, menus, unplug, exit_wine_tee, record, record_exit, record_devices,
+# Walks: preview, still, every_item, bayer_page, unplug, exit_wine_tee, record, record_exit, record_devices,
 # unplug_record (the functions walk_<name> below).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -114,9 +114,11 @@ prepare_prefix() {
     "$OSTREL_WINE64" regsvr32 /s qcap.dll </dev/null >/dev/null 2>&1
   fi
   case $walk in
-    record|record_devices)
-      # One camera and five microphones: the Devices menu holds both kinds of items.
-      "$OSTREL_WINE64" "$bin/vcam_setup.exe" microphones 5 </dev/null >>"$work/setup.log" 2>&1 ||
+    record|record_devices|every_item)
+      # One camera and microphones: the Devices menu holds both kinds of items.
+      local microphones=5
+      [ "$walk" = every_item ] && microphones=1
+      "$OSTREL_WINE64" "$bin/vcam_setup.exe" microphones $microphones </dev/null >>"$work/setup.log" 2>&1 ||
         fail "listing the virtual microphones: $(cat "$work/setup.log")" ;;
   esac
   make_fixtures
@@ -273,28 +275,121 @@ walk_still() {
   exit_program
 }
 
-# Every command the program's menus offer, clicked once with the camera selected: no crash, no
-# hang, every window it opens closes; the preview runs on afterwards.
-walk_menus() {
-  check_preview
-  local id extra=
-  # The items a camera type adds to Options: the Bayer page, the IR data window (twice: open, close).
-  case $camera in
-    3) extra=10150 ;;
-    8) extra="10150 10159 10159" ;;
-    48|49) extra="10165 10165" ;;
-  esac
-  # Options (freeze and fit twice, to leave them as they were), Capture, UVC Extension, Help,
-  # Devices (the camera's item), Recording.
-  for id in 32772 32774 10155 10156 10157 10157 10160 10160 $extra 32777 32778 32905 32816 10151 104 1015 \
-            32815 32820; do
-    drive try "$id" >"$work/try.log"
-    local tried=$?
-    alive || fail "the program died on command $id"
-    grep -q '^popup=' "$work/try.log" && note "command $id opened: $(grep '^popup=' "$work/try.log" | tr '\n' ' ')"
-    [ $tried = 0 ] || fail "command $id: $(tr '\n' ' ' <"$work/try.log")"
+# The menus as the opened menu bar shows them: "MENU|POSITION|ID|FLAGS|TEXT" each, separators apart.
+menu_items() { drive menus | value item | awk -F'|' '$3 != 0'; }
+flags_of() { awk -F'|' -v id="$1" '$3 == id { print $4; exit }' <<<"$2"; }
+checked() { case $1 in *checked*) return 0 ;; esac; return 1; }
+
+# One click on a menu item as `userdrive try` makes it: what it opened is closed again, and the
+# program neither dies nor hangs. Its text and what opened go to the log; the menus as they are
+# afterwards to $work/menus.log.
+clicked_ids=" "
+click_item() {
+  local id=$1 text=$2
+  drive try "$id" 600 menus >"$work/try.log"
+  local tried=$?
+  clicked_ids+="$id "
+  alive || fail "the program died on the menu item \"$text\" ($id)"
+  grep -aq '^hung=1' "$work/try.log" && fail "the program hangs after the menu item \"$text\" ($id)"
+  local opened
+  opened=$(grep -a '^popup=' "$work/try.log" | sed 's/^popup=//' | tr '\n' ' ')
+  note "\"$text\" ($id): ${opened:-nothing opened}"
+  [ $tried = 0 ] || fail "the menu item \"$text\" ($id): $(tr '\n' ' ' <"$work/try.log")"
+  value item <"$work/try.log" | awk -F'|' '$3 != 0' >"$work/menus.log"
+}
+
+# Recording > Record: the recording runs (Recording > Stop ends it) or the program says why it
+# cannot; either way the recording's state ends (the walk's last look sees the preview back).
+recording_on() { [ "$(flags_of 32820 "$(menu_items)")" = enabled ]; }
+record_item() {
+  drive command 32815 >/dev/null  # ID_RECORDING_START
+  clicked_ids+="32815 "
+  local end=$((SECONDS + 40)) ran=
+  while :; do
+    alive || fail "the program died on Recording > Record"
+    has_popups && break
+    if recording_on; then
+      sleep 2
+      has_popups && break
+      ran=1
+      break
+    fi
+    [ $SECONDS -ge $end ] && fail "Recording > Record: no recording and no message within 40 s"
+    sleep 0.5
   done
-  within 10 no_popups || fail "a window stays open after the menu commands: $(drive popups)"
+  if [ -n "$ran" ]; then
+    note "\"Record\": recording; Recording > Stop"
+    click_item 32820 Stop
+  else
+    note "\"Record\": $(drive popups | sed 's/^popup=//' | tr '\n' ' ')"
+    drive close-popups >/dev/null || fail "the message after Recording > Record does not close: $(drive popups)"
+  fi
+  within 10 no_popups || fail "a window stays open after the recording: $(drive popups)"
+  within 15 eval '! recording_on' || fail "Recording > Stop stays enabled after the recording"
+}
+
+# Every item of every menu, as the opened menu bar shows it with the camera selected, clicked once:
+# the program never dies or hangs, every window an item opens closes, and the preview runs on
+# afterwards. An item that sets or clears its check mark is clicked a second time to leave it as
+# it was; while it is set, the items it enabled are clicked too. Greyed items take no click (a
+# person cannot click them). File > Exit ends the program: it comes last.
+walk_every_item() {
+  check_preview
+  local items
+  items=$(menu_items)
+  [ -n "$items" ] || fail "no menu items read"
+  note "menus: $(awk -F'|' '{ printf "%s[%s] ", $5, $4 }' <<<"$items")"
+  local menu position id flags text greyed=()
+  while IFS='|' read -r -u 3 menu position id flags text; do
+    case $flags in grayed*) greyed+=("$text"); continue ;; esac
+    case $id in
+      105) continue ;;  # IDM_EXIT, last
+      32815) record_item; continue ;;  # ID_RECORDING_START
+    esac
+    [[ $clicked_ids == *" $id "* ]] && continue
+    click_item "$id" "$text"
+    local now
+    now=$(cat "$work/menus.log")
+    checked "$flags" && checked "$(flags_of "$id" "$now")" && continue
+    ! checked "$flags" && ! checked "$(flags_of "$id" "$now")" && continue
+    # A check mark set or cleared: first what that enabled, then the item again.
+    local other_id other_flags other_text
+    while IFS='|' read -r -u 4 _ _ other_id other_flags other_text; do
+      [ "$other_flags" = enabled ] || continue
+      case $(flags_of "$other_id" "$items") in grayed*) ;; *) continue ;; esac
+      [ "$other_id" = 32820 ] && continue  # Recording > Stop belongs to a recording
+      click_item "$other_id" "$other_text (enabled by \"$text\")"
+    done 4<<<"$now"
+    click_item "$id" "$text (again)"
+    [ "$(flags_of "$id" "$(cat "$work/menus.log")")" = "$flags" ] || fail "\"$text\" is not as before after a second click"
+  done 3<<<"$items"
+  note "greyed, not clicked: ${greyed[*]:-none}"
+  within 10 no_popups || fail "a window stays open after the menu items: $(drive popups)"
+  check_preview
+  [ "$(flags_of 105 "$items")" = enabled ] || fail "File > Exit is not offered"
+  exit_program
+}
+
+# The Bayer camera's page reads the picture as the person sets it: its pixel order changed from the
+# camera's GR to GB (which exchanges red and blue) shows in the preview at once, and Cancel puts the
+# filter back as it was. (Wine's property frame applies no page on OK, so OK here leaves the page
+# as Cancel does: the applied values' way is the in-process tests'.)
+turned() { python3 "$here/pixels.py" swapped "$work/shots/page_before.ppm" "$work/shots/$1.ppm" >"$work/pixels.log"; }
+turned_in() { shot "$1" && turned "$1"; }
+walk_bayer_page() {
+  check_preview
+  shot page_before || fail "no screenshot"
+  drive command 10150 >/dev/null  # ID_OPTIONS_BY8PROPPAGE
+  within 10 has_popups || fail "Options > Bayer Property Page opened no window"
+  note "page: $(drive popups | sed 's/^popup=//' | tr '\n' ' ')"
+  drive press GB >/dev/null || fail "the page has no \"GB\" pixel order"
+  within 8 turned_in page_gb || fail "the preview does not follow the page's pixel order GB: $(cat "$work/pixels.log")"
+  note "pixel order GB: $(cat "$work/pixels.log")"
+  drive press Cancel >/dev/null || fail "the page's frame has no Cancel button"
+  within 10 no_popups || fail "the page stays open after Cancel: $(drive popups)"
+  alive || fail "the program died closing the Bayer page"
+  within 8 eval '! turned_in page_cancel' || fail "the preview keeps the page's pixel order after Cancel: $(cat "$work/pixels.log")"
+  note "after Cancel: $(cat "$work/pixels.log")"
   check_preview
   exit_program
 }

@@ -217,6 +217,9 @@ void UIMFCreateInstance() {
         capture::SetH264PacketWriter(WriteH264PacketCB);
         // A format chosen on the capture pin's page sets the recording's file type.
         capture::SetFormatTextReceiver(UIVideoRecording::SetFileExtensionFormat);
+        // The Bayer pages' applied values go with the next recording of the camera (the preview
+        // start makes this the engine's receiver).
+        capture::SetBayerNotifyReceiver(NotifyBayerPropPageValueChanged);
     });
 }
 
@@ -224,6 +227,7 @@ void UIMFDestroyInstance() {
     GuardedVoid(L"UIMFDestroyInstance Exception\r\n", [] {
         capture::SetH264PacketWriter(nullptr);
         capture::SetFormatTextReceiver(nullptr);
+        capture::SetBayerNotifyReceiver(nullptr);
         if (g_bridge) {
             g_bridge->MFDeInitialize();
             g_bridge->MFShutdown();

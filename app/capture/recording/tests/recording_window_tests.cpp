@@ -273,6 +273,49 @@ TEST_F(Recording, BridgeCopiesRecordsAndPicksTheStartByProduct) {
     EXPECT_EQ(bridge->InitializeVideoCapture(const_cast<wchar_t*>(L"C:\\v\\c.mp4")), 0);
 }
 
+// What a Bayer camera's page applies (the callback its filter library calls at the end of Apply)
+// reaches the source reader's recording set-up for that camera, as the preview registered it.
+TEST_F(Recording, ABayerPagesAppliedValuesReachTheRecordingSetUp) {
+    struct Row {
+        CameraEnum camera;
+        bool eightBit;  // the 8-bit page (mosaic8ds) or the 10-bit one (mosaic10ds)
+    } rows[] = {{CameraAzuriteCH, true}, {CameraNephrite, false}};
+    CMediaFoundation* bridge = GetMediaFoundationBridge();
+    DShowManager::GetInstance()->RegisterBayerPropPageNotify(0);  // the preview's start
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.camera);
+        float matrix[9] = {1.5f, 0, 0, 0, 1.25f, 0, 0, 0, 0.75f};
+        if (row.eightBit) {
+            NotifyBayer8BitPropPageCB(1, 0, 1, 1, 0x30, 0x101, 7, 4, 3, matrix);
+        } else {
+            NotifyBayer10BitPropPageCB(1, 1, 0, 1, 0, 0, 7, 4, 3, matrix);
+        }
+        SourceReaderTechnique::DeviceProperty camera = {};
+        const std::wstring path = std::wstring(L"\\\\?\\usb#vid_2e7c&pid_") + ostrel::kCameraPidTable[row.camera] +
+                                  L"#7&1&0#{guid}";
+        wcsncpy_s(camera.tzVideoDevicePath, path.c_str(), _TRUNCATE);
+        bridge->MFSetSourceReaderDeviceProp(camera);
+        bridge->SetCurrentTechnique(1);
+        m_libraries.calls.clear();
+        m_libraries.lastBayer = {};
+        EXPECT_EQ(bridge->InitializeVideoCapture(const_cast<wchar_t*>(L"C:\\v\\bayer.mp4")), 1);
+        EXPECT_EQ(m_libraries.calls,
+                  (std::vector<std::string>{"ReaderSetBayerPropPageValue", "ReaderInitializeVideoCapture"}));
+        EXPECT_EQ(m_libraries.lastBayer.gammaLevel, 7);
+        EXPECT_EQ(m_libraries.lastBayer.contrastLevel, 4);
+        EXPECT_EQ(m_libraries.lastBayer.blackLevel, 3);
+        EXPECT_EQ(m_libraries.lastBayer.colorCorrectionEnable, 1);
+        if (row.eightBit) {
+            EXPECT_EQ(m_libraries.lastBayer.pixelOrder, 0x30);
+            EXPECT_EQ(m_libraries.lastBayer.interpolationMethod, 0x101);
+        }
+        EXPECT_NE(m_libraries.lastBayer.colorCorrectionMatrix, nullptr);
+        EXPECT_EQ(m_libraries.lastBayerMatrix[0], 1.5f);
+        EXPECT_EQ(m_libraries.lastBayerMatrix[4], 1.25f);
+        EXPECT_EQ(m_libraries.lastBayerMatrix[8], 0.75f);
+    }
+}
+
 TEST_F(Recording, StatusBarShowsThreePartsAndTheDuration) {
     CMediaFoundation* bridge = GetMediaFoundationBridge();
     SetWindowPos(m_main, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
