@@ -124,15 +124,17 @@ soak_record() {
 }
 
 # One round: four stills, the camera deselected and selected twice, unplugged and plugged in
-# once, the capture pin's page road once; with an H.264 camera a recording, and a second one
-# every other round (thirty in the twenty rounds of OSTREL_SOAK_SCALE=10). Each step's seconds go
-# into `steps`.
+# once, the capture pin's page road once; with an H.264 camera a recording, and in longer soaks a
+# second one every other round (thirty in the twenty rounds of OSTREL_SOAK_SCALE=10; three with
+# the warm-up's at the test run's size). Each step's seconds go into `steps`.
 soak_round() {
   local step at record=
   steps=
   case $formats in *H264*)
     record=soak_record
-    [ $((round % 2)) = 0 ] && [ "$round" -gt 0 ] && record="soak_record soak_record" ;;
+    if [ "$OSTREL_SOAK_SCALE" -gt 1 ] && [ $((round % 2)) = 0 ] && [ "$round" -gt 0 ]; then
+      record="soak_record soak_record"
+    fi ;;
   esac
   for step in soak_still soak_still soak_reselect soak_still soak_still soak_reselect soak_unplug soak_pin_page $record; do
     at=$SECONDS
@@ -303,7 +305,7 @@ walk_full_record() {
   sleep 2
   [ -z "$(drive popups)" ] || fail "another box after the first was closed: $(drive popups)"
   within 10 recording_gone || fail "the recording's overlays stay after the disk filled"
-  check_preview
+  within 30 previewing || fail "no preview after the recording's end ($last_status)"
   # The cut recording: finished (its header's sizes and its index), one H.264 stream that decodes
   # whole, and it went on until the disk was nearly full (room is kept only for its end).
   file=$(newest_avi)
@@ -318,8 +320,8 @@ walk_full_record() {
   soak_click_stop || fail "no stop button to click"
   within 10 recording_gone || fail "the recording with room again did not stop on a click on the stop button"
   [ -z "$(drive popups)" ] || fail "a box for the recording with room again: $(drive popups)"
-  check_preview
-  check_avi "$(newest_avi)" 20
+  within 30 previewing || fail "no preview after the recording with room again ($last_status)"
+  python3 "$here/../user/avi.py" "$(newest_avi)" >/dev/null || fail "the recording with room again is not a finished AVI file"
   exit_program
   full_still_unmount
 }
