@@ -6,7 +6,8 @@
 # Walks:
 #   soak        stills during the preview, the camera deselected and selected again (its removal
 #               broadcast while it stays plugged in), unplugged and plugged in (camera gone, removal,
-#               camera back, arrival), the capture pin's page road (graph torn down and rebuilt),
+#               camera back, arrival), the capture pin's page road (graph torn down and rebuilt; with
+#               a camera of two formats, a change to the second and back),
 #               and, with an H.264 camera, short AVI recordings stopped with the stop button;
 #               after a warm-up round the program's handles, GDI and USER objects, windows and
 #               private bytes must stay flat, and every unplug must leave no camera filter alive.
@@ -92,8 +93,35 @@ soak_unplug() {
 }
 
 # The capture pin's page road: the graph is stopped and torn down for the page, then built and
-# started again with the pin's format.
+# started again with the pin's format. A camera of two formats changes format there: its page
+# offers the other one, OK takes it, and the preview runs in it; a second trip comes back. A
+# camera of one format has its page left with Cancel.
+soak_shows_format() {
+  local status rate
+  status=$(drive status)
+  last_status=$(value part0 <<<"$status")" / "$(value part1 <<<"$status")
+  [ "$(value part0 <<<"$status")" = "Format : $1 Resolution : $2" ] || return 1
+  rate=$(value part1 <<<"$status" | sed -n 's/^FrameRate: \([0-9.]*\) fps$/\1/p')
+  [ -n "$rate" ] && awk -v r="$rate" 'BEGIN { exit !(r > 0) }'
+}
+soak_change_format() {
+  local fourcc_to size_to
+  read -r fourcc_to size_to _ <<<"$1"
+  drive command 32774 >/dev/null  # ID_OPTIONS_VIDEOCAPTUREPIN
+  within 15 has_popups || fail "the capture pin's page did not open"
+  drive press OK >/dev/null || fail "no OK button on the capture pin's page: $(drive popups)"
+  within 10 no_popups || fail "the capture pin's page stays open after OK: $(drive popups)"
+  within 30 soak_shows_format "$fourcc_to" "$size_to" ||
+    fail "no preview in $fourcc_to $size_to after the capture pin's page ($last_status)"
+  pages=$((pages + 1))
+}
 soak_pin_page() {
+  local second=${formats#*;}
+  if [ "$second" != "$formats" ] && [ -n "$second" ]; then
+    soak_change_format "${second%%;*}"
+    soak_change_format "$first"
+    return
+  fi
   drive command 32774 >/dev/null  # ID_OPTIONS_VIDEOCAPTUREPIN
   sleep 0.5
   drive close-popups >/dev/null
@@ -169,7 +197,7 @@ walk_soak() {
   sleep 2
   end_figures=$(soak_figures)
   note "after $rounds rounds ($((SECONDS - started)) s; $stills stills, $reselects reselections, $unplugs unplugs," \
-       "$pages capture-pin page roads, $recordings recordings): handles windows private keys = $end_figures"
+       "$pages capture-pin page roads (format changes with two formats), $recordings recordings): handles windows private keys = $end_figures"
   # Every still is a whole picture at the camera's size.
   local file dims bad=0
   while IFS= read -r -d '' file; do
@@ -362,7 +390,7 @@ walk_unplug_still() {
   exit_program
 }
 
-export -f walk_full_record full_record_box full_record_moving soak_click_stop soak_record soak_still_files soak_still_count \
+export -f soak_shows_format soak_change_format walk_full_record full_record_box full_record_moving soak_click_stop soak_record soak_still_files soak_still_count \
   walk_unplug_still soak_more_stills soak_figures soak_live soak_no_live_camera soak_unplugged soak_within soak_still soak_reselect soak_unplug \
   soak_pin_page soak_round walk_soak full_still_unmount whole_stills full_still_settled walk_full_still
 # The walk driver's own time limit, for the rounds asked for.

@@ -12,6 +12,8 @@
 //                                    close box), deepest first; prints what it closed
 //   userdrive try ID                 the command, what it opened, closing that, and whether the
 //                                    program still answers
+//   userdrive press TEXT             clicks the button of that text in the window on top of the
+//                                    program's other windows (OK in a property frame, ...)
 //   userdrive resize W H | maximize | restore
 //   userdrive device arrival|removal PATH   the device broadcast for a camera interface
 //   userdrive resources              what the program holds: its handle count and the handles
@@ -169,19 +171,35 @@ void PrintPopup(HWND popup) {
     wprintf(L"\n");
 }
 
-// The button a person presses to leave a window without changing anything.
-HWND LeavingButton(HWND popup) {
-    static const wchar_t* const kLabels[] = {L"Cancel", L"&Cancel", L"Close", L"&Close", L"OK", L"&OK", L"No", L"&No"};
-    const std::vector<HWND> children = Children(popup);
-    for (const wchar_t* label : kLabels) {
-        for (HWND child : children) {
-            if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) && IsWindowEnabled(child) &&
-                TextOf(child) == label) {
-                return child;
-            }
+// A window's enabled, visible button of that text.
+HWND ButtonOf(HWND popup, const wchar_t* label) {
+    for (HWND child : Children(popup)) {
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) && IsWindowEnabled(child) &&
+            TextOf(child) == label) {
+            return child;
         }
     }
     return nullptr;
+}
+
+// The button a person presses to leave a window without changing anything.
+HWND LeavingButton(HWND popup) {
+    static const wchar_t* const kLabels[] = {L"Cancel", L"&Cancel", L"Close", L"&Close", L"OK", L"&OK", L"No", L"&No"};
+    for (const wchar_t* label : kLabels) {
+        if (HWND button = ButtonOf(popup, label)) return button;
+    }
+    return nullptr;
+}
+
+int PressButton(HWND main, const wchar_t* label) {
+    const std::vector<HWND> popups = Popups(main);
+    if (popups.empty()) return 1;
+    HWND popup = GetLastActivePopup(main);
+    if (std::find(popups.begin(), popups.end(), popup) == popups.end()) popup = popups.back();
+    HWND button = ButtonOf(popup, label);
+    if (!button) return 1;
+    wprintf(L"pressed=%ls|%ls\n", TextOf(popup).c_str(), label);
+    return PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
 }
 
 int ClosePopups(HWND main) {
@@ -508,6 +526,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (verb == L"close-popups") return ClosePopups(main);
+    if (verb == L"press" && argc == 3) return PressButton(main, argv[2]);
     if (verb == L"try" && argc == 3) {
         // One menu command as a person tries it: click, look at what opens, close it, and the
         // program still answers.
