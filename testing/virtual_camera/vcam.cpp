@@ -4,7 +4,9 @@
 // frame, or, for an H.264 stream, one access unit a frame in the file's order, from the first
 // again after the last, as a camera streams them.
 #include <windows.h>
+#include <commctrl.h>
 #include <dshow.h>
+#include <prsht.h>
 #include <vfwmsgs.h>
 
 #include <algorithm>
@@ -18,10 +20,12 @@
 
 #include "ostrel_dshow/base_filter.h"
 #include "ostrel_dshow/class_factory.h"
+#include "ostrel_dshow/property_page.h"
 #include "ostrel_sdk/missing_declarations.h"
 #include "ostrel_testing/dshow_doubles.h"
 #include "ostrel_testing/vcam_pattern.h"
 #include "ostrel_testing/virtual_camera.h"
+#include "vcam_page.h"
 
 namespace {
 
@@ -150,7 +154,8 @@ bool ReadBagString(IPropertyBag* bag, const wchar_t* name, std::wstring* out) {
 
 class CVirtualCamera;
 
-class CCameraPin final : public ostrel::WithInterfaces<CBaseOutputPin, IAMStreamConfig, IKsPropertySet> {
+class CCameraPin final
+    : public ostrel::WithInterfaces<CBaseOutputPin, IAMStreamConfig, IKsPropertySet, ISpecifyPropertyPages> {
 public:
     CCameraPin(CVirtualCamera* camera, CCritSec* lock, const wchar_t* name, const GUID& category, bool still);
     ~CCameraPin() override { StopThread(); }
@@ -174,6 +179,8 @@ public:
     STDMETHODIMP Set(REFGUID, DWORD, LPVOID, DWORD, LPVOID, DWORD) override { return E_PROP_ID_UNSUPPORTED; }
     STDMETHODIMP Get(REFGUID set, DWORD id, LPVOID, DWORD, LPVOID data, DWORD size, DWORD* returned) override;
     STDMETHODIMP QuerySupported(REFGUID set, DWORD id, DWORD* support) override;
+    // ISpecifyPropertyPages: the format page, as a camera driver offers one.
+    STDMETHODIMP GetPages(CAUUID* pages) override;
 
     // Sends one frame now (the still pin's trigger).
     HRESULT DeliverFrame();
@@ -536,11 +543,136 @@ STDMETHODIMP CCameraPin::QuerySupported(REFGUID set, DWORD id, DWORD* support) {
     return S_OK;
 }
 
+STDMETHODIMP CCameraPin::GetPages(CAUUID* pages) {
+    if (!pages) return E_POINTER;
+    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+    if (!pages->pElems) {
+        pages->cElems = 0;
+        return E_OUTOFMEMORY;
+    }
+    pages->cElems = 1;
+    pages->pElems[0] = ostrel::testing::CLSID_OstrelVirtualCameraFormatPage;
+    return S_OK;
+}
+
+// The capture pin's page: every format of the pin in a list, with the one after the current
+// format chosen when the page opens (so OK changes the format, as a person picking another one
+// would); OK or Apply sets the chosen format on the stopped pin.
+class CFormatPage final : public CBasePropertyPage {
+public:
+    explicit CFormatPage(IUnknown* outer)
+        : CBasePropertyPage(L"Virtual camera format page", outer, IDD_VCAM_FORMAT_PAGE, IDS_VCAM_FORMAT_PAGE_TITLE) {}
+    static CUnknown* CreateInstance(IUnknown* outer, HRESULT*) { return new (std::nothrow) CFormatPage(outer); }
+
+protected:
+    HRESULT OnConnect(IUnknown* object) override {
+        m_config.Reset();
+        return object->QueryInterface(IID_IAMStreamConfig, reinterpret_cast<void**>(m_config.Put()));
+    }
+    HRESULT OnDisconnect() override {
+        m_config.Reset();
+        return S_OK;
+    }
+    HRESULT OnActivate() override {
+        if (!m_config) return E_UNEXPECTED;
+        // Wine's property frame does not pass its sheet's apply (OK, Apply) on to the page: the
+        // page hears it on the sheet's page window, its parent. Where the frame does pass it on,
+        // the second Apply finds nothing changed.
+        m_sheetPage = GetParent(m_hwnd);
+        if (m_sheetPage) SetWindowSubclass(m_sheetPage, SheetPageProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        HWND list = GetDlgItem(m_hwnd, IDC_VCAM_FORMATS);
+        int count = 0, size = 0;
+        if (FAILED(m_config->GetNumberOfCapabilities(&count, &size)) || count <= 0) return E_FAIL;
+        AM_MEDIA_TYPE* current = nullptr;
+        m_config->GetFormat(&current);
+        int currentIndex = -1;
+        for (int i = 0; i < count; ++i) {
+            AM_MEDIA_TYPE* mt = nullptr;
+            VIDEO_STREAM_CONFIG_CAPS caps = {};
+            if (m_config->GetStreamCaps(i, &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt) continue;
+            if (current && SameFormat(*mt, *current)) currentIndex = i;
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FormatText(*mt).c_str()));
+            DeleteTaskMemMediaType(mt);
+        }
+        if (current) DeleteTaskMemMediaType(current);
+        const int chosen = (currentIndex + 1) % count;
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+        if (chosen != currentIndex) SetDirty();
+        return S_OK;
+    }
+    HRESULT OnDeactivate() override {
+        if (m_sheetPage) RemoveWindowSubclass(m_sheetPage, SheetPageProc, 1);
+        m_sheetPage = nullptr;
+        return S_OK;
+    }
+    static LRESULT CALLBACK SheetPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR self) {
+        if (message == WM_NOTIFY && lParam && reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(PSN_APPLY))
+            reinterpret_cast<CFormatPage*>(self)->Apply();
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    HRESULT OnApplyChanges() override {
+        const LRESULT chosen = SendMessageW(GetDlgItem(m_hwnd, IDC_VCAM_FORMATS), LB_GETCURSEL, 0, 0);
+        if (!m_config || chosen < 0) return E_UNEXPECTED;
+        AM_MEDIA_TYPE* mt = nullptr;
+        VIDEO_STREAM_CONFIG_CAPS caps = {};
+        if (m_config->GetStreamCaps(static_cast<int>(chosen), &mt, reinterpret_cast<BYTE*>(&caps)) != S_OK || !mt)
+            return E_FAIL;
+        const HRESULT hr = m_config->SetFormat(mt);
+        DeleteTaskMemMediaType(mt);
+        return hr;
+    }
+    INT_PTR OnReceiveMessage(HWND, UINT message, WPARAM wParam, LPARAM) override {
+        if (message == WM_COMMAND && LOWORD(wParam) == IDC_VCAM_FORMATS && HIWORD(wParam) == LBN_SELCHANGE) {
+            SetDirty();
+            return 1;
+        }
+        return 0;
+    }
+
+private:
+    // Subtype and size: the frame interval of the current format may be one the host chose.
+    static bool SameFormat(const AM_MEDIA_TYPE& a, const AM_MEDIA_TYPE& b) {
+        auto header = [](const AM_MEDIA_TYPE& mt) -> const BITMAPINFOHEADER* {
+            if (mt.formattype != FORMAT_VideoInfo || !mt.pbFormat || mt.cbFormat < sizeof(VIDEOINFOHEADER)) return nullptr;
+            return &reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader;
+        };
+        const BITMAPINFOHEADER* ha = header(a);
+        const BITMAPINFOHEADER* hb = header(b);
+        return a.subtype == b.subtype && ha && hb && ha->biWidth == hb->biWidth && ha->biHeight == hb->biHeight;
+    }
+    // "YUY2 640x480 30", as the camera's formats are written.
+    static std::wstring FormatText(const AM_MEDIA_TYPE& mt) {
+        const wchar_t* name = L"?";
+        for (const FormatKind& k : kKinds) {
+            if (k.subtype == mt.subtype) {
+                name = k.name;
+                break;
+            }
+        }
+        int width = 0, height = 0, fps = 0;
+        if (mt.formattype == FORMAT_VideoInfo && mt.pbFormat && mt.cbFormat >= sizeof(VIDEOINFOHEADER)) {
+            const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat);
+            width = vih->bmiHeader.biWidth;
+            height = vih->bmiHeader.biHeight;
+            fps = vih->AvgTimePerFrame > 0 ? static_cast<int>(10000000LL / vih->AvgTimePerFrame) : 0;
+        }
+        wchar_t text[64] = {};
+        swprintf(text, 64, L"%ls %dx%d %d", name, width, height, fps);
+        return text;
+    }
+
+    ostrel::ComPtr<IAMStreamConfig> m_config;
+    HWND m_sheetPage = nullptr;
+};
+
 }  // namespace
 
 const FactoryTemplate g_Templates[] = {
     {L"Ostrel Virtual Camera", &ostrel::testing::CLSID_OstrelVirtualCamera, CVirtualCamera::CreateInstance, nullptr,
      nullptr},
+    {L"Ostrel Virtual Camera Format Page", &ostrel::testing::CLSID_OstrelVirtualCameraFormatPage,
+     CFormatPage::CreateInstance, nullptr, nullptr},
 };
 const int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 

@@ -382,10 +382,11 @@ TEST_F(EngineBayer, PropertyFramesOnlyWhereThePartsAllowThem) {
     ComPtr<IMoniker> plain = Camera(CameraTopaz, L"Vcam frames plain", "YUY2");
     ASSERT_NE(Init(CameraTopaz, plain.Get()), 0);
     // The capture pin's page: the graph is stopped and torn down first; the virtual camera's pin
-    // offers no pages, so no frame is shown and the graph waits for its rebuild.
+    // offers its format page, whose frame is shown (this test's frame changes nothing), and the
+    // graph waits for its rebuild.
     ASSERT_EQ(engine->StartPreview(), 1);
     engine->ShowCapPinPropPage();
-    EXPECT_EQ(ui.frames, 0);
+    EXPECT_EQ(ui.frames, 1);
     EXPECT_FALSE(Access::Running(*engine));
     int width = 0, height = 0;
     engine->GetCurrentResolution(&width, &height);
@@ -395,7 +396,7 @@ TEST_F(EngineBayer, PropertyFramesOnlyWhereThePartsAllowThem) {
     EXPECT_TRUE(Access::Running(*engine));
     engine->ShowVidoRenderPage();      // the renderer stand-in offers no pages
     engine->ShowBayerFilterPropPage();  // not a Bayer camera
-    EXPECT_EQ(ui.frames, 0);
+    EXPECT_EQ(ui.frames, 1);
 
     const CameraEnum selected = g_eSelectedCamera;
     for (CameraEnum camera : {CameraTopaz, CameraAzuriteCH, CameraNephrite, CameraNone}) {
@@ -407,7 +408,7 @@ TEST_F(EngineBayer, PropertyFramesOnlyWhereThePartsAllowThem) {
     ComPtr<IMoniker> bayer = Camera(CameraAzuriteCH, L"Vcam frames Bayer", "BY8");
     ASSERT_NE(Init(CameraAzuriteCH, bayer.Get()), 0);
     engine->ShowBayerFilterPropPage();
-    EXPECT_EQ(ui.frames, 1);
+    EXPECT_EQ(ui.frames, 2);
     EXPECT_GT(ui.pages, 0u);
 }
 
@@ -462,7 +463,9 @@ TEST_F(EngineBayer, CapturePinCommandRebuildsThePreview) {
     EXPECT_EQ(record.uFrameRate, 30u);
     EXPECT_TRUE(IsEqualGUID(record.guidSubtype, MEDIASUBTYPE_YUY2));
 
-    // The capture filter's pages: the virtual camera offers none, so no frame is shown.
+    // The capture filter's pages: the virtual camera offers none, so no frame is shown (the two
+    // so far were its capture pin's).
+    EXPECT_EQ(ui.frames, 2);
     struct OneDevice final : capture::DeviceList {
         IMoniker* moniker = nullptr;
         bool SelectVideoDeviceByPath(wchar_t*) override { return false; }
@@ -474,7 +477,7 @@ TEST_F(EngineBayer, CapturePinCommandRebuildsThePreview) {
     capture::SetDeviceList(&devices);
     ShowVideoCaptureFilterPropPage();
     capture::SetDeviceList(nullptr);
-    EXPECT_EQ(ui.frames, 0);
+    EXPECT_EQ(ui.frames, 2);
     engine->SetPreviewRunning(0);
     EXPECT_EQ(UIPreview::IsStillCaptureSupported(), 0);
 }

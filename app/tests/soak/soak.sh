@@ -6,12 +6,20 @@
 # Walks:
 #   soak        stills during the preview, the camera deselected and selected again (its removal
 #               broadcast while it stays plugged in), unplugged and plugged in (camera gone, removal,
-#               camera back, arrival), the capture pin's page road (graph torn down and rebuilt);
+#               camera back, arrival), the capture pin's page road (graph torn down and rebuilt; with
+#               a camera of two formats, a change to the second and back),
+#               and, with an H.264 camera, short AVI recordings stopped with the stop button;
 #               after a warm-up round the program's handles, GDI and USER objects, windows and
 #               private bytes must stay flat, and every unplug must leave no camera filter alive.
 #               OSTREL_SOAK_SCALE=N runs N times the rounds (1 by default, a minute or two).
 #   full_still  the still folder on a file system of a few megabytes: stills until it is full,
 #               one clear box for each still that does not fit, every earlier still whole.
+#   full_record the video folder on a file system of one megabyte and an H.264 camera: the AVI
+#               recording runs until the disk is full and ends with the recording's failure box,
+#               the preview goes on, and the cut file is finished (header and index) with every
+#               frame written; with room again the next recording is whole. (Raw recordings go
+#               through Media Foundation's source reader, which lists no camera under Wine: they
+#               cannot run here.)
 #   unplug_still  the camera pulled right after each of a few still requests: no crash, no camera
 #               filter left, no still cut short, and plugged in again it previews and takes stills.
 #
@@ -51,10 +59,13 @@ soak_within() {
     'BEGIN { m = b * p / 100; if (m < f) m = f; exit !(n <= b + m) }'
 }
 
-soak_more_stills() { [ "$(still_count)" -gt "$1" ]; }
+# The stills in the still folder (the recordings share it: the Desktop is both folders).
+soak_still_files() { find "$desktop" -maxdepth 1 -type f ! -name '*.avi' "$@"; }
+soak_still_count() { soak_still_files | wc -l; }
+soak_more_stills() { [ "$(soak_still_count)" -gt "$1" ]; }
 soak_still() {
   local before
-  before=$(still_count)
+  before=$(soak_still_count)
   drive command 32777 >/dev/null  # ID_CAPTURE_GETSTILL
   within 15 soak_more_stills "$before" || fail "still $stills: no file within 15 s"
   stills=$((stills + 1))
@@ -82,8 +93,35 @@ soak_unplug() {
 }
 
 # The capture pin's page road: the graph is stopped and torn down for the page, then built and
-# started again with the pin's format.
+# started again with the pin's format. A camera of two formats changes format there: its page
+# offers the other one, OK takes it, and the preview runs in it; a second trip comes back. A
+# camera of one format has its page left with Cancel.
+soak_shows_format() {
+  local status rate
+  status=$(drive status)
+  last_status=$(value part0 <<<"$status")" / "$(value part1 <<<"$status")
+  [ "$(value part0 <<<"$status")" = "Format : $1 Resolution : $2" ] || return 1
+  rate=$(value part1 <<<"$status" | sed -n 's/^FrameRate: \([0-9.]*\) fps$/\1/p')
+  [ -n "$rate" ] && awk -v r="$rate" 'BEGIN { exit !(r > 0) }'
+}
+soak_change_format() {
+  local fourcc_to size_to
+  read -r fourcc_to size_to _ <<<"$1"
+  drive command 32774 >/dev/null  # ID_OPTIONS_VIDEOCAPTUREPIN
+  within 15 has_popups || fail "the capture pin's page did not open"
+  drive press OK >/dev/null || fail "no OK button on the capture pin's page: $(drive popups)"
+  within 10 no_popups || fail "the capture pin's page stays open after OK: $(drive popups)"
+  within 30 soak_shows_format "$fourcc_to" "$size_to" ||
+    fail "no preview in $fourcc_to $size_to after the capture pin's page ($last_status)"
+  pages=$((pages + 1))
+}
 soak_pin_page() {
+  local second=${formats#*;}
+  if [ "$second" != "$formats" ] && [ -n "$second" ]; then
+    soak_change_format "${second%%;*}"
+    soak_change_format "$first"
+    return
+  fi
   drive command 32774 >/dev/null  # ID_OPTIONS_VIDEOCAPTUREPIN
   sleep 0.5
   drive close-popups >/dev/null
@@ -91,12 +129,42 @@ soak_pin_page() {
   pages=$((pages + 1))
 }
 
+# A short AVI recording, started from the Recording menu and stopped with a click on the stop
+# button: the preview comes back and the file is whole. The program builds two graphs for it (the
+# recording's, and the preview's after the stop).
+soak_click_stop() {
+  local x y w h
+  read -r x y w h <<<"$(stop_button)"
+  [ -n "$h" ] || return 1
+  drive click $((x + w / 2)) $((y + h / 2)) >/dev/null
+}
+soak_record() {
+  start_recording
+  sleep 1.5
+  soak_click_stop || fail "recording $recordings: no stop button to click"
+  within 15 recording_gone || fail "recording $recordings did not stop on a click on the stop button"
+  within 30 previewing || fail "no preview after recording $recordings ($last_status)"
+  local file
+  file=$(newest_avi)
+  python3 "$here/../user/avi.py" "$file" >/dev/null || fail "recording $recordings: $file is not a finished AVI file"
+  recordings=$((recordings + 1))
+  graphs=$((graphs + 2))
+}
+
 # One round: four stills, the camera deselected and selected twice, unplugged and plugged in
-# once, the capture pin's page road once. Each step's seconds go into `steps`.
+# once, the capture pin's page road once; with an H.264 camera a recording, and in longer soaks a
+# second one every other round (thirty in the twenty rounds of OSTREL_SOAK_SCALE=10; three with
+# the warm-up's at the test run's size). Each step's seconds go into `steps`.
 soak_round() {
-  local step at
+  local step at record=
   steps=
-  for step in soak_still soak_still soak_reselect soak_still soak_still soak_reselect soak_unplug soak_pin_page; do
+  case $formats in *H264*)
+    record=soak_record
+    if [ "$OSTREL_SOAK_SCALE" -gt 1 ] && [ $((round % 2)) = 0 ] && [ "$round" -gt 0 ]; then
+      record="soak_record soak_record"
+    fi ;;
+  esac
+  for step in soak_still soak_still soak_reselect soak_still soak_still soak_reselect soak_unplug soak_pin_page $record; do
     at=$SECONDS
     $step
     steps="$steps ${step#soak_}:$((SECONDS - at))"
@@ -107,7 +175,7 @@ soak_round() {
 
 walk_soak() {
   check_preview
-  stills=0 reselects=0 unplugs=0 pages=0
+  stills=0 reselects=0 unplugs=0 pages=0 recordings=0 graphs=0
   local rounds=$((2 * OSTREL_SOAK_SCALE)) round start_figures end_figures steps
   # The warm-up: every road once, so what the program and Wine create on first use (COM
   # apartments, worker threads, font and class caches) is there before the first count.
@@ -116,7 +184,7 @@ walk_soak() {
   note "warm-up round (seconds a step):$steps"
   sleep 2
   start_figures=$(soak_figures)
-  local start_graphs=$((reselects + unplugs))
+  local start_graphs=$((reselects + unplugs + graphs))
   echo "round handles windows private keys seconds" >"$work/figures.txt"
   echo "0 $start_figures" >>"$work/figures.txt"
   note "after the warm-up: handles windows private keys = $start_figures"
@@ -129,21 +197,24 @@ walk_soak() {
   sleep 2
   end_figures=$(soak_figures)
   note "after $rounds rounds ($((SECONDS - started)) s; $stills stills, $reselects reselections, $unplugs unplugs," \
-       "$pages capture-pin page roads): handles windows private keys = $end_figures"
+       "$pages capture-pin page roads (format changes with two formats), $recordings recordings): handles windows private keys = $end_figures"
   # Every still is a whole picture at the camera's size.
   local file dims bad=0
   while IFS= read -r -d '' file; do
     dims=$(identify -format '%w %h' "$file" 2>/dev/null)
     [ "$dims" = "$width $height" ] || { echo "unreadable still: $file ($dims)"; bad=$((bad + 1)); }
-  done < <(find "$desktop" -maxdepth 1 -type f -print0)
-  [ "$bad" = 0 ] || fail "$bad of $(still_count) stills are not whole $width x $height pictures"
-  [ "$(still_count)" = "$stills" ] || fail "$(still_count) still files for $stills stills"
+  done < <(soak_still_files -print0)
+  [ "$bad" = 0 ] || fail "$bad of $(soak_still_count) stills are not whole $width x $height pictures"
+  [ "$(soak_still_count)" = "$stills" ] || fail "$(soak_still_count) still files for $stills stills"
+  local avis
+  avis=$(find "$desktop" -maxdepth 1 -name '*.avi' | wc -l)
+  [ "$avis" = "$recordings" ] || fail "$avis AVI files for $recordings recordings"
   # Flat: what a round takes it gives back. The margins hold what Wine creates and frees on its own
   # schedule (thread-pool and graph worker threads with their events, the wineserver's lazily
   # opened objects; a few handles and a few megabytes of heap), and are below what one object for
   # every still, selection or unplug adds up to over the rounds. Wine 8's filter graph keeps one
   # event open after its last release, so every selection (a new graph) may leave one handle more.
-  local graphs=$((reselects + unplugs - start_graphs))
+  graphs=$((reselects + unplugs + graphs - start_graphs))
   local names=(handles windows private) fixed=($((8 + graphs)) 4 12000000) i
   read -r -a a <<<"$start_figures"
   read -r -a b <<<"$end_figures"
@@ -220,6 +291,69 @@ walk_full_still() {
   full_still_unmount
 }
 
+# --- recording until the disk is full ---
+
+full_record_box() { drive popups | grep -q '^popup='; }
+# The preview moves on screen (the box may cover part of it: a few looks).
+full_record_moving() {
+  local tries
+  shot moving1 || return 1
+  for tries in 2 3 4 5; do
+    sleep 0.5
+    shot "moving$tries" || return 1
+    python3 "$here/../user/pixels.py" moves "$work/shots/moving1.ppm" "$work/shots/moving$tries.ppm" >/dev/null && return 0
+  done
+  return 1
+}
+
+walk_full_record() {
+  check_preview
+  # A file system of its own for the video folder (the Desktop): the camera's stream, about
+  # 130 kB a second, fills it within seconds.
+  local megabytes=1
+  if ! mount -t tmpfs -o size=${megabytes}m ostrel-videos "$desktop" 2>"$work/mount.log"; then
+    note "SKIP: no file system of its own for the video folder: $(cat "$work/mount.log")"
+    exit_program
+    exit 77
+  fi
+  trap 'full_still_unmount; cleanup' EXIT
+  start_recording
+  local started=$SECONDS
+  within 60 full_record_box || fail "no message within 60 s of recording onto a $megabytes MB disk" \
+    "($(df -k --output=avail "$desktop" | tail -n 1) kB left)"
+  local popups file size
+  popups=$(drive popups)
+  note "after $((SECONDS - started)) s: $popups"
+  [ "$popups" = "popup=#32770|VideoRecording Error|Something went wrong while recording this video" ] ||
+    fail "not the recording's failure box: $popups"
+  # The preview goes on behind the box.
+  full_record_moving || fail "the preview stands still while the box is open ($work/shots/moving1.png)"
+  drive close-popups >/dev/null || fail "the box does not close"
+  within 5 no_popups || fail "a window stays open after closing the box: $(drive popups)"
+  sleep 2
+  [ -z "$(drive popups)" ] || fail "another box after the first was closed: $(drive popups)"
+  within 10 recording_gone || fail "the recording's overlays stay after the disk filled"
+  within 30 previewing || fail "no preview after the recording's end ($last_status)"
+  # The cut recording: finished (its header's sizes and its index), one H.264 stream that decodes
+  # whole, and it went on until the disk was nearly full (room is kept only for its end).
+  file=$(newest_avi)
+  size=$(stat -c %s "$file" 2>/dev/null)
+  note "the cut recording: $(basename "$file"), $size bytes; $(df -k --output=avail "$desktop" | tail -n 1) kB left"
+  check_avi "$file" 30
+  [ "$size" -ge $((megabytes * 1024 * 1024 * 3 / 4)) ] || fail "the recording ended at $size bytes of a $megabytes MB disk"
+  # With room again (the cut file kept elsewhere) the next recording is whole.
+  cp "$file" "$work/cut.avi" && rm -f "$file"
+  start_recording
+  sleep 2
+  soak_click_stop || fail "no stop button to click"
+  within 10 recording_gone || fail "the recording with room again did not stop on a click on the stop button"
+  [ -z "$(drive popups)" ] || fail "a box for the recording with room again: $(drive popups)"
+  within 30 previewing || fail "no preview after the recording with room again ($last_status)"
+  python3 "$here/../user/avi.py" "$(newest_avi)" >/dev/null || fail "the recording with room again is not a finished AVI file"
+  exit_program
+  full_still_unmount
+}
+
 # --- unplugged while a still is on its way ---
 
 walk_unplug_still() {
@@ -256,7 +390,8 @@ walk_unplug_still() {
   exit_program
 }
 
-export -f walk_unplug_still soak_more_stills soak_figures soak_live soak_no_live_camera soak_unplugged soak_within soak_still soak_reselect soak_unplug \
+export -f soak_shows_format soak_change_format walk_full_record full_record_box full_record_moving soak_click_stop soak_record soak_still_files soak_still_count \
+  walk_unplug_still soak_more_stills soak_figures soak_live soak_no_live_camera soak_unplugged soak_within soak_still soak_reselect soak_unplug \
   soak_pin_page soak_round walk_soak full_still_unmount whole_stills full_still_settled walk_full_still
 # The walk driver's own time limit, for the rounds asked for.
 export OSTREL_USER_WALK_SECONDS=$((300 + 240 * scale))

@@ -174,16 +174,12 @@ void PrintPopup(HWND popup) {
     wprintf(L"\n");
 }
 
-// The button a person presses to leave a window without changing anything.
-HWND LeavingButton(HWND popup) {
-    static const wchar_t* const kLabels[] = {L"Cancel", L"&Cancel", L"Close", L"&Close", L"OK", L"&OK", L"No", L"&No"};
-    const std::vector<HWND> children = Children(popup);
-    for (const wchar_t* label : kLabels) {
-        for (HWND child : children) {
-            if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) && IsWindowEnabled(child) &&
-                TextOf(child) == label) {
-                return child;
-            }
+// A window's enabled, visible button of that text.
+HWND ButtonOf(HWND popup, const wchar_t* label) {
+    for (HWND child : Children(popup)) {
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0 && IsWindowVisible(child) && IsWindowEnabled(child) &&
+            TextOf(child) == label) {
+            return child;
         }
     }
     return nullptr;
@@ -199,6 +195,15 @@ HWND ButtonNamed(HWND main, const std::wstring& label) {
             text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
             if (text == label) return child;
         }
+    }
+    return nullptr;
+}
+
+// The button a person presses to leave a window without changing anything.
+HWND LeavingButton(HWND popup) {
+    static const wchar_t* const kLabels[] = {L"Cancel", L"&Cancel", L"Close", L"&Close", L"OK", L"&OK", L"No", L"&No"};
+    for (const wchar_t* label : kLabels) {
+        if (HWND button = ButtonOf(popup, label)) return button;
     }
     return nullptr;
 }

@@ -364,3 +364,69 @@ TEST_F(VirtualCamera, H264FixtureGoesOutOneAccessUnitAFrame) {
     }
     DeleteFileA(barePath.c_str());
 }
+
+namespace {
+// The frame's side of a page, as far as the page calls it.
+class PageSite final : public IPropertyPageSite {
+public:
+    ULONG statusChanges = 0;
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = iid == IID_IUnknown || iid == IID_IPropertyPageSite ? static_cast<IPropertyPageSite*>(this) : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP OnStatusChange(DWORD) override {
+        ++statusChanges;
+        return S_OK;
+    }
+    STDMETHODIMP GetLocaleID(LCID* id) override {
+        *id = LOCALE_USER_DEFAULT;
+        return S_OK;
+    }
+    STDMETHODIMP GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+    STDMETHODIMP TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
+};
+}  // namespace
+
+// The capture pin's page, as a camera driver offers one: it lists the pin's formats, proposes the
+// one after the current format, and applying it sets that format on the pin.
+TEST_F(VirtualCamera, TheCapturePinsPageChangesItsFormat) {
+    ComPtr<IBaseFilter> camera = Bind(first);
+    ASSERT_TRUE(camera);
+    ComPtr<IPin> pin = PinByCategory(camera.Get(), PIN_CATEGORY_CAPTURE);
+    ComPtr<ISpecifyPropertyPages> specify;
+    ASSERT_EQ(pin->QueryInterface(IID_ISpecifyPropertyPages, specify.PutVoid()), S_OK);
+    CAUUID pages = {};
+    ASSERT_EQ(specify->GetPages(&pages), S_OK);
+    ASSERT_EQ(pages.cElems, 1u);
+    ComPtr<IPropertyPage> page;
+    const HRESULT created = CoCreateInstance(pages.pElems[0], nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
+                                             page.PutVoid());
+    CoTaskMemFree(pages.pElems);
+    ASSERT_EQ(created, S_OK);
+    ComPtr<IAMStreamConfig> config;
+    ASSERT_EQ(pin->QueryInterface(IID_IAMStreamConfig, config.PutVoid()), S_OK);
+
+    PageSite site;
+    HWND parent = CreateWindowW(L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    IUnknown* objects[] = {config.Get()};
+    ASSERT_EQ(page->SetPageSite(&site), S_OK);
+    ASSERT_EQ(page->SetObjects(1, objects), S_OK);
+    const RECT rect = {0, 0, 300, 200};
+    ASSERT_EQ(page->Activate(parent, &rect, TRUE), S_OK);
+    EXPECT_EQ(page->IsPageDirty(), S_OK);  // the second format is proposed
+    EXPECT_GT(site.statusChanges, 0u);
+    ASSERT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    OwnedMediaType current;
+    ASSERT_EQ(config->GetFormat(current.Put()), S_OK);
+    EXPECT_EQ(current.Get()->subtype, MEDIASUBTYPE_MJPG);
+    EXPECT_EQ(ostrel::dshow::VideoInfoOf(current.Get())->bmiHeader.biWidth, 1280);
+    EXPECT_EQ(page->Deactivate(), S_OK);
+    EXPECT_EQ(page->SetObjects(0, nullptr), S_OK);
+    EXPECT_EQ(page->SetPageSite(nullptr), S_OK);
+    DestroyWindow(parent);
+}

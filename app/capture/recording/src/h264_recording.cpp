@@ -26,6 +26,8 @@ H264AviWriter& Writer() {
     return writer;
 }
 
+H264FreeSpaceCheck g_freeSpaceCheck = nullptr;
+
 GUID FourccGuid(const wchar_t* text) {
     const DWORD fourcc = static_cast<DWORD>(text[0]) | static_cast<DWORD>(text[1]) << 8 |
                          static_cast<DWORD>(text[2]) << 16 | static_cast<DWORD>(text[3]) << 24;
@@ -116,3 +118,31 @@ void StopH264Recording() {
 }
 
 int CloseH264Muxer() { return Writer().Close() ? 1 : 0; }
+
+bool EndH264RecordingIfWriterStopped() {
+    const WriterStop stop = Writer().Stopped();
+    // A stop already handled leaves nothing open.
+    if (stop == WriterStop::None || !CloseH264Muxer()) return false;
+    DebugMessage(1, stop == WriterStop::DiskFull ? L"WriteH264PacketCB stopped: the disk is full\r\n"
+                                                 : L"WriteH264PacketCB stopped: a write failed\r\n");
+    // What reached the disk stays: with room kept for the close, the file is finished and whole;
+    // after a refused write it holds every packet up to the refusal.
+    State().targetFinished = 1;
+    // As the library of the technique in use reports a failure.
+    if (Preview::GetCurrentMFTechnique() == 1)
+        NotifySourceReaderStateCB(SOURCEREADER_FAILED);
+    else
+        NotifyCaptureEngineStateCB(CAPTUREENGINE_FAILED);
+    return true;
+}
+
+H264FreeSpaceCheck SetH264FreeSpaceCheck(H264FreeSpaceCheck check) {
+    const H264FreeSpaceCheck previous = g_freeSpaceCheck;
+    g_freeSpaceCheck = check;
+    if (check) {
+        Writer().SetFreeSpace([check](const std::string& path) { return static_cast<int64_t>(check(path.c_str())); });
+    } else {
+        Writer().SetFreeSpace(H264AviWriter::FreeBytesFor);
+    }
+    return previous;
+}

@@ -236,6 +236,7 @@ INT_PTR CALLBACK MFPreviewDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             return 1;
         case WM_TIMER:
             if (wParam == kElapsedTimer && s.recording) {
+                if (EndH264RecordingIfWriterStopped()) return TRUE;
                 const bool limit = s.clock.Tick(s.rawRecording != 0);
                 SetElapsedText(s.clock.Text());
                 if (s.timeOverlay) {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -422,6 +424,62 @@ TEST_F(Recording, AFailureReportKeepsAFinishedFileAndDeletesAnUnfinishedOne) {
         // One file name a second: the next recording gets a name of its own.
         Sleep(1100);
     }
+}
+
+namespace {
+// A small disk: room for three packets of an H.264 recording, then none.
+int g_freeSpaceAnswers = 0;
+long long ThreePacketsOfRoom(const char*) { return g_freeSpaceAnswers++ < 3 ? 1 << 20 : 0; }
+}  // namespace
+
+// The disk fills up during an H.264 recording: at the next tick of the recording's clock the
+// recording ends as a failed one (one box, the stop command, the menus back), and its file stays,
+// finished with its index and holding the three packets written. Later ticks report nothing more.
+TEST_F(Recording, AFullDiskEndsAnH264RecordingAndKeepsItsFinishedFile) {
+    wchar_t path[260] = {};
+    ASSERT_EQ(PrepareH264Recording(path), 1);
+    ASSERT_EQ(OpenH264Muxer(fs::path(path).u8string().c_str(), 64, 48, 30), 1);
+    g_freeSpaceAnswers = 0;
+    const H264FreeSpaceCheck previous = SetH264FreeSpaceCheck(ThreePacketsOfRoom);
+    const char idr[] = {0, 0, 0, 1, 0x65, char(0x88), char(0x84), 0x21, char(0xa0), 0x10};
+    for (int i = 0; i < 10; ++i) WriteH264PacketCB(idr, sizeof idr);
+    m_ui.boxes.clear();
+    g_commands.clear();
+    HWND dialog = GetRecordPreviewDialog();
+    ASSERT_NE(dialog, nullptr);
+    SendMessageW(dialog, WM_TIMER, 122, 0);
+    SetH264FreeSpaceCheck(previous);
+
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].caption, L"VideoRecording Error");
+    EXPECT_EQ(m_ui.boxes[0].text, L"Something went wrong while recording this video");
+    EXPECT_TRUE(Posted(ID_RECORDING_STOP));
+    EXPECT_EQ(UIVideoRecording::GetVideoRecordingState(), 0);
+    EXPECT_FALSE(MenuGreyed(GetSubMenu(m_menu, 5), ID_RECORDING_START));
+    // The file: its RIFF size is its own, and its index names the three packets (with the
+    // empty frame the AVI muxer puts in a gap of the timestamps).
+    ASSERT_TRUE(fs::exists(path));
+    std::ifstream in(fs::path(path), std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(data.size(), 12u);
+    uint32_t riff = 0;
+    memcpy(&riff, data.data() + 4, 4);
+    EXPECT_EQ(riff + 8u, data.size());
+    const size_t index = data.rfind("idx1");
+    ASSERT_NE(index, std::string::npos);
+    uint32_t indexBytes = 0;
+    memcpy(&indexBytes, data.data() + index + 4, 4);
+    ASSERT_LE(index + 8 + indexBytes, data.size());
+    int indexed = 0;
+    for (size_t entry = index + 8; entry + 16 <= index + 8 + indexBytes; entry += 16) {
+        uint32_t size = 0;
+        memcpy(&size, data.data() + entry + 12, 4);
+        if (size > 0) ++indexed;
+    }
+    EXPECT_EQ(indexed, 3);
+
+    SendMessageW(dialog, WM_TIMER, 122, 0);
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
 }
 
 TEST_F(Recording, TheSleepStateMutesTheCallbacksAndStopsQuietly) {

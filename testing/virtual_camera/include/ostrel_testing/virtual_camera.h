@@ -16,6 +16,11 @@ namespace ostrel::testing {
 
 // {0E3B8B0C-5D7E-4F21-9A55-2C1D7A6F4E01}
 constexpr CLSID CLSID_OstrelVirtualCamera = {0x0E3B8B0C, 0x5D7E, 0x4F21, {0x9A, 0x55, 0x2C, 0x1D, 0x7A, 0x6F, 0x4E, 0x01}};
+// The capture pin's property page: the pin's formats in a list, the one after the current
+// format chosen, applied with OK or Apply.
+// {0E3B8B0C-5D7E-4F21-9A55-2C1D7A6F4E02}
+constexpr CLSID CLSID_OstrelVirtualCameraFormatPage = {0x0E3B8B0C, 0x5D7E, 0x4F21,
+                                                       {0x9A, 0x55, 0x2C, 0x1D, 0x7A, 0x6F, 0x4E, 0x02}};
 
 struct VirtualCameraFormat {
     // "YUY2", "UYVY", "MJPG", "Y8", "BY8", "Y16", "Y12", "RGB24", "NV12", "I420", "H264", or "RGBIR"

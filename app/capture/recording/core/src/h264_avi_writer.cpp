@@ -1,6 +1,9 @@
 #include "recording/h264_avi_writer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <limits>
 
 #include "recording/h264_packets.h"
 
@@ -26,7 +29,20 @@ int64_t H264AviWriter::SteadyMilliseconds() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-H264AviWriter::H264AviWriter(Clock clock) : m_clock(std::move(clock)) {}
+int64_t H264AviWriter::FreeBytesFor(const std::string& utf8Path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path folder = fs::u8path(utf8Path).parent_path();
+    if (folder.empty()) folder = fs::current_path(error);
+    // The folder's own file system: with a final separator, as libstdc++ on Windows otherwise
+    // asks about the folder's parent, which may be another file system.
+    const fs::space_info space = fs::space(folder / "", error);
+    if (error || space.available == static_cast<uintmax_t>(-1)) return -1;
+    return static_cast<int64_t>(std::min<uintmax_t>(space.available, std::numeric_limits<int64_t>::max()));
+}
+
+H264AviWriter::H264AviWriter(Clock clock, FreeSpace freeSpace)
+    : m_clock(std::move(clock)), m_freeSpace(std::move(freeSpace)) {}
 
 H264AviWriter::~H264AviWriter() {
     m_writing = false;
@@ -77,6 +93,10 @@ MuxerOpenResult H264AviWriter::Open(const std::string& utf8Path, int width, int 
     m_waitForKeyFrame = true;
     m_packetsWritten = 0;
     m_lastTimestamp = 0;
+    m_path = utf8Path;
+    m_stopped = WriterStop::None;
+    m_roomKnown = -1;
+    m_roomAskedAt = 0;
     m_writing = true;
     return MuxerOpenResult::Opened;
 }
@@ -89,9 +109,15 @@ void H264AviWriter::Write(const uint8_t* data, size_t length) {
     const int type = PacketFrameType(data, length);
     const bool key = IsKeyFrameType(type);
     if (m_waitForKeyFrame && !key) return;  // dropped: not written, not counted
-    m_waitForKeyFrame = false;
 
     const int64_t now = m_clock();
+    if (!RoomForLocked(length, now)) {
+        // The file ends with the packet before this one; Close still has the room to finish it.
+        m_stopped = WriterStop::DiskFull;
+        m_writing = false;
+        return;
+    }
+    m_waitForKeyFrame = false;
     if (m_packetsWritten == 0) m_clockStart = now;
     const int64_t timestamp = NextPacketTimestamp(m_packetsWritten, now - m_clockStart, m_stream->time_base.num,
                                                   m_stream->time_base.den, m_lastTimestamp);
@@ -102,8 +128,44 @@ void H264AviWriter::Write(const uint8_t* data, size_t length) {
     m_packet->flags = key ? AV_PKT_FLAG_KEY : 0;
     m_packet->pts = m_packet->dts = timestamp;
     m_lastTimestamp = timestamp;
-    if (av_write_frame(m_context, m_packet) == 0) ++m_packetsWritten;
+    if (av_write_frame(m_context, m_packet) == 0) {
+        ++m_packetsWritten;
+        m_roomKnown -= static_cast<int64_t>(length);
+    } else if (m_context->pb && m_context->pb->error < 0) {
+        // The file system refused the muxer's bytes: nothing more reaches this file.
+        m_stopped = WriterStop::WriteFailed;
+        m_writing = false;
+    }
     av_packet_unref(m_packet);
+}
+
+bool H264AviWriter::RoomForLocked(size_t length, int64_t now) {
+    if (!m_freeSpace) return true;
+    // What the muxer holds in its buffer is not on the disk yet, and takes room when it gets there.
+    int64_t unflushed = 0;
+    if (const AVIOContext* io = m_context->pb) unflushed = std::max(io->buf_ptr, io->buf_ptr_max) - io->buffer;
+    const int64_t needed = RoomBeforeNextPacket(length, m_packetsWritten, unflushed);
+    // The file system is asked once a second (other programs write to the same disk), and before
+    // every packet once the room it gave last comes near what the file needs.
+    constexpr int64_t kNear = 4 * 1024 * 1024;
+    constexpr int64_t kUnknownRoom = std::numeric_limits<int64_t>::max() / 4;
+    if (m_roomKnown < needed + kNear || now - m_roomAskedAt >= 1000) {
+        const int64_t answer = m_freeSpace(m_path);
+        m_roomKnown = answer < 0 ? kUnknownRoom : answer;
+        m_roomAskedAt = now;
+    }
+    return m_roomKnown >= needed;
+}
+
+WriterStop H264AviWriter::Stopped() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_stopped;
+}
+
+H264AviWriter::FreeSpace H264AviWriter::SetFreeSpace(FreeSpace freeSpace) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::swap(m_freeSpace, freeSpace);
+    return freeSpace;
 }
 
 bool H264AviWriter::Close() {

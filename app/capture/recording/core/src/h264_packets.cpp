@@ -37,4 +37,14 @@ int64_t NextPacketTimestamp(int packetsWritten, int64_t elapsedMs, int timeBaseN
     return timestamp > lastTimestamp ? timestamp : lastTimestamp + 1;
 }
 
+int64_t RoomBeforeNextPacket(size_t packetLength, int packetsWritten, int64_t unflushedBytes) {
+    constexpr int64_t kChunkHeader = 8;
+    constexpr int64_t kIndexEntry = 16;
+    constexpr int64_t kMargin = 64 * 1024;  // blocks of a file system, the trailer's own writes
+    const int64_t packet = static_cast<int64_t>(packetLength);
+    const int64_t packets = packetsWritten < 0 ? 0 : packetsWritten;
+    return unflushedBytes + kChunkHeader + packet + (packet & 1) + kChunkHeader + kIndexEntry * (packets + 1) +
+           kMargin;
+}
+
 }  // namespace recording

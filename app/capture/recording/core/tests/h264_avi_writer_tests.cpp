@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,7 +20,11 @@
 #include <process.h>
 #define ProcessId _getpid
 #else
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "avi_probe.h"
 #define ProcessId getpid
@@ -192,7 +197,80 @@ TEST_F(Muxer, WritesNeverOverlapACloseOrAnOpen) {
 #endif
 }
 
+// Whether an AVI file was finished: its RIFF size is the file's and its index follows the frames.
+bool FinishedAvi(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0) return false;
+    const uint32_t riff = static_cast<uint8_t>(data[4]) | static_cast<uint8_t>(data[5]) << 8 |
+                          static_cast<uint8_t>(data[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(data[7])) << 24;
+    return riff + 8u == data.size() && data.find("idx1") != std::string::npos;
+}
+
+// A disk that fills up while the camera streams: the writer stops before the packet that would
+// leave no room to finish the file, says so, and the closed file holds every packet written, with
+// its index, within the disk's size. The disk here is the file's own size against a capacity.
+TEST_F(Muxer, AFullDiskStopsTheWritingAndTheFileIsFinishedWithEveryPacketWritten) {
+    const std::string path = PathOf("full.avi");
+    constexpr int64_t kCapacity = 160 * 1024;
+    auto onDisk = [](const std::string& p) {
+        std::error_code error;
+        const auto size = fs::file_size(fs::u8path(p), error);
+        return error ? int64_t{0} : static_cast<int64_t>(size);
+    };
+    SteppingClock clock;
+    H264AviWriter writer(clock.Clock(), [&](const std::string& p) { return kCapacity - onDisk(p); });
+    ASSERT_EQ(writer.Open(path, 48, 32, 25), MuxerOpenResult::Opened);
+    int offered = 0;
+    for (; offered < 100000 && writer.Writing(); ++offered) {
+        const Bytes& s = m_samples[offered % m_samples.size()];
+        writer.Write(s.data(), s.size());
+    }
+    EXPECT_EQ(writer.Stopped(), WriterStop::DiskFull);
+    const int written = writer.PacketsWritten();
+    EXPECT_GT(written, 50);
+    EXPECT_EQ(written, offered - 1);  // every packet up to the one that did not fit
+    // Later samples change nothing.
+    writer.Write(m_samples[0].data(), m_samples[0].size());
+    EXPECT_EQ(writer.PacketsWritten(), written);
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(writer.Stopped(), WriterStop::DiskFull);  // until the next open
+    EXPECT_LE(onDisk(path), kCapacity);
+    EXPECT_TRUE(FinishedAvi(fs::u8path(path)));
 #ifndef _WIN32
+    const auto probed = recording_test::ProbeAvi(path);
+    ASSERT_TRUE(probed.read) << probed.error;
+    EXPECT_EQ(probed.packets.size(), static_cast<size_t>(written));
+#endif
+    // The next recording starts afresh.
+    ASSERT_EQ(writer.Open(PathOf("next.avi"), 48, 32, 25), MuxerOpenResult::Opened);
+    EXPECT_EQ(writer.Stopped(), WriterStop::None);
+    writer.Close();
+}
+
+#ifndef _WIN32
+// A file system that refuses the muxer's bytes although it said there was room (a file size
+// limit stands in for a disk that another program filled): writing stops, and closing the file
+// afterwards is safe. In a child process, which alone has the limit.
+TEST_F(Muxer, AWriteTheFileSystemRefusesStopsTheWriting) {
+    const std::string path = PathOf("refused.avi");
+    auto refusedWrite = [&] {
+        signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        const rlimit limit = {96 * 1024, 96 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        H264AviWriter writer(H264AviWriter::SteadyMilliseconds, [](const std::string&) { return int64_t{-1}; });
+        if (writer.Open(path, 48, 32, 25) != MuxerOpenResult::Opened) std::_Exit(2);
+        for (int i = 0; i < 100000 && writer.Writing(); ++i) {
+            const Bytes& s = m_samples[i % m_samples.size()];
+            writer.Write(s.data(), s.size());
+        }
+        const bool stopped = !writer.Writing() && writer.Stopped() == WriterStop::WriteFailed && writer.PacketsWritten() > 0;
+        writer.Close();
+        std::_Exit(stopped ? 0 : 1);
+    };
+    EXPECT_EXIT(refusedWrite(), ::testing::ExitedWithCode(0), "");
+}
+
 // The stream's time base is one frame period of the rate the recording was opened with, and a
 // packet's timestamp counts the periods since the first one, so a player shows a 25 or 60 fps
 // recording at its own speed and keeps the gap of frames the camera did not send. Read back by

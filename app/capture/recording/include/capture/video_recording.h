@@ -190,6 +190,16 @@ int OpenH264Muxer(const char* utf8Path, int width, int height, int framesPerSeco
 void WriteH264PacketCB(const char* data, int length);
 void StopH264Recording();
 int CloseH264Muxer();
+// The writer stopped by itself (the disk filled up, or refused a write): the recording ends as a
+// failed one, its file first finished with every packet written, so the failure box keeps it.
+// Checked at each tick of the recording's clock; false when the writer goes on (or nothing is
+// open).
+bool EndH264RecordingIfWriterStopped();
+// The writer's free-space check (a function of the file's UTF-8 path giving the bytes free, or a
+// negative number when unknown); tests stand in a small disk. Null restores the file system's
+// answer. Returns the previous check.
+using H264FreeSpaceCheck = long long (*)(const char* utf8Path);
+H264FreeSpaceCheck SetH264FreeSpaceCheck(H264FreeSpaceCheck check);
 
 // Fit-to-window changed (or set at selection): while a preview runs, the preview and the IR data
 // window are sized again and the recording libraries told.

@@ -2,6 +2,12 @@
 // each, in an AVI file written by libavformat. Open and Close run on the UI thread, Write on the
 // grabber filter's streaming thread; one lock around each write and around open and close keeps
 // a close from pulling the file from under a write that has already started.
+//
+// A file system that fills up ends the writing, not the file: before each packet the writer makes
+// sure the disk still has room for it and for what closing the file takes (its index and header),
+// and stops writing when it has not, so Close still finishes a file that holds every packet
+// written. A write the file system refuses all the same (space taken by another program meanwhile)
+// stops the writing too. Either way the owner learns it from Stopped() and ends the recording.
 #pragma once
 
 #include <atomic>
@@ -27,13 +33,24 @@ enum class MuxerOpenResult {
     HeaderFailed,
 };
 
+// Why writing stopped by itself while the file was open.
+enum class WriterStop {
+    None,
+    DiskFull,     // no room for the next packet and the file's close: that packet was not written
+    WriteFailed,  // the file system refused a write; the file may lack its index
+};
+
 class H264AviWriter {
 public:
     // Milliseconds of a monotonic clock; the writer only takes differences.
     using Clock = std::function<int64_t()>;
     static int64_t SteadyMilliseconds();
+    // Bytes free to the file at a UTF-8 path on its file system; negative when unknown (no
+    // check is made then).
+    using FreeSpace = std::function<int64_t(const std::string& utf8Path)>;
+    static int64_t FreeBytesFor(const std::string& utf8Path);
 
-    explicit H264AviWriter(Clock clock = SteadyMilliseconds);
+    explicit H264AviWriter(Clock clock = SteadyMilliseconds, FreeSpace freeSpace = FreeBytesFor);
     ~H264AviWriter();
     H264AviWriter(const H264AviWriter&) = delete;
     H264AviWriter& operator=(const H264AviWriter&) = delete;
@@ -54,13 +71,19 @@ public:
     bool Close();
 
     bool Writing() const { return m_writing; }
+    // Why writing stopped by itself since the last open, if it did.
+    WriterStop Stopped() const;
+    // Replaces the free-space check (tests stand in a small disk); the previous one is returned.
+    FreeSpace SetFreeSpace(FreeSpace freeSpace);
     int PacketsWritten() const;
     int64_t LastTimestamp() const;
 
 private:
     void FreeLocked();
+    bool RoomForLocked(size_t length, int64_t now);
 
     Clock m_clock;
+    FreeSpace m_freeSpace;
     std::atomic<bool> m_writing{false};
     mutable std::mutex m_lock;  // everything below
     AVFormatContext* m_context = nullptr;
@@ -70,6 +93,11 @@ private:
     int m_packetsWritten = 0;
     int64_t m_clockStart = 0;
     int64_t m_lastTimestamp = 0;
+    std::string m_path;
+    WriterStop m_stopped = WriterStop::None;
+    // What the file system last said is free, less what was handed to the muxer since, and when.
+    int64_t m_roomKnown = -1;
+    int64_t m_roomAskedAt = 0;
 };
 
 }  // namespace recording

@@ -27,4 +27,11 @@ int64_t StreamBitRate(int width, int height, int fps);
 int64_t NextPacketTimestamp(int packetsWritten, int64_t elapsedMs, int timeBaseNum, int timeBaseDen,
                             int64_t lastTimestamp);
 
+// The room on disk the AVI file needs before the next packet goes in, so that the file can still
+// be finished after it: the packet with its chunk header and padding, the bytes the muxer holds
+// that have not reached the disk yet, the index entry of every packet (16 bytes each in 'idx1';
+// the OpenDML indexes of files over 1 GB take less) with its chunk header, and a margin for the
+// file system's blocks and the header fields the close rewrites in place.
+int64_t RoomBeforeNextPacket(size_t packetLength, int packetsWritten, int64_t unflushedBytes);
+
 }  // namespace recording
