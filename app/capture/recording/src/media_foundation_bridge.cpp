@@ -12,6 +12,7 @@
 #include "capture/video_recording.h"
 #include "ostrel/camera_ids.h"
 #include "ostrel/camera_enum.h"
+#include "program_resource.h"
 #include "recording/overlay_geometry.h"
 #include "recording_guard.h"
 #include "tracelog.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr size_t kRecordPathChars = 130;  // the bridge copies at most 129 characters of a path
 constexpr UINT_PTR kStatusBarTimer = 1027;
 constexpr UINT kStatusBarTimerMs = 1000;
-constexpr WPARAM kIdVideoRecordStopped = 110;
+constexpr WPARAM kIdVideoRecordStopped = ID_VIDEORECORD_STOPPED;
 
 CMediaFoundation* g_timerBridge = nullptr;  // the bridge whose status the timer shows
 

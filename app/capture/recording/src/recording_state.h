@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capture/video_recording.h"
+#include "program_resource.h"
 #include "recording/overlay_geometry.h"
 
 namespace recording {
@@ -20,9 +21,10 @@ constexpr UINT_PTR kStartFailureTimer = 123;
 // posted about the failure were handled, so a reason the library gives is the one shown, and the
 // general failure box follows only when it gave none.
 constexpr UINT kStartFailureMs = USER_TIMER_MINIMUM;
-constexpr WPARAM kIdVideoRecordStopped = 110;
-constexpr WPARAM kIdReenumerateDevice = 124;
-constexpr WPARAM kIdRecordingStop = 32820;
+// The main window's commands the module sends it.
+constexpr WPARAM kIdVideoRecordStopped = ID_VIDEORECORD_STOPPED;
+constexpr WPARAM kIdReenumerateDevice = IDC_REENUMERATE_DEVICE;
+constexpr WPARAM kIdRecordingStop = ID_RECORDING_STOP;
 constexpr wchar_t kErrorCaption[] = L"VideoRecording Error";
 
 struct ModuleState {

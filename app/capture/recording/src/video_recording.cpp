@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "audio/audio_setting.h"
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture/engine_hooks.h"
@@ -15,6 +14,7 @@
 #include "capture/ui_preview.h"
 #include "capture/ui_seam.h"
 #include "capture/video_recording.h"
+#include "devices/audio_endpoint.h"
 #include "devices/devices.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel/camera_ids.h"

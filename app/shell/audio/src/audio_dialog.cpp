@@ -242,10 +242,10 @@ void SetAudioBitrate(int index) {
     if (const uint32_t rate = shell::AudioBitrateForIndex(index)) g_AudioDeviceProperty.uAvgBytesPerSecond = rate;
 }
 
-}  // namespace AudioSetting
-
 // The window handles come with the settings object (start-up).
-void AudioDialogWindows(HINSTANCE instance, HWND mainWindow) {
+void SetMainAppWindowHandleForAudio(HINSTANCE instance, HWND mainWindow) {
     g_instance = instance;
     g_mainWindow = mainWindow;
 }
+
+}  // namespace AudioSetting

@@ -6,26 +6,29 @@
 #include <utility>
 #include <vector>
 
+#include "program_resource.h"
+
 namespace shell {
 
-// The menu command identifiers the rules name (the program's resource header holds them too).
+// The menu command identifiers the rules name, as the program's resource header (the one the
+// menu resource is compiled from) defines them.
 namespace menu_id {
-constexpr int ExtensionUnit = 10151;
-constexpr int BayerPropertyPage = 10150;
-constexpr int VideoCaptureFilter = 10155;
-constexpr int StillCapturePin = 10156;
-constexpr int FreezeFrame = 10157;
-constexpr int IRDataWindow = 10159;
-constexpr int FitToWindow = 10160;
-constexpr int IRWindowMinimize = 10165;
-constexpr int VideoRenderer = 32772;
-constexpr int VideoCapturePin = 32774;
-constexpr int GetStill = 32777;
-constexpr int StillPath = 32778;
-constexpr int Record = 32815;
-constexpr int VideoCaptureProperties = 32816;
-constexpr int Stop = 32820;
-constexpr int AudioCaptureProperties = 32905;
+constexpr int ExtensionUnit = ID_XU_EXTENSIONUNIT;
+constexpr int BayerPropertyPage = ID_OPTIONS_BY8PROPPAGE;
+constexpr int VideoCaptureFilter = ID_OPTIONS_VIDEOCAPTUREFILTER;
+constexpr int StillCapturePin = ID_OPTIONS_STILLCAPTUREPIN;
+constexpr int FreezeFrame = ID_OPTIONS_FREEZEFRAME;
+constexpr int IRDataWindow = ID_OPTIONS_IRDATAWINDOW;
+constexpr int FitToWindow = ID_OPTIONS_FITTOWINDOW;
+constexpr int IRWindowMinimize = ID_OPTIONS_IRWINDOWMINIMIZE;
+constexpr int VideoRenderer = ID_OPTIONS_VIDEORENDERER;
+constexpr int VideoCapturePin = ID_OPTIONS_VIDEOCAPTUREPIN;
+constexpr int GetStill = ID_CAPTURE_GETSTILL;
+constexpr int StillPath = ID_CAPTURE_SETSTILLPATH;
+constexpr int Record = ID_RECORDING_START;
+constexpr int VideoCaptureProperties = ID_CAPTURE_VIDEOCAPTUREPROPERTIES;
+constexpr int Stop = ID_RECORDING_STOP;
+constexpr int AudioCaptureProperties = ID_CAPTURE_AUDIOCAPTUREPROPERTIES;
 }  // namespace menu_id
 
 struct MenuInputs {

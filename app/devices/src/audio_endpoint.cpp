@@ -1,4 +1,4 @@
-#include "audio/audio_setting.h"
+#include "devices/audio_endpoint.h"
 
 #include <audioclient.h>
 #include <mmreg.h>
@@ -28,8 +28,6 @@ namespace {
 struct AudioSettingState {
     bool exists = false;
     int formatSupport[kAudioFormatCount] = {};
-    HINSTANCE instance = nullptr;
-    HWND mainWindow = nullptr;
 };
 AudioSettingState g_audio;
 
@@ -80,18 +78,6 @@ void InitAudiosettings() {
 }
 
 bool Exists() { return g_audio.exists; }
-
-}  // namespace AudioSetting
-
-void AudioDialogWindows(HINSTANCE instance, HWND mainWindow);
-
-namespace AudioSetting {
-
-void SetMainAppWindowHandleForAudio(HINSTANCE instance, HWND mainWindow) {
-    g_audio.instance = instance;
-    g_audio.mainWindow = mainWindow;
-    AudioDialogWindows(instance, mainWindow);
-}
 
 int GetAudioState() { return g_AudioDeviceProperty.bAudioEnabled; }
 void SetAudioState(int enabled) { g_AudioDeviceProperty.bAudioEnabled = enabled; }
