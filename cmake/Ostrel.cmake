@@ -13,7 +13,8 @@
 # the clone sits.
 find_program(OSTREL_CCACHE ccache)
 if(OSTREL_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${OSTREL_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${OSTREL_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 
@@ -115,6 +116,30 @@ if(OSTREL_RUNS_TESTS OR OSTREL_BENCHMARKS)
 endif()
 include(GoogleTest)
 
+# Precompiled headers: parsing <windows.h>, <dshow.h>, the C++ library and Google Test was about
+# half of each source's compile time. Each kind is built once, by an empty program of the common
+# flags, and every target of the tree reuses it (ostrel_precompile_headers, called when the whole
+# tree is read): the Windows builds' targets one of the system headers, every test program one
+# with Google Test as well. Sources still include what they use; a source that cannot take the
+# header says so with SKIP_PRECOMPILE_HEADERS. ccache keeps caching with them (the sloppiness it
+# needs is set where the launcher is).
+if(NOT OSTREL_FUZZ)
+  set(headers <algorithm> <cstdint> <cstring> <functional> <memory> <string> <vector>)
+  if(OSTREL_WINDOWS)
+    list(PREPEND headers ${CMAKE_CURRENT_LIST_DIR}/pch_windows.h)
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/ostrel_pch.cpp "int main() { return 0; }\n")
+  if(OSTREL_WINDOWS)
+    add_executable(ostrel_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/ostrel_pch.cpp)
+    target_precompile_headers(ostrel_pch PRIVATE ${headers})
+  endif()
+  if(OSTREL_RUNS_TESTS)
+    add_executable(ostrel_test_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/ostrel_pch.cpp)
+    target_link_libraries(ostrel_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(ostrel_test_pch PRIVATE ${headers} <gtest/gtest.h>)
+  endif()
+endif()
+
 # --- FFmpeg ------------------------------------------------------------------------------
 # Native: Debian's 5.1 -dev packages. mingw: the cross-build that scripts/build-ffmpeg-mingw.sh
 # caches outside the clone; its DLLs are copied beside the programs.
@@ -143,6 +168,23 @@ function(ostrel_find_ffmpeg)
 endfunction()
 
 # --- Tests ---------------------------------------------------------------------------------
+# The walks of the whole program (app/tests) are each a Wine session with its own X server that
+# spends much of its time waiting for frames. Each counts as half the test run's processors, at
+# most three: a few run beside the other tests on a big machine, and on a two-core machine one runs
+# beside one other test instead of alone, which left the machine idle while it waited.
+set(OSTREL_TEST_JOBS 0 CACHE STRING "Tests run at once by the test command (0: this machine's processors)")
+if(OSTREL_TEST_JOBS LESS_EQUAL 0)
+  cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+else()
+  set(jobs ${OSTREL_TEST_JOBS})
+endif()
+math(EXPR OSTREL_WALK_PROCESSORS "${jobs} / 2")
+if(OSTREL_WALK_PROCESSORS LESS 1)
+  set(OSTREL_WALK_PROCESSORS 1)
+elseif(OSTREL_WALK_PROCESSORS GREATER 3)
+  set(OSTREL_WALK_PROCESSORS 3)
+endif()
+
 # ostrel_test(name SOURCES ... [LIBS ...] [WINDOWS|PORTABLE] [RUN_SERIAL] [TIMEOUT s] [LABELS ...])
 #   PORTABLE (default): built and run natively, and under wine64 in the win64 build.
 #   WINDOWS: only in the Windows builds (run under wine64 from win64).
@@ -156,6 +198,11 @@ function(ostrel_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  if(OSTREL_NO_TEST_PCH)
+    set_target_properties(${name} PROPERTIES OSTREL_PCH none)
+  else()
+    set_target_properties(${name} PROPERTIES OSTREL_PCH ostrel_test_pch)
+  endif()
   if(T_NO_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   else()
@@ -248,6 +295,8 @@ function(ostrel_without_sanitizers)
     list(FILTER options EXCLUDE REGEX "^-fsanitize|^-fno-sanitize")
     set_directory_properties(PROPERTIES ${property} "${options}")
   endforeach()
+  # The shared precompiled header was built with the sanitizers' flags.
+  set(OSTREL_NO_TEST_PCH ON PARENT_SCOPE)
 endfunction()
 
 # --- Fuzzing and benchmarks (native only) ------------------------------------------------------
@@ -362,4 +411,44 @@ function(ostrel_simd_sources target)
     endforeach()
   endforeach()
   target_compile_definitions(${target} PRIVATE OSTREL_SIMD_X86)
+endfunction()
+
+# ostrel_precompile_headers(): called once the whole tree is read. Every C++ target of the project
+# reuses its kind's precompiled header (above): a test program the one its OSTREL_PCH property
+# names, any other target of the Windows builds the system headers' one.
+function(ostrel_precompile_headers)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    if(NOT dir MATCHES "^${PROJECT_SOURCE_DIR}")
+      continue()  # Google Test's own folder
+    endif()
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      get_target_property(pch ${target} OSTREL_PCH)
+      get_target_property(sources ${target} SOURCES)
+      if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$"
+         OR target MATCHES "^ostrel_(test_)?pch$" OR pch STREQUAL "none" OR "${sources}" MATCHES "\\.c(;|$)")
+        continue()
+      endif()
+      if(NOT pch AND OSTREL_WINDOWS)
+        set(pch ostrel_pch)
+      endif()
+      if(pch AND TARGET ${pch})
+        target_precompile_headers(${target} REUSE_FROM ${pch})
+        # A source built for another instruction set cannot take a header built without it.
+        get_target_property(target_dir ${target} SOURCE_DIR)
+        foreach(source ${sources})
+          cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${target_dir})
+          get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+          if(options MATCHES "(^|;)-m")
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+          endif()
+        endforeach()
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

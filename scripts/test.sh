@@ -49,7 +49,7 @@ fi
 
 configure() {  # dir, cmake arguments...
   local dir=$1; shift
-  cmake -S . -B "build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"build/$dir.configure.log" 2>&1 ||
+  cmake -S . -B "build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_TEST_JOBS="$jobs" "$@" >"build/$dir.configure.log" 2>&1 ||
     { cat "build/$dir.configure.log"; exit 1; }
 }
 log "configure"

@@ -165,9 +165,9 @@ TEST_F(PictureStateTest, MarkingOperation1DropsByPositionAndNeverTheCurrentPictu
     p.mmco1 = {0};  // the previous reference
     Decode(p);
     EXPECT_EQ((std::vector<uint16_t>{3, 1, 0}), FrameNums());
-    Picture far = Ref(4);
-    far.mmco1 = {40};  // beyond the list: its last entry
-    Decode(far);
+    Picture distant = Ref(4);
+    distant.mmco1 = {40};  // beyond the list: its last entry
+    Decode(distant);
     EXPECT_EQ((std::vector<uint16_t>{4, 3, 1}), FrameNums());
 
     m_state.Reset();
