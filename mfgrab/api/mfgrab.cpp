@@ -84,7 +84,7 @@ void RestoreWindowProc() {
 
 // Subclasses `window`; 0 when the replacement failed. A window that already runs the subclass
 // keeps it: keeping our own procedure as the "old" one would make every message recurse.
-LONG_PTR SubclassWindow(HWND window) {
+LONG_PTR SubclassVideoWindow(HWND window) {
     LONG_PTR current = GetWindowLongPtrW(window, GWLP_WNDPROC);
     if (reinterpret_cast<WNDPROC>(current) == SourceReaderSubclassProc && window == g_hwndSubclassed) return current;
     RestoreWindowProc();
@@ -183,7 +183,7 @@ HRESULT WMFInit(HWND window) {
             return E_FAIL;
         }
         LOG(L"WMFInit::CreateInstance Succeed ..\r\n");
-        if (SubclassWindow(window) == 0) {
+        if (SubclassVideoWindow(window) == 0) {
             LOG(L"WMFInit::SetWindowLongPtr failed %d\r\n", GetLastError());
             return E_FAIL;
         }
@@ -193,7 +193,7 @@ HRESULT WMFInit(HWND window) {
 
 HRESULT WMFRegisterMainWindow(HWND window) {
     return Guarded(L"SourceReader::WMFRegisterMainWindow Exception\r\n", E_FAIL, [&]() -> HRESULT {
-        if (SubclassWindow(window) == 0) LOG(L"WMFInit::SetWindowLongPtr failed %d\r\n", GetLastError());
+        if (SubclassVideoWindow(window) == 0) LOG(L"WMFInit::SetWindowLongPtr failed %d\r\n", GetLastError());
         return S_OK;
     });
 }
