@@ -79,6 +79,9 @@ endif()
 if(OSTREL_WINDOWS)
   # Windows 7 is the oldest system the product runs on; text is UTF-16 throughout.
   add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+  # <dshow.h> would bring in <strsafe.h>, which bans wsprintfW and its kin in every source that
+  # includes it, or takes the precompiled header that does; sources that use it include it.
+  add_compile_definitions(NO_DSHOW_STRSAFE)
   # Each module carries its own runtime, so no MinGW DLL has to sit beside it.
   set(OSTREL_STATIC_RUNTIME "-static -static-libgcc -static-libstdc++")
   string(APPEND CMAKE_EXE_LINKER_FLAGS " ${OSTREL_STATIC_RUNTIME}")
