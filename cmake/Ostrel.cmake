@@ -25,6 +25,12 @@ foreach(lang C CXX)
   string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
 endforeach()
 
+# The test programs' own sources (and Google Test itself) are test scaffolding, not the product:
+# they build with the debugger's optimisation level and no debug information, which takes about a
+# third less compile time than the product's flags. The product code they test stays in the
+# libraries, built as shipped. Their precompiled header is built the same way.
+set(OSTREL_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-Og;-g0>")
+
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -114,6 +120,7 @@ if(OSTREL_RUNS_TESTS OR OSTREL_BENCHMARKS)
       if(NOT TARGET GTest::${t})
         add_library(GTest::${t} ALIAS ${t})
       endif()
+      target_compile_options(${t} PRIVATE ${OSTREL_TEST_COMPILE_OPTIONS})
     endforeach()
   endif()
 endif()
@@ -140,6 +147,7 @@ if(NOT OSTREL_FUZZ)
     add_executable(ostrel_test_pch EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/ostrel_pch.cpp)
     target_link_libraries(ostrel_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(ostrel_test_pch PRIVATE ${headers} <gtest/gtest.h>)
+    target_compile_options(ostrel_test_pch PRIVATE ${OSTREL_TEST_COMPILE_OPTIONS})
   endif()
 endif()
 
@@ -201,6 +209,7 @@ function(ostrel_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${OSTREL_TEST_COMPILE_OPTIONS})
   if(OSTREL_NO_TEST_PCH)
     set_target_properties(${name} PROPERTIES OSTREL_PCH none)
   else()

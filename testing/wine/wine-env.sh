@@ -29,6 +29,9 @@ export WINEDEBUG=${OSTREL_WINEDEBUG:--all}
 # A crashing test exits at once instead of waiting in the crash debugger.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winedbg.exe=d;mscoree=d;mshtml=d}
 export DISPLAY=${OSTREL_TEST_DISPLAY:-:87}
+# What a prefix holds once it is made (below). The name changes when what is put in it changes, so
+# a prefix made by an earlier checkout is made again.
+ostrel_prefix_ready=.ostrel-ready-2
 
 ostrel_display_up() { xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; }
 
@@ -43,22 +46,26 @@ ostrel_wine_ensure() {
       setsid Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
       for _ in $(seq 1 50); do ostrel_display_up && break; sleep 0.1; done
     fi
-    if [ ! -f "$WINEPREFIX/.ostrel-ready" ] && [ "$WINEPREFIX" != "$OSTREL_BASE_PREFIX" ] &&
-       [ -f "$OSTREL_BASE_PREFIX/.ostrel-ready" ]; then
+    if [ ! -f "$WINEPREFIX/$ostrel_prefix_ready" ] && [ "$WINEPREFIX" != "$OSTREL_BASE_PREFIX" ] &&
+       [ -f "$OSTREL_BASE_PREFIX/$ostrel_prefix_ready" ]; then
       # A throwaway prefix (a test that registers filters of its own): copying the booted base
       # prefix takes a few seconds where a new boot takes a quarter of a minute.
       rm -rf "$WINEPREFIX"
       cp -a "$OSTREL_BASE_PREFIX" "$WINEPREFIX"
     fi
-    if [ ! -f "$WINEPREFIX/.ostrel-ready" ]; then
+    if [ ! -f "$WINEPREFIX/$ostrel_prefix_ready" ]; then
       "$WINESERVER" -k >/dev/null 2>&1 || true
       rm -rf "$WINEPREFIX"
       "$OSTREL_WINE64" wineboot -i </dev/null >/dev/null 2>&1 9>&-
       # A virtual desktop spares every window close the 2 s stall it has without a window manager.
       "$OSTREL_WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1 9>&-
       "$OSTREL_WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1 9>&-
+      # The HID bus driver's SDL joystick backend, with no joystick and no video, waits for events
+      # by sleeping a millisecond at a time: about a tenth of a core for as long as the prefix's
+      # server lives, taken from the tests. The tests' HID devices are fakes of their own.
+      "$OSTREL_WINE64" reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 9>&-
       "$WINESERVER" -w </dev/null >/dev/null 2>&1
-      touch "$WINEPREFIX/.ostrel-ready"
+      touch "$WINEPREFIX/$ostrel_prefix_ready"
     fi
     # Debian's Wine looks for its own fonts beside its data folder, where fonts-wine does not put
     # them, so without a copy in the prefix it has no TrueType Marlett and draws the caption

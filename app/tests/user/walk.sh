@@ -101,7 +101,7 @@ prepare_prefix() {
   # and a file opened to be rewritten is truncated in place, so everything else is a real copy
   # (a hard-linked registry carried each walk's registrations into the base prefix, and so into
   # every other test's devices).
-  if [ -f "$OSTREL_BASE_PREFIX/.ostrel-ready" ]; then
+  if [ -f "$OSTREL_BASE_PREFIX/$ostrel_prefix_ready" ]; then
     copy_prefix "$OSTREL_BASE_PREFIX" "$OSTREL_WINEPREFIX" || rm -rf "$OSTREL_WINEPREFIX"
   fi
   ostrel_wine_ensure
