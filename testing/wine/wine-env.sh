@@ -35,6 +35,20 @@ ostrel_prefix_ready=.ostrel-ready-2
 
 ostrel_display_up() { xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; }
 
+# Copies the booted prefix `from` to `to`. Hard links keep it cheap for the system folders' DLLs,
+# which nothing writes (about 600 MB of a 700 MB prefix): the wineserver writes a registry file
+# that has other links in place, and a file opened to be rewritten is truncated in place, so
+# everything else is a real copy (a hard-linked registry carried one test's registrations into the
+# base prefix, and so into every other test's devices).
+ostrel_copy_prefix() {
+  local from=$1 to=$2 file
+  cp -al "$from" "$to" 2>/dev/null || return 1
+  (cd "$from" && find . -type f ! -path './drive_c/windows/system32/*' ! -path './drive_c/windows/syswow64/*' -print0) |
+    while IFS= read -r -d '' file; do
+      cp -p --remove-destination "$from/$file" "$to/$file" || exit 1
+    done
+}
+
 # Brings up Xvfb, the prefix and the server when they are not there yet. Idempotent and safe to
 # call from parallel tests (one flock). Every process it starts gets /dev/null as stdio: Wine's
 # helpers inherit the first Wine process's pipes and would keep CTest waiting for ever.
@@ -51,7 +65,7 @@ ostrel_wine_ensure() {
       # A throwaway prefix (a test that registers filters of its own): copying the booted base
       # prefix takes a few seconds where a new boot takes a quarter of a minute.
       rm -rf "$WINEPREFIX"
-      cp -a "$OSTREL_BASE_PREFIX" "$WINEPREFIX"
+      ostrel_copy_prefix "$OSTREL_BASE_PREFIX" "$WINEPREFIX" || { rm -rf "$WINEPREFIX"; cp -a "$OSTREL_BASE_PREFIX" "$WINEPREFIX"; }
     fi
     if [ ! -f "$WINEPREFIX/$ostrel_prefix_ready" ]; then
       "$WINESERVER" -k >/dev/null 2>&1 || true

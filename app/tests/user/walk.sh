@@ -84,25 +84,12 @@ trap 'trap - TERM; echo "FAIL: the walk took longer than $budget s"; exit 1' TER
 (sleep "$budget"; kill -TERM $$) >/dev/null 2>&1 &
 watchdog_pid=$!
 
-copy_prefix() {
-  local from=$1 to=$2 file
-  cp -al "$from" "$to" 2>/dev/null || return 1
-  (cd "$from" && find . -type f ! -path './drive_c/windows/system32/*' ! -path './drive_c/windows/syswow64/*' -print0) |
-    while IFS= read -r -d '' file; do
-      cp -p --remove-destination "$from/$file" "$to/$file" || exit 1
-    done
-}
-
 prepare_prefix() {
   ostrel_wine_stop
   rm -rf "$OSTREL_WINEPREFIX"
-  # A copy of the booted prefix. Hard links keep it cheap only for the system folders' DLLs,
-  # which nothing writes: the wineserver writes a registry file that has other links in place,
-  # and a file opened to be rewritten is truncated in place, so everything else is a real copy
-  # (a hard-linked registry carried each walk's registrations into the base prefix, and so into
-  # every other test's devices).
+  # A copy of the booted prefix (ostrel_copy_prefix: the system folders hard-linked).
   if [ -f "$OSTREL_BASE_PREFIX/$ostrel_prefix_ready" ]; then
-    copy_prefix "$OSTREL_BASE_PREFIX" "$OSTREL_WINEPREFIX" || rm -rf "$OSTREL_WINEPREFIX"
+    ostrel_copy_prefix "$OSTREL_BASE_PREFIX" "$OSTREL_WINEPREFIX" || rm -rf "$OSTREL_WINEPREFIX"
   fi
   ostrel_wine_ensure
   # The cameras' users run Windows 10 (on Wine's Windows 7 the program offers no recording).
