@@ -3,7 +3,6 @@
 // core's spans come from the bodies shared with the other levels; the bilinear demosaic, the byte
 // tables and the finishing stages have their own steps here, shaped for AVX2's two 128-bit halves.
 #include <cstring>
-#include <type_traits>
 
 #include "lanes_avx2.h"
 #include "row_spans.h"
@@ -60,8 +59,8 @@ uint32_t BilinearSpanOf256(const BilinearRowSites& s, uint32_t start, uint32_t e
 }
 
 // A byte table through sixteen 16-entry byte shuffles, one per part of the table, without a tree
-// of selects (the selects share the two shuffle pipes of current processors; the adds and xors
-// below run on all four). The shuffle writes 0 where its index has the top bit set, so for a
+// of byte selects (on the processors measured, those share the shuffles' two pipes, where the
+// adds and xors below run on all four). The shuffle writes 0 where its index has the top bit set, so for a
 // byte x below 128, the index x + 112 - 16 k (saturating) is valid exactly when x < 16 (k + 1):
 // the parts k = x / 16 .. 7 answer. Each part's table is stored xored with the next one's, so
 // their answers xor to the entry of part x / 16 alone. The upper half of the table does the same
@@ -153,8 +152,8 @@ public:
     template <int N>
     size_t Planes(PlanarRow row, size_t count, uint8_t* out) const {
         if (count >= size_t{16} * N)
-            return EveryColumn(size_t{0}, count, size_t{16} * N, [&](size_t i) [[gnu::always_inline]] { Step<N>(row, i, out); });
-        return EveryColumn(size_t{0}, count, size_t{16}, [&](size_t i) [[gnu::always_inline]] { Step<1>(row, i, out); });
+            return EveryColumn(size_t{0}, count, size_t{16} * N, [&](size_t i) __attribute__((always_inline)) { Step<N>(row, i, out); });
+        return EveryColumn(size_t{0}, count, size_t{16}, [&](size_t i) __attribute__((always_inline)) { Step<1>(row, i, out); });
     }
 
 private:
