@@ -61,11 +61,6 @@ struct Lanes {
     static V CmpGt8(V a, V b) { return _mm256_cmpgt_epi8(a, b); }
     static V AvgU8(V a, V b) { return _mm256_avg_epu8(a, b); }
     static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
-    // Byte tables in 16-byte parts, the same part in each half (the shuffle stays within halves).
-    static V TablePart(const uint8_t* p) {
-        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    }
-    static V Shuffle8(V table, V index) { return _mm256_shuffle_epi8(table, index); }
 };
 
 }  // namespace

@@ -53,7 +53,7 @@ struct FinishSettings {
 // Spans work in whole vector steps; where a part step is left, one more step ends at the end
 // (redoing a few columns with the same values), so a span leaves columns only when the range is
 // shorter than one step. The byte tables, done in place, are the exception: they stop at the
-// last whole step.
+// last whole step, or do the whole range (a redone byte would go through the table twice).
 //
 // Columns [x0, end) of a bilinear row with x0 even; returns the first column not done.
 using BilinearSpan = uint32_t (*)(const BilinearRowSites& sites, uint32_t x0, uint32_t end);

@@ -192,30 +192,4 @@ size_t FinishSpanOf(PlanarRow row, size_t count, const FinishSettings& s, uint8_
     return EveryColumn(size_t{0}, count, size_t{kLanes}, [&](size_t i) { step(std::integral_constant<int, 1>{}, i); });
 }
 
-// A byte table through sixteen 16-entry byte shuffles, one per part of the table, for 256-bit
-// lanes (Lanes::TablePart, Shuffle8; in 128-bit lanes the plain loop is faster); a template so
-// that the levels without those never build it. Every part looks up the low four bits of each
-// byte, then a tree of byte selects keeps the part named by the high four: AVX2's select follows
-// the top bit of each mask byte, so the index shifted left by 3, 2, 1 and 0 selects on bits 4 to
-// 7 in turn (sixteen shuffles and fifteen selects per vector, where keeping each part's bytes
-// by a saturating add took four steps per part).
-template <typename L = Lanes>
-size_t ShuffleMapSpanOf(uint8_t* p, size_t count, const uint8_t* table) {
-    constexpr size_t kBytes = 2 * kLanes;
-    const V lowNibble = L::Set8(0x0F);
-    size_t i = 0;
-    for (; i + kBytes <= count; i += kBytes) {
-        const V index = L::LoadBytes(p + i);
-        const V low = L::And(index, lowNibble);
-        V parts[16];
-        for (int k = 0; k < 16; ++k) parts[k] = L::Shuffle8(L::TablePart(table + 16 * k), low);
-        const V bit6 = L::Add8(index, index), bit5 = L::Add8(bit6, bit6), bit4 = L::Add8(bit5, bit5);
-        for (int k = 0; k < 8; ++k) parts[k] = L::Select(bit4, parts[2 * k + 1], parts[2 * k]);
-        for (int k = 0; k < 4; ++k) parts[k] = L::Select(bit5, parts[2 * k + 1], parts[2 * k]);
-        for (int k = 0; k < 2; ++k) parts[k] = L::Select(bit6, parts[2 * k + 1], parts[2 * k]);
-        L::StoreBytes(p + i, L::Select(index, parts[1], parts[0]));
-    }
-    return i;
-}
-
 }  // namespace
