@@ -305,10 +305,10 @@ protected:
     void SetUp() override {
         engine = EngineOnTestWindows();
         g_bIRDataWindow = 0;
-        capture::SetUserInterface(&ui);
+        capture::g_userInterfaceSeam.Replace(&ui);
     }
     void TearDown() override {
-        capture::SetUserInterface(nullptr);
+        capture::g_userInterfaceSeam.Replace(nullptr);
         engine->DeInitDShow();
         engine->ResetCurrentFormat();
         for (const VirtualCameraSpec& s : specs) ostrel::testing::UnregisterVirtualCamera(s);
@@ -438,7 +438,7 @@ TEST_F(EngineBayer, CapturePinCommandRebuildsThePreview) {
     } os;
     static std::wstring heard;
     heard.clear();
-    capture::OsInformation* previous = capture::SetOsInformation(&os);
+    capture::OsInformation* previous = capture::g_osInformationSeam.Replace(&os);
     capture::SetFormatTextReceiver([](const wchar_t* text) { heard = text; });
 
     engine->SetPreviewRunning(0);
@@ -450,7 +450,7 @@ TEST_F(EngineBayer, CapturePinCommandRebuildsThePreview) {
     EXPECT_EQ(heard, L"YUY2");
     EXPECT_EQ(g_bIRWindowFillBlack, 1);
     capture::SetFormatTextReceiver(nullptr);
-    capture::SetOsInformation(previous);
+    capture::g_osInformationSeam.Replace(previous);
 
     wchar_t text[10] = {};
     UIPreview::GetCurrentFormatText(text);
@@ -474,9 +474,9 @@ TEST_F(EngineBayer, CapturePinCommandRebuildsThePreview) {
         int IdentifySelectedCamera(wchar_t*) override { return CameraTopaz; }
     } devices;
     devices.moniker = moniker.Get();
-    capture::SetDeviceList(&devices);
+    capture::g_deviceListSeam.Replace(&devices);
     ShowVideoCaptureFilterPropPage();
-    capture::SetDeviceList(nullptr);
+    capture::g_deviceListSeam.Replace(nullptr);
     EXPECT_EQ(ui.frames, 2);
     engine->SetPreviewRunning(0);
     EXPECT_EQ(UIPreview::IsStillCaptureSupported(), 0);
@@ -571,9 +571,9 @@ TEST(SourceReaderStill, StillBitmapMatchesTheDeliveredFrame) {
             return S_OK;
         }
     } boxes;
-    capture::SetUserInterface(&boxes);
+    capture::g_userInterfaceSeam.Replace(&boxes);
     NotifySourceReaderStillCB(frame.data(), 100);
-    capture::SetUserInterface(nullptr);
+    capture::g_userInterfaceSeam.Replace(nullptr);
     EXPECT_EQ(boxes.text, L"Sorry image cannot be captured");
     EXPECT_EQ(FindFirstFileW(pattern, &found), INVALID_HANDLE_VALUE);
     RemoveDirectoryW(folder);

@@ -66,7 +66,7 @@ protected:
         engine->DeInitDShow();
         engine->ResetCurrentFormat();
         engine->ResetPreviewRetryCount();
-        capture::SetDeviceList(nullptr);
+        capture::g_deviceListSeam.Replace(nullptr);
         for (const VirtualCameraSpec& spec : registered) ostrel::testing::UnregisterVirtualCamera(spec);
         PumpMessages(20);
     }
@@ -430,7 +430,7 @@ TEST_F(EnginePreview, RunFailureRetryRule) {
     g_runFailure = HRESULT_FROM_WIN32(ERROR_NO_SYSTEM_RESOURCES);
     capture::SetGraphRunner(FailingRun);
     FakeDevices devices;  // the device is not found again
-    capture::SetDeviceList(&devices);
+    capture::g_deviceListSeam.Replace(&devices);
 
     ASSERT_NE(Init(CameraTopaz, moniker.Get()), 0);
     EXPECT_EQ(engine->StartPreview(), 0);
@@ -524,7 +524,7 @@ TEST_F(EnginePreview, PreviewModuleStartsStopsAndIdentifies) {
 
     // Identification through the shell's device list sets the engine's camera type.
     FakeDevices devices;
-    capture::SetDeviceList(&devices);
+    capture::g_deviceListSeam.Replace(&devices);
     GetHIDClassInformation();
     EXPECT_EQ(engine->GetSelectedCamera(), CameraAgate);
     EXPECT_EQ(g_StillCapCB.CameraType(), CameraAgate);
@@ -607,10 +607,10 @@ TEST(EngineSeams, MessageBoxesGoThroughTheUserInterfaceSeam) {
             return S_OK;
         }
     } ui;
-    EXPECT_EQ(capture::SetUserInterface(&ui), nullptr);
+    EXPECT_EQ(capture::g_userInterfaceSeam.Replace(&ui), nullptr);
     EXPECT_EQ(capture::CurrentUserInterface().ShowMessageBox(nullptr, L"asked", L"Ostrel", MB_OK), IDOK);
     EXPECT_EQ(ui.text, L"asked");
-    EXPECT_EQ(capture::SetUserInterface(nullptr), &ui);
+    EXPECT_EQ(capture::g_userInterfaceSeam.Replace(nullptr), &ui);
     EXPECT_EQ(&capture::CurrentUserInterface(), &capture::SystemUserInterface());
 }
 
@@ -629,7 +629,7 @@ TEST(EngineSeams, OperatingSystemTests) {
             return namesRead;
         }
     } os;
-    capture::SetOsInformation(&os);
+    capture::g_osInformationSeam.Replace(&os);
     EXPECT_TRUE(IsWindows7OS());
     os.minor = 3;
     EXPECT_FALSE(IsWindows7OS());
@@ -645,7 +645,7 @@ TEST(EngineSeams, OperatingSystemTests) {
     os.namesRead = false;
     os.names = {L"Microsoft Windows 8.1"};
     EXPECT_FALSE(IsWindows81OS());
-    capture::SetOsInformation(nullptr);
+    capture::g_osInformationSeam.Replace(nullptr);
     // Wine's own answers: version 6.1 and a Windows 7 name.
     EXPECT_TRUE(IsWindows7OS());
     EXPECT_FALSE(IsWindows81OS());

@@ -169,8 +169,8 @@ class EngineStills : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = EngineOnTestWindows();
-        capture::SetDeviceList(&devices);
-        capture::SetUserInterface(&ui);
+        capture::g_deviceListSeam.Replace(&devices);
+        capture::g_userInterfaceSeam.Replace(&ui);
         folder = MakeTempFolder();
         engine->SetStillPath(folder.c_str());
         g_StillCapCB.SetFileTypeText(L"");
@@ -178,9 +178,9 @@ protected:
     void TearDown() override {
         engine->DeInitDShow();
         engine->ResetCurrentFormat();
-        capture::SetDeviceList(nullptr);
-        capture::SetUserInterface(nullptr);
-        capture::SetStillFileSystem(nullptr);
+        capture::g_deviceListSeam.Replace(nullptr);
+        capture::g_userInterfaceSeam.Replace(nullptr);
+        capture::g_stillFileSystemSeam.Replace(nullptr);
         for (const VirtualCameraSpec& spec : registered) ostrel::testing::UnregisterVirtualCamera(spec);
         PumpMessages(20);
         EmptyFolder(folder);
@@ -452,7 +452,7 @@ TEST_F(EngineStills, ImagingWalkMatchesNoDeviceWithoutInstanceTag) {
 // A disk that stays full fails every sample of a request, and the request shows one box.
 TEST_F(EngineStills, FullDiskShowsOneBoxPerRequest) {
     FullDisk disk;
-    capture::SetStillFileSystem(&disk);
+    capture::g_stillFileSystemSeam.Replace(&disk);
     engine->SetSelectedDeviceEnum(CameraTopaz);
     const std::vector<uint8_t> frame = PatternFrame("YUY2", 32, 24, 0);
     g_StillCapCB.BeginStill(StillFormat_YUY2, GetTickCount(), 32, 24, kDeviceIndex);

@@ -1,7 +1,6 @@
 // The device-list seam: by default the shell's DevicesClass.
 #include "capture/device_list.h"
 
-#include <atomic>
 #include <cwchar>
 
 #include "devices/devices.h"
@@ -27,8 +26,6 @@ public:
     }
 };
 
-std::atomic<DeviceList*> g_pDeviceList{nullptr};
-
 }  // namespace
 
 DeviceList& ShellDeviceList() {
@@ -36,11 +33,6 @@ DeviceList& ShellDeviceList() {
     return devices;
 }
 
-DeviceList* SetDeviceList(DeviceList* list) { return g_pDeviceList.exchange(list); }
-
-DeviceList& CurrentDeviceList() {
-    DeviceList* list = g_pDeviceList.load();
-    return list ? *list : ShellDeviceList();
-}
+ostrel::Seam<DeviceList> g_deviceListSeam{&ShellDeviceList};
 
 }  // namespace capture

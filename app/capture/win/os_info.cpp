@@ -2,7 +2,6 @@
 #include "capture/os_info.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cwctype>
 
 #include "engine_internal.h"
@@ -22,21 +21,14 @@ public:
     }
 };
 
-std::atomic<OsInformation*> g_pOsInformation{nullptr};
-
 }  // namespace
-
-OsInformation& CurrentOsInformation() {
-    OsInformation* info = g_pOsInformation.load();
-    return info ? *info : SystemOsInformation();
-}
 
 OsInformation& SystemOsInformation() {
     static SystemOs os;
     return os;
 }
 
-OsInformation* SetOsInformation(OsInformation* info) { return g_pOsInformation.exchange(info); }
+ostrel::Seam<OsInformation> g_osInformationSeam{&SystemOsInformation};
 
 }  // namespace capture
 

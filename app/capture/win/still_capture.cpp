@@ -30,8 +30,6 @@ std::atomic<long> g_previewSamples{0};
 // Set once the current request's failure box was shown: a disk that stays full fails every
 // following sample of the same request too.
 std::atomic<bool> g_failureShown{false};
-std::atomic<RgbIrSplitter*> g_splitter{&LibraryRgbIrSplitter()};
-std::atomic<StillFileSystem*> g_files{nullptr};
 
 constexpr int kRhyoliteSamplesSkipped = 5;
 
@@ -58,10 +56,7 @@ public:
     void Close(HANDLE file) override { CloseHandle(file); }
 };
 
-StillFileSystem& Files() {
-    StillFileSystem* files = g_files.load();
-    return files ? *files : SystemStillFileSystem();
-}
+StillFileSystem& Files() { return g_stillFileSystemSeam.Current(); }
 
 void ReportFailedStill() {
     if (g_failureShown.exchange(true)) return;
@@ -180,10 +175,8 @@ StillFileSystem& SystemStillFileSystem() {
     return files;
 }
 
-StillFileSystem* SetStillFileSystem(StillFileSystem* files) { return g_files.exchange(files); }
-RgbIrSplitter* SetRgbIrSplitter(RgbIrSplitter* splitter) {
-    return g_splitter.exchange(splitter ? splitter : &LibraryRgbIrSplitter());
-}
+ostrel::Seam<StillFileSystem> g_stillFileSystemSeam{&SystemStillFileSystem};
+ostrel::Seam<RgbIrSplitter> g_rgbIrSplitterSeam{&LibraryRgbIrSplitter};
 void BeginStillRequest() { g_failureShown = false; }
 
 }  // namespace capture
@@ -256,7 +249,7 @@ int GrabberCallback(IMediaSample* sample) {
         if (!SampleBytes(sample, &data, &length)) return 1;
 
         StillServices services;
-        services.splitter = g_splitter.load();
+        services.splitter = &g_rgbIrSplitterSeam.Current();
         services.correctColour = CorrectStillColour;
         const StillImage image = RenderGrabberStill(NamingOfRecord(), data, length > 0 ? static_cast<size_t>(length) : 0,
                                                     services);

@@ -19,8 +19,6 @@ public:
     }
 };
 
-UserInterface* g_pUserInterface = nullptr;
-
 }  // namespace
 
 UserInterface& SystemUserInterface() {
@@ -28,12 +26,6 @@ UserInterface& SystemUserInterface() {
     return ui;
 }
 
-UserInterface* SetUserInterface(UserInterface* ui) {
-    UserInterface* previous = g_pUserInterface;
-    g_pUserInterface = ui;
-    return previous;
-}
-
-UserInterface& CurrentUserInterface() { return g_pUserInterface ? *g_pUserInterface : SystemUserInterface(); }
+ostrel::Seam<UserInterface> g_userInterfaceSeam{&SystemUserInterface};
 
 }  // namespace capture

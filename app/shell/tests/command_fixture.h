@@ -1,4 +1,4 @@
-// The main window in the test process with the engine actions, the shell's "open", the dialogs
+// The main window in the test process with the engine door, the shell's "open", the dialogs
 // and the session state answered by the test.
 #pragma once
 
@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_actions_double.h"
+#include "engine_door_double.h"
 #include "shell/app_globals.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
 
 namespace shell_test {
-
-using EngineAction = shell::EngineAction;
 
 // The dialogs the commands open: recorded, answered at once (or -1: could not be created).
 inline std::vector<int> g_dialogs;
@@ -30,9 +28,7 @@ class CommandTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        m_previousActions = shell::SetEngineActions(&m_actions);
-        m_previousShell = shell::SetShellCalls(&m_shell);
-        shell::SetDialogRunner(RecordDialog);
+        shell::g_dialogRunnerSeam.Replace(RecordDialog);
         shell::ResetSessionState();
         g_dialogs.clear();
         g_dialogAnswer = 0;
@@ -41,11 +37,6 @@ protected:
         g_bFitForcedForRecording = 0;
         g_bDeviceRemoved = 0;
         g_hActiveDlg = nullptr;
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        shell::SetEngineActions(m_previousActions);
-        shell::SetShellCalls(m_previousShell);
     }
     LRESULT Command(int id, LPARAM lParam = 0) { return SendMessageW(g_hMainWnd, WM_COMMAND, id, lParam); }
     void InitMenu() { SendMessageW(g_hMainWnd, WM_INITMENU, reinterpret_cast<WPARAM>(Bar()), 0); }
@@ -66,10 +57,11 @@ protected:
         return ids;
     }
 
-    RecordingEngineActions m_actions;
+    RecordingEngineDoor m_actions;
     RecordingShellCalls m_shell;
-    shell::EngineActions* m_previousActions = nullptr;
-    shell::ShellCalls* m_previousShell = nullptr;
+    ostrel::ScopedOverride<capture::EngineDoor> m_engineOverride{capture::g_engineDoorSeam, m_actions};
+    ostrel::ScopedOverride<shell::CameraDialogs> m_dialogsOverride{shell::g_cameraDialogsSeam, m_actions};
+    ostrel::ScopedOverride<shell::ShellCalls> m_shellOverride{shell::g_shellCallsSeam, m_shell};
     std::vector<MenuItem> m_items;
 };
 

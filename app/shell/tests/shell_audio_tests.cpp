@@ -239,7 +239,7 @@ INT_PTR CountAudioDialog(HINSTANCE, int resource, HWND, DLGPROC, LPARAM) {
 TEST_F(AudioDialogTest, TheCommandOpensOneDialogWhileADeviceIsChosen) {
     m_endpoints = {{L"Mic 1", {{1, 44100}}, 0.5f}};
     Start();
-    audio::SetDialogRunner(CountAudioDialog);
+    audio::g_dialogRunnerSeam.Replace(CountAudioDialog);
     g_audioRuns = 0;
     SendMessageW(g_hMainWnd, WM_COMMAND, 32905, 0);
     EXPECT_EQ(g_audioRuns, 0);  // no device chosen
@@ -254,7 +254,7 @@ TEST_F(AudioDialogTest, TheCommandOpensOneDialogWhileADeviceIsChosen) {
     EXPECT_EQ(g_audioRuns, 2);
     HWND again = Open();
     DestroyWindow(again);
-    audio::SetDialogRunner(nullptr);
+    audio::g_dialogRunnerSeam.Replace(nullptr);
 }
 
 }  // namespace

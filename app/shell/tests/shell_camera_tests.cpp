@@ -117,7 +117,6 @@ protected:
         ASSERT_HRESULT_SUCCEEDED(ostrel::testing::RegisterVirtualCamera(ostrel::testing::RunCameraSpec()));
     }
     void SetUp() override {
-        m_previousUi = capture::SetUserInterface(&m_ui);
         shell::InstallDialogHost();
     }
     void TearDown() override {
@@ -128,11 +127,10 @@ protected:
             int exitCode = 0;
             shell_test::TakeQuit(&exitCode);
         }
-        capture::SetUserInterface(m_previousUi);
     }
 
     shell_test::RecordingUserInterface m_ui;
-    capture::UserInterface* m_previousUi = nullptr;
+    ostrel::ScopedOverride<capture::UserInterface> m_uiOverride{capture::g_userInterfaceSeam, m_ui};
 };
 
 // The program's trace, shown when the preview does not come up.
@@ -166,9 +164,9 @@ TEST_F(ShellOnVirtualCamera, StartUpListsSelectsIdentifiesAndPreviewsTheCamera) 
     EXPECT_EQ(UIPreview::IsPreviewRunning(), 1);
 
     // The Extension Unit command opens the barcode camera's dialog (hidctl is not bound).
-    shell::SetDialogRunner(RunAndClose);
+    shell::g_dialogRunnerSeam.Replace(RunAndClose);
     SendMessageW(g_hMainWnd, WM_COMMAND, 10151, 0);
-    shell::SetDialogRunner(nullptr);
+    shell::g_dialogRunnerSeam.Replace(nullptr);
     EXPECT_EQ(g_dialogResource, 215);
     EXPECT_EQ(g_innerProc, &xudialogs::ExtensionUnitProcBarcode);
     EXPECT_EQ(g_dialogResult, IDOK);

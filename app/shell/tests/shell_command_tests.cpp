@@ -16,7 +16,7 @@
 #include "capture/engine_globals.h"
 #include "capture/ui_preview.h"
 #include "devices/devices.h"
-#include "engine_actions_double.h"
+#include "engine_door_double.h"
 #include "ostrel_fakes/fake_exports.h"
 #include "ostrel_testing/fake_device_enum.h"
 #include "shell/app_globals.h"
@@ -26,7 +26,7 @@
 namespace {
 
 using ostrel::testing::FakeDevice;
-using shell::EngineAction;
+using shell_test::EngineAction;
 using shell_test::Items;
 using shell_test::MakerPath;
 using shell_test::MenuItem;

@@ -24,7 +24,7 @@
 namespace {
 
 using ostrel::testing::FakeDevice;
-using shell::EngineAction;
+using shell_test::EngineAction;
 using shell_test::CommandTest;
 using shell_test::Items;
 using shell_test::MakerPath;

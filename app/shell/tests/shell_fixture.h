@@ -40,17 +40,13 @@ protected:
     void SetUp() override {
         ostrel_fakes::Reset();
         ostrel::devices::SetDeviceEnumFactory([this](ICreateDevEnum** e) { return m_devices.Create(e); });
-        m_previousUi = capture::SetUserInterface(&m_ui);
-        m_previousOs = capture::SetOsInformation(&m_os);
         shell::InstallDialogHost();
         static bool registered = RegisterWindowClasses(GetModuleHandleW(nullptr));
         ASSERT_TRUE(registered);
     }
     void TearDown() override {
         Stop();
-        shell::SetDialogRunner(nullptr);
-        capture::SetUserInterface(m_previousUi);
-        capture::SetOsInformation(m_previousOs);
+        shell::g_dialogRunnerSeam.Replace(nullptr);
         ostrel::devices::SetDeviceEnumFactory(nullptr);
     }
 
@@ -79,8 +75,8 @@ protected:
     ostrel::testing::FakeDeviceEnumerator m_devices;
     shell_test::RecordingUserInterface m_ui;
     shell_test::FixedOsInformation m_os;
-    capture::UserInterface* m_previousUi = nullptr;
-    capture::OsInformation* m_previousOs = nullptr;
+    ostrel::ScopedOverride<capture::UserInterface> m_uiOverride{capture::g_userInterfaceSeam, m_ui};
+    ostrel::ScopedOverride<capture::OsInformation> m_osOverride{capture::g_osInformationSeam, m_os};
 };
 
 }  // namespace shell_test

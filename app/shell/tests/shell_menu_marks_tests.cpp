@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "capture/engine_globals.h"
-#include "engine_actions_double.h"
+#include "engine_door_double.h"
 #include "ostrel/camera_enum.h"
 #include "shell/app_globals.h"
 #include "command_fixture.h"
 
 namespace {
 
-using shell::EngineAction;
+using shell_test::EngineAction;
 using shell_test::CommandTest;
 
 const int kMarked[] = {10157, 10159, 10160, 10165};

@@ -18,7 +18,7 @@
 #include "ostrel_fakes/fake_exports.h"
 #include "ostrel_testing/debug_output_capture.h"
 #include "program_resource.h"
-#include "shell/engine_actions.h"
+#include "shell/engine.h"
 #include "shell_fixture.h"
 #include "xudialogs/general_i2c.h"
 #include "xudialogs/helpers.h"
@@ -31,10 +31,10 @@ struct DShowManagerTestAccess {
 
 namespace {
 
-using shell::EngineAction;
 using shell_test::ShellTest;
 
-int Real(EngineAction action, int argument = 0) { return shell::SystemEngineActions().Run(action, argument); }
+// The real door, as the program has it.
+capture::EngineDoor& Real() { return capture::SystemEngineDoor(); }
 
 std::wstring TempFolder() {
     wchar_t folder[MAX_PATH] = {};
@@ -51,7 +51,7 @@ protected:
         Start();
     }
     void TearDown() override {
-        Real(EngineAction::SetSleepState, 0);
+        Real().SetSleepState(0);
         UIVideoRecording::SetVideoRecordingState(0);
         ShellTest::TearDown();
     }
@@ -60,31 +60,31 @@ protected:
 
 TEST_F(EngineWiringTest, RecordCommandChecksTheVideoFolder) {
     UIVideoRecording::SetVideoPath(TempFolder().c_str());
-    EXPECT_EQ(Real(EngineAction::CheckVideoSaveDirectory), 1);
+    EXPECT_EQ(Real().CheckVideoSaveDirectory(), 1);
     EXPECT_TRUE(m_ui.boxes.empty());
 
     UIVideoRecording::SetVideoPath((TempFolder() + L"\\no such folder 7f3e").c_str());
-    EXPECT_EQ(Real(EngineAction::CheckVideoSaveDirectory), 0);
+    EXPECT_EQ(Real().CheckVideoSaveDirectory(), 0);
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_EQ(m_ui.boxes[0], L"Video save directory does not exist\r\n");
 }
 
 TEST_F(EngineWiringTest, RecordingFailureReachesTheStateCallbackUnlessAsleep) {
     // Asleep, the callbacks ignore every state.
-    Real(EngineAction::SetSleepState, 1);
+    Real().SetSleepState(1);
     for (int technique : {0, 1}) {
         UIVideoRecording::SetVideoRecordingState(1);
-        Real(EngineAction::ReportRecordingFailure, technique);
+        Real().ReportRecordingFailure(technique);
         EXPECT_TRUE(m_ui.boxes.empty()) << technique;
-        EXPECT_EQ(Real(EngineAction::GetVideoRecordingState), 1) << technique;
+        EXPECT_EQ(Real().GetVideoRecordingState(), 1) << technique;
     }
-    Real(EngineAction::SetSleepState, 0);
+    Real().SetSleepState(0);
     for (int technique : {0, 1}) {
         m_ui.boxes.clear();
         UIVideoRecording::SetVideoRecordingState(1);
-        Real(EngineAction::ReportRecordingFailure, technique);
+        Real().ReportRecordingFailure(technique);
         EXPECT_EQ(m_ui.boxes.size(), 1u) << technique;
-        EXPECT_EQ(Real(EngineAction::GetVideoRecordingState), 0) << technique;
+        EXPECT_EQ(Real().GetVideoRecordingState(), 0) << technique;
     }
 }
 
@@ -92,17 +92,17 @@ TEST_F(EngineWiringTest, StopDestroysTheRecordPreviewDialog) {
     CreateDlgForMFVideoRecord();
     const HWND dialog = GetRecordPreviewDialog();
     ASSERT_TRUE(IsWindow(dialog));
-    Real(EngineAction::DestroyRecordPreviewDialog);
+    Real().DestroyRecordPreviewDialog();
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(GetRecordPreviewDialog(), nullptr);
-    Real(EngineAction::DestroyRecordPreviewDialog);  // nothing left to destroy
+    Real().DestroyRecordPreviewDialog();  // nothing left to destroy
 }
 
 TEST_F(EngineWiringTest, RecordingGreysAndRestoresTheMenuItems) {
-    Real(EngineAction::EnableDisableMenuItem, 0);
+    Real().EnableDisableMenuItem(0);
     EXPECT_TRUE(Greyed(ID_OPTIONS_VIDEORENDERER));
     EXPECT_TRUE(Greyed(ID_OPTIONS_VIDEOCAPTUREPIN));
-    Real(EngineAction::EnableDisableMenuItem, 1);
+    Real().EnableDisableMenuItem(1);
     EXPECT_FALSE(Greyed(ID_OPTIONS_VIDEORENDERER));
     EXPECT_FALSE(Greyed(ID_OPTIONS_VIDEOCAPTUREPIN));
 }
@@ -110,9 +110,9 @@ TEST_F(EngineWiringTest, RecordingGreysAndRestoresTheMenuItems) {
 TEST_F(EngineWiringTest, FreezeFrameSwitchesTheFillFlagOfThePreviewModule) {
     // Without a graph neither pause nor run succeeds, but the module keeps the frozen state.
     g_bIRWindowFillBlack = 1;
-    EXPECT_EQ(Real(EngineAction::FreezeFrame, 1), 0);
+    EXPECT_EQ(Real().FreezeFrame(1), 0);
     EXPECT_EQ(g_bIRWindowFillBlack, 0);
-    EXPECT_EQ(Real(EngineAction::FreezeFrame, 0), 0);
+    EXPECT_EQ(Real().FreezeFrame(0), 0);
     EXPECT_EQ(g_bIRWindowFillBlack, 1);
 }
 
@@ -168,7 +168,7 @@ INT_PTR NoDialog(HINSTANCE, int, HWND, DLGPROC, LPARAM) { return 0; }
 
 // Without a camera that reports manual exposure, the Garnet dialog starts from automatic exposure.
 TEST_F(EngineWiringTest, TheGarnetDialogLearnsTheExposureMode) {
-    shell::SetDialogRunner(NoDialog);
+    shell::g_dialogRunnerSeam.Replace(NoDialog);
     g_eSelectedCamera = CameraGarnet;
     g_bHIDBound = 1;
     ostrel_testing::DebugOutputCapture trace;
@@ -275,13 +275,13 @@ TEST_F(EngineWiringTest, TheGarnetDialogsCameraModeReachesTheEngine) {
     g_bHIDBound = 1;
     ostrel_fakes::Serve("GetCameraMode_Garnet", 1, {2});
     ostrel_fakes::Serve("SetCameraMode_Garnet", 1);
-    shell::SetDialogRunner(ChooseIrInTheGarnetDialog);
+    shell::g_dialogRunnerSeam.Replace(ChooseIrInTheGarnetDialog);
     ShowExtensionUnitDialog();
     EXPECT_EQ(ostrel_fakes::Calls("SetCameraMode_Garnet"), std::vector<std::string>{"SetCameraMode_Garnet(3)"});
     EXPECT_EQ(DShowManagerTestAccess::IRRGBMode(*manager), 3);
     EXPECT_EQ(IRandRGBModeForGarnet, 3);
     EXPECT_EQ(IsIRWindowOpened, 1);  // IR only: the IR picture in the main window
-    shell::SetDialogRunner(nullptr);
+    shell::g_dialogRunnerSeam.Replace(nullptr);
     manager->SetIRRGBMode(0);
     manager->SetSelectedDeviceEnum(CameraNone);
     IRandRGBModeForGarnet = 0;
@@ -296,13 +296,13 @@ TEST_F(EngineWiringTest, TheGeneralI2CActionOpensTheTool) {
     static std::vector<std::pair<int, DLGPROC>> runs;
     static HWND owner = nullptr;
     runs.clear();
-    shell::SetDialogRunner([](HINSTANCE, int resource, HWND parent, DLGPROC procedure, LPARAM) -> INT_PTR {
+    shell::g_dialogRunnerSeam.Replace([](HINSTANCE, int resource, HWND parent, DLGPROC procedure, LPARAM) -> INT_PTR {
         runs.emplace_back(resource, procedure);
         owner = parent;
         return IDOK;
     });
-    EXPECT_EQ(Real(EngineAction::GeneralI2CDialog), IDOK);
-    shell::SetDialogRunner(nullptr);
+    EXPECT_EQ(shell::SystemCameraDialogs().GeneralI2CDialog(), IDOK);
+    shell::g_dialogRunnerSeam.Replace(nullptr);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].first, 140);
     EXPECT_EQ(runs[0].second, &xudialogs::GeneralI2CProc);

@@ -71,12 +71,7 @@ class SettingsDialogTest : public shell_test::CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
-        m_previous = shell::SetCaptureSettingsEngine(&m_engine);
         Start();
-    }
-    void TearDown() override {
-        shell::SetCaptureSettingsEngine(m_previous);
-        CommandTest::TearDown();
     }
     HWND Open(int resource, DLGPROC procedure) {
         HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), g_hMainWnd, procedure, 0);
@@ -117,7 +112,7 @@ protected:
     }
 
     FakeSettingsEngine m_engine;
-    shell::CaptureSettingsEngine* m_previous = nullptr;
+    ostrel::ScopedOverride<shell::CaptureSettingsEngine> m_engineOverride{shell::g_captureSettingsEngineSeam, m_engine};
 };
 
 TEST_F(SettingsDialogTest, StillPinListsGroupedNamesAndSortedSizes) {

@@ -332,7 +332,7 @@ const std::map<int, Expected> kWithoutHidctl = {
 
 TEST_F(ShellTest, ExtensionUnitCommandReachesEachTypesDialogProcedure) {
     Start();
-    shell::SetDialogRunner(RecordDialog);
+    shell::g_dialogRunnerSeam.Replace(RecordDialog);
     for (int bound = 0; bound <= 1; ++bound) {
         const std::map<int, Expected>& table = bound ? kWithHidctl : kWithoutHidctl;
         for (int type = -1; type <= 51; ++type) {
@@ -367,7 +367,7 @@ TEST_F(ShellTest, ExtensionUnitCommandReachesEachTypesDialogProcedure) {
 
 TEST_F(ShellTest, TheDovranDialogStartsTheLedRefreshUnlessTheCameraStreamsYuy2) {
     Start();
-    shell::SetDialogRunner(RecordDialog);
+    shell::g_dialogRunnerSeam.Replace(RecordDialog);
     g_eSelectedCamera = CameraDovran;
     g_bHIDBound = 0;
     g_bDovranYUY2 = 0;
@@ -390,7 +390,7 @@ TEST_F(ShellTest, TheLedRefreshTimerReadsTheDovranLed) {
 
 TEST_F(ShellTest, TheGarnetDialogIsFollowedByTheCamerasModeRead) {
     Start();
-    shell::SetDialogRunner(RecordDialog);
+    shell::g_dialogRunnerSeam.Replace(RecordDialog);
     g_eSelectedCamera = CameraGarnet;
     g_bHIDBound = 1;
     ostrel_fakes::Serve("GetCameraMode_Garnet", 1, {2});

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <objidl.h>
 
+#include "ostrel/seam.h"
+
 namespace capture {
 
 class DeviceList {
@@ -27,8 +29,7 @@ public:
 
 // The shell's device list.
 DeviceList& ShellDeviceList();
-// Replaces the list (null restores the shell's); returns the previous one.
-DeviceList* SetDeviceList(DeviceList* list);
-DeviceList& CurrentDeviceList();
+extern ostrel::Seam<DeviceList> g_deviceListSeam;
+inline DeviceList& CurrentDeviceList() { return g_deviceListSeam.Current(); }
 
 }  // namespace capture

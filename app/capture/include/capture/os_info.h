@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/seam.h"
+
 namespace capture {
 
 class OsInformation {
@@ -22,10 +24,9 @@ public:
 
 // The system's own answers.
 OsInformation& SystemOsInformation();
-// Replaces the answers (null restores the system's); returns the previous seam.
-OsInformation* SetOsInformation(OsInformation* info);
+extern ostrel::Seam<OsInformation> g_osInformationSeam;
 // The answers in force.
-OsInformation& CurrentOsInformation();
+inline OsInformation& CurrentOsInformation() { return g_osInformationSeam.Current(); }
 
 }  // namespace capture
 

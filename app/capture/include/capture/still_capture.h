@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ostrel/seam.h"
 #include "ostrel/shared_types.h"
 
 typedef void (*StillFinishedCallback)(uint32_t* elapsedMilliseconds);
@@ -76,12 +77,11 @@ public:
     virtual void Close(HANDLE file) = 0;
 };
 StillFileSystem& SystemStillFileSystem();
-// Replaces the file system (null restores the system's); returns the previous one.
-StillFileSystem* SetStillFileSystem(StillFileSystem* files);
+extern ostrel::Seam<StillFileSystem> g_stillFileSystemSeam;
 // The RGB-IR library the "RGB data"/"IR data" stills go through: rgbirsplit.dll unless a test
-// installs its own (null restores the library). Returns the previous one.
+// installs its own.
 RgbIrSplitter& LibraryRgbIrSplitter();
-RgbIrSplitter* SetRgbIrSplitter(RgbIrSplitter* splitter);
+extern ostrel::Seam<RgbIrSplitter> g_rgbIrSplitterSeam;
 // A new still or grab request: its failure, if any, is shown once.
 void BeginStillRequest();
 }  // namespace capture

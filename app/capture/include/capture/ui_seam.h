@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <ocidl.h>
 
+#include "ostrel/seam.h"
+
 namespace capture {
 
 class UserInterface {
@@ -17,8 +19,7 @@ public:
 };
 
 UserInterface& SystemUserInterface();
-// Replaces the seam (null restores the system's); returns the previous one.
-UserInterface* SetUserInterface(UserInterface* ui);
-UserInterface& CurrentUserInterface();
+extern ostrel::Seam<UserInterface> g_userInterfaceSeam;
+inline UserInterface& CurrentUserInterface() { return g_userInterfaceSeam.Current(); }
 
 }  // namespace capture

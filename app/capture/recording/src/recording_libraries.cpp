@@ -59,8 +59,6 @@ public:
     HRESULT EngineSetFitToWindow(CaptureEngineClass* e, BOOL fit) override { return e->WMFSetFitToWindow(fit); }
 };
 
-RecordingLibraries* g_libraries = nullptr;
-
 }  // namespace
 
 RecordingLibraries& SystemRecordingLibraries() {
@@ -68,12 +66,6 @@ RecordingLibraries& SystemRecordingLibraries() {
     return libraries;
 }
 
-RecordingLibraries* SetRecordingLibraries(RecordingLibraries* libraries) {
-    RecordingLibraries* previous = g_libraries;
-    g_libraries = libraries;
-    return previous;
-}
-
-RecordingLibraries& CurrentRecordingLibraries() { return g_libraries ? *g_libraries : SystemRecordingLibraries(); }
+ostrel::Seam<RecordingLibraries> g_recordingLibrariesSeam{&SystemRecordingLibraries};
 
 }  // namespace recording

@@ -103,8 +103,6 @@ protected:
                                  GetModuleHandleW(nullptr), nullptr);
         int parts[3] = {300, 600, -1};
         SendMessageW(m_status, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
-        m_previousUi = capture::SetUserInterface(&m_ui);
-        m_previousLibraries = recording::SetRecordingLibraries(&m_libraries);
         m_previousRunner = SetModalDialogRunner(AnswerModal);
         m_folder = fs::temp_directory_path() / ("ostrel-recording-" + std::to_string(GetCurrentProcessId()));
         fs::create_directories(m_folder);
@@ -128,8 +126,6 @@ protected:
         UIVideoRecording::SetVideoRecordingState(0);
         UIMFDestroyInstance();
         SetModalDialogRunner(m_previousRunner);
-        recording::SetRecordingLibraries(m_previousLibraries);
-        capture::SetUserInterface(m_previousUi);
         if (m_main) DestroyWindow(m_main);
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
@@ -152,8 +148,9 @@ protected:
 
     FakeRecordingLibraries m_libraries;
     AnsweringUi m_ui;
-    capture::UserInterface* m_previousUi = nullptr;
-    recording::RecordingLibraries* m_previousLibraries = nullptr;
+    ostrel::ScopedOverride<capture::UserInterface> m_uiOverride{capture::g_userInterfaceSeam, m_ui};
+    ostrel::ScopedOverride<recording::RecordingLibraries> m_librariesOverride{recording::g_recordingLibrariesSeam,
+                                                                              m_libraries};
     ModalDialogRunner m_previousRunner = nullptr;
     HMENU m_menu = nullptr;
     HWND m_main = nullptr;

@@ -20,7 +20,6 @@ INT_PTR RunDialogBox(HINSTANCE instance, int resource, HWND owner, DLGPROC proce
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(resource), owner, procedure, parameter);
 }
 
-audio::DialogRunner g_runDialog = RunDialogBox;
 HINSTANCE g_instance = nullptr;
 HWND g_mainWindow = nullptr;
 
@@ -159,7 +158,7 @@ void OnCommand(HWND dialog, WPARAM wParam) {
 }  // namespace
 
 namespace audio {
-void SetDialogRunner(DialogRunner runner) { g_runDialog = runner ? runner : RunDialogBox; }
+ostrel::Seam<DialogRunnerFunction> g_dialogRunnerSeam{&RunDialogBox};
 int AudioDialogAllowed() { return g_bAudioDlgAllowed; }
 const wchar_t* ChosenAudioFormat() { return g_szAudioFormat; }
 
@@ -215,7 +214,7 @@ void CreateAudioPropertyDialog() {
     }
     if (!g_bAudioDlgAllowed) return;
     g_bAudioDlgAllowed = 0;
-    if (g_runDialog(g_instance, IDD_DLG_AUDIOCAPTUREPROP, g_mainWindow, audio::AudioCaptureProc, 0) == -1)
+    if (audio::g_dialogRunnerSeam(g_instance, IDD_DLG_AUDIOCAPTUREPROP, g_mainWindow, audio::AudioCaptureProc, 0) == -1)
         g_bAudioDlgAllowed = 1;  // never opened: nothing will close it
 }
 

@@ -3,18 +3,19 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
-#include "capture/ui_preview.h"
 #include "devices/devices.h"
 #include "hidctl.h"
 #include "shell/app_globals.h"
+#include "shell/engine.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
 #include "xuctl.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/model_dialogs.h"
+
+using shell::Engine;
 
 namespace {
 
@@ -89,10 +90,9 @@ void ReadRoi(int cameraType, const RoiRead& read) {
 }  // namespace
 
 void BindCameraControl() {
-    DShowManager* manager = DShowManager::GetInstance();
     DeinitExtensionUnit();
     g_bHIDBound = 0;
-    if (manager) manager->SetHIDControlled(0);
+    Engine().SetHIDControlled(0);
 
     DevicesClass* devices = DevicesClass::GetInstance();
     if (!devices || !devices->GetSelectedCamHIDSupport()) return;
@@ -105,16 +105,14 @@ void BindCameraControl() {
 
     if (InitExtensionUnit(g_szBindDevicePath)) {
         g_bHIDBound = 1;
-        if (manager) {
-            manager->SetHIDControlled(1);
-            if (manager->EnumerateImageDevice()) {
-                g_szCameraSerial[0] = L'\0';
-                shell::CopyBounded(g_szCameraSerial, _countof(g_szCameraSerial), g_szImagingSerial);
-            }
+        Engine().SetHIDControlled(1);
+        if (Engine().EnumerateImageDevice()) {
+            g_szCameraSerial[0] = L'\0';
+            shell::CopyBounded(g_szCameraSerial, _countof(g_szCameraSerial), g_szImagingSerial);
         }
     }
 
-    if (manager && manager->GetSelectedCamera() == CameraMagnetite && SetStreamModeMagnetite(1))
+    if (Engine().SelectedCamera() == CameraMagnetite && SetStreamModeMagnetite(1))
         g_eMagnetiteStreamMode = 1;
 
     if (IsRhyoliteSelected()) {
@@ -127,18 +125,18 @@ void GetROIStateForSelectedDevice() {
     const int type = g_eSelectedCamera;
     switch (type) {
     case CameraNephrite:
-        SetStillFormatFileExtension(L"RGB data(24bit BMP)");
+        Engine().SetStillFormatFileExtension(L"RGB data(24bit BMP)");
         DebugMessage(1, L"GetROIStateForSelectedDevice Nephrite\r\n");
         return;
     case CameraMirel:
         // A new stereo camera starts from BMP stills, whatever the last one was set to save.
         g_iStereoSaveFormat = 0;
-        SetStillFormatFileExtension(L".bmp format");
+        Engine().SetStillFormatFileExtension(L".bmp format");
         DebugMessage(1, L"GetROIStateForSelectedDevice Mirel\r\n");
         return;
     case CameraGarnet:
     case CameraSpinel:
-        SetStillFormatFileExtension(L"BMP");
+        Engine().SetStillFormatFileExtension(L"BMP");
         DebugMessage(1, L"GetROIStateForSelectedDevice %s\r\n", type == CameraGarnet ? L"Garnet" : L"Spinel");
         return;
     default:

@@ -1,13 +1,12 @@
-// The capture settings dialogs' engine calls on DShowManager, the preview module and mfgrab.
+// The capture settings dialogs' calls: the engine's through its door, mfgrab's and the folder browser.
 #include <string>  // before the DirectShow headers, whose strsafe.h renames the C library
 #include <shlobj.h>
 
-#include "capture/dshow_manager.h"
-#include "capture/ui_preview.h"
 #include "devices/devices.h"
 #include "mfgrab.h"
 #include "shell/app_globals.h"
 #include "shell/capture_settings.h"
+#include "shell/engine.h"
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
 
@@ -31,52 +30,27 @@ StreamFormat ToStreamFormat(const CameraProperty& p) {
 class RealCaptureSettingsEngine final : public CaptureSettingsEngine {
 public:
     void GetCurrentStillFormat(wchar_t (&name)[6], int* width, int* height) override {
-        if (DShowManager* m = DShowManager::GetInstance()) m->GetCurrentStillFormat(name, width, height);
+        Engine().GetCurrentStillFormat(name, width, height);
     }
     std::vector<StillEntry> GetStillProperties() override {
         std::vector<StillEntry> out;
-        DShowManager* m = DShowManager::GetInstance();
-        if (!m) return out;
-        const int count = m->GetStillProperties(nullptr);
-        if (count <= 0) return out;
-        std::vector<StillSize> records(static_cast<size_t>(count));
-        m->GetStillProperties(records.data());
-        for (const StillSize& r : records) {
+        for (const capture::StillOffer& offer : Engine().GetStillProperties()) {
             StillEntry e = {};
-            CopyBounded(e.name, 6, r.szSubtype);
-            e.width = r.nWidth;
-            e.height = r.nHeight;
+            CopyBounded(e.name, 6, offer.name);
+            e.width = offer.width;
+            e.height = offer.height;
             out.push_back(e);
         }
         return out;
     }
     void SetStillFormat(int width, int height, const wchar_t* name) override {
-        if (DShowManager* m = DShowManager::GetInstance()) m->SetStillFormat(width, height, name);
+        Engine().SetStillFormat(width, height, name);
     }
-    void SetStillFormatFileExtension(const wchar_t* text) override {
-        if (DShowManager* m = DShowManager::GetInstance()) m->SetStillFormatFileExtension(text);
-    }
-    void GetStillResolution(int* width, int* height) override {
-        if (DShowManager* m = DShowManager::GetInstance()) m->GetStillResolution(width, height);
-    }
-    void StopAndTearDownGraph() override {
-        if (DShowManager* m = DShowManager::GetInstance()) {
-            m->StopPreview();
-            m->TearDownGraph();
-        }
-    }
-    bool RebuildAndStartGraph() override {
-        DShowManager* m = DShowManager::GetInstance();
-        if (!m || FAILED(m->BuildPreviewGraph())) return false;
-        m->StartPreview();
-        m->ReSizeWindowToCurRes();
-        m->ResizePreview();
-        return true;
-    }
-    bool SourceReaderPreview() override {
-        DShowManager* m = DShowManager::GetInstance();
-        return m && m->IsSourceReaderPreview();
-    }
+    void SetStillFormatFileExtension(const wchar_t* text) override { Engine().SetStillFormatFileExtension(text); }
+    void GetStillResolution(int* width, int* height) override { Engine().GetStillResolution(width, height); }
+    void StopAndTearDownGraph() override { Engine().StopAndTearDownGraph(); }
+    bool RebuildAndStartGraph() override { return Engine().RebuildAndStartGraph(); }
+    bool SourceReaderPreview() override { return Engine().SourceReaderPreview(); }
     std::vector<StreamFormat> GetCameraProperties() override {
         std::vector<StreamFormat> out;
         const INT32 count = WMFGetCameraProperties(nullptr);
@@ -93,7 +67,7 @@ public:
         return true;
     }
     void ChangeResolution(uint32_t width, uint32_t height, uint32_t frameRate, uint32_t formatIndex) override {
-        UIPreview::ChangeResolution_SourceReader(width, height, frameRate, formatIndex, g_SelectddevicePath);
+        Engine().ChangeSourceReaderResolution(width, height, frameRate, formatIndex, g_SelectddevicePath);
     }
     bool BrowseForFolder(HWND owner, wchar_t (&folder)[MAX_PATH]) override {
         BROWSEINFOW info = {};
@@ -105,10 +79,8 @@ public:
         CoTaskMemFree(list);
         return ok;
     }
-    void SetStillPath(const wchar_t* folder) override { ::SetStillPath(folder); }
+    void SetStillPath(const wchar_t* folder) override { Engine().SetStillPath(folder); }
 };
-
-CaptureSettingsEngine* g_engine = nullptr;
 
 }  // namespace
 
@@ -117,12 +89,6 @@ CaptureSettingsEngine& SystemCaptureSettingsEngine() {
     return engine;
 }
 
-CaptureSettingsEngine* SetCaptureSettingsEngine(CaptureSettingsEngine* engine) {
-    CaptureSettingsEngine* previous = g_engine;
-    g_engine = engine;
-    return previous;
-}
-
-CaptureSettingsEngine& CurrentCaptureSettingsEngine() { return g_engine ? *g_engine : SystemCaptureSettingsEngine(); }
+ostrel::Seam<CaptureSettingsEngine> g_captureSettingsEngineSeam{&SystemCaptureSettingsEngine};
 
 }  // namespace shell

@@ -7,14 +7,13 @@
 #include <cwctype>
 
 #include "audio/audio_setting.h"
-#include "capture/dshow_manager.h"
 #include "capture/ui_preview.h"
 #include "capture/engine_globals.h"
 #include "devices/devices.h"
 #include "hidctl.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
-#include "shell/engine_actions.h"
+#include "shell/engine.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
@@ -23,7 +22,6 @@
 namespace {
 
 using shell::Engine;
-using shell::EngineAction;
 
 constexpr UINT_PTR kResumeTimer = 125;           // 3500 ms after an unlock or resume
 constexpr UINT_PTR kRelistTimer = 131;           // 300 ms after a device event
@@ -67,19 +65,19 @@ void RunGuardedDialog(int* guard, int resource, DLGPROC procedure) {
 // camera switches back to its preview resolution.
 void RestorePreview(bool rhyolitePath) {
     if (g_eSelectedCamera == CameraRhyolite && rhyolitePath) {
-        Engine(EngineAction::ClearResolutionSwitched);
+        Engine().ClearResolutionSwitched();
         ReEnumerateDevice_Rhyolite();
         return;
     }
-    Engine(EngineAction::SwitchToPreviewResolution, 1);
+    Engine().SwitchToPreviewResolution(1);
 }
 
 void OnCodecNotRegistered() {
-    Engine(EngineAction::StopPreview);
+    Engine().StopPreview();
     shell::ShowBox(g_hMainWnd, L"Install MJPEGCodec_RETAIL_v3.2.4\r\n", MB_OK);
-    Engine(EngineAction::ResetCurrentFormat);
+    Engine().ResetCurrentFormat();
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-    Engine(EngineAction::StartDShowPreview);
+    Engine().StartDShowPreview();
 }
 
 void RestartApplication(HWND window) {
@@ -93,9 +91,9 @@ void RestartApplication(HWND window) {
 
 void StillCapturePin() {
     DebugMessage(1, L"\t\t.....ID_OPTIONS_STILLCAPTUREPIN \r\n");
-    if (!Engine(EngineAction::PreviewRunning)) return;
+    if (!Engine().PreviewRunning()) return;
     const int type = g_eSelectedCamera;
-    if (!Engine(EngineAction::IsStillCaptureSupported) && type != CameraRhyolite) {
+    if (!Engine().IsStillCaptureSupported() && type != CameraRhyolite) {
         shell::ShowBox(g_hMainWnd, L"Still pin not supported", MB_OK);
         return;
     }
@@ -112,7 +110,7 @@ void StillCapturePin() {
 }
 
 void GeneralI2C() {
-    if (!Engine(EngineAction::PreviewRunning)) return;
+    if (!Engine().PreviewRunning()) return;
     DevicesClass* devices = DevicesClass::GetInstance();
     if (devices && devices->GetSelectedCamHIDSupport() && g_bHIDBound) {
         wchar_t pid[5] = {};
@@ -121,7 +119,7 @@ void GeneralI2C() {
         if (wcscmp(pid, CameraPIDTable[CameraGalena]) != 0) return;
         DebugMessage(1, L"UVC Extension is supported\r\n");
         g_bActiveDlgModal = 1;
-        Engine(EngineAction::GeneralI2CDialog);
+        shell::CurrentCameraDialogs().GeneralI2CDialog();
         return;
     }
     shell::ShowBox(g_hMainWnd, L"UVC Extension is not supported\r\n", MB_OK);
@@ -148,11 +146,11 @@ void IRDataWindow() {
             g_hIRDataWnd = nullptr;
         }
     }
-    Engine(EngineAction::SetIRWindowState, g_bIRDataWindow);
+    Engine().SetIRWindowState(g_bIRDataWindow, g_hIRDataWnd);
 }
 
 void FitToWindow() {
-    if (!Engine(EngineAction::PreviewRunning)) return;
+    if (!Engine().PreviewRunning()) return;
     const DWORD before = CheckMenuItem(g_hOptionsMenu, ID_OPTIONS_FITTOWINDOW, MF_BYCOMMAND | MF_UNCHECKED);
     if (before != static_cast<DWORD>(-1) && (before & MF_CHECKED)) {
         g_bFitToWindow = 0;
@@ -160,8 +158,8 @@ void FitToWindow() {
         CheckMenuItem(g_hOptionsMenu, ID_OPTIONS_FITTOWINDOW, MF_BYCOMMAND | MF_CHECKED);
         g_bFitToWindow = 1;
     }
-    Engine(EngineAction::EnableFitToWindow);
-    if (g_eSelectedCamera == CameraRhyolite) Engine(EngineAction::ResizeSourceReaderPreview);
+    Engine().EnableFitToWindow();
+    if (g_eSelectedCamera == CameraRhyolite) Engine().ResizeSourceReaderPreview();
 }
 
 void DestroySplitIRWindow() {
@@ -173,7 +171,7 @@ void DestroySplitIRWindow() {
 void VideoCapturePin() {
     DebugMessage(1, L"\t\t.....ID_OPTIONS_VIDEOCAPTUREPIN \r\n");
     if (RhyoliteOnH264()) {
-        g_iRhyoliteState = Engine(EngineAction::GetDeviceStateRhyolite);
+        g_iRhyoliteState = Engine().GetDeviceStateRhyolite();
         if (SecondaryStreamOpen(g_iRhyoliteState)) {
             shell::ShowBox(g_hMainWnd, kSecondaryStreamOpen, MB_TASKMODAL);
             return;
@@ -182,10 +180,10 @@ void VideoCapturePin() {
         shell::RunDialog(kDialogVideoPin, VideoPinPropertyProc);
         return;
     }
-    Engine(EngineAction::ShowVideoCapturePinProp);
+    Engine().ShowVideoCapturePinProp();
     if (g_eSelectedCamera != CameraWulfenite) return;
-    const int width = Engine(EngineAction::CurrentWidth);
-    const int height = Engine(EngineAction::CurrentHeight);
+    const int width = Engine().CurrentWidth();
+    const int height = Engine().CurrentHeight();
     if (width == kWulfeniteCombinedWidth && height == kWulfeniteCombinedHeight) {
         if (!g_bSplitIRWindow) CreateIRWindowWulfenite();
     } else if (g_bSplitIRWindow) {
@@ -198,7 +196,7 @@ void IRWindowMinimize() {
     if (!g_bEnableIRWindow) {
         g_bEnableIRWindow = 1;
         DebugMessage(1, L"\t\t\tSIZE_RESTORED called\r\n");
-        Engine(EngineAction::ResizeChildWindowToCurRes);
+        Engine().ResizeChildWindowToCurRes();
         if (IsIconic(g_hIRDataWnd)) ShowWindow(g_hIRDataWnd, SW_RESTORE);
     } else {
         g_bEnableIRWindow = 0;
@@ -213,11 +211,11 @@ void GetStillCommand() {
         return;
     }
     if (RhyoliteOnH264()) {
-        UIPreview::SetSourceReaderStillFolder(g_szStillPath);
-        Engine(EngineAction::GetStillMFSourceReader);
+        Engine().SetSourceReaderStillFolder(g_szStillPath);
+        Engine().GetStillMFSourceReader();
         return;
     }
-    if (!Engine(EngineAction::GetVideoRecordingState)) Engine(EngineAction::GetStill);
+    if (!Engine().GetVideoRecordingState()) Engine().GetStill();
 }
 
 // The frame-storage camera records in free-run mode only: a trigger mode is left after the user agrees.
@@ -244,42 +242,42 @@ bool FrameStorageCameraToFreeRun() {
 }
 
 void Record() {
-    if (!Engine(EngineAction::PreviewRunning) || Engine(EngineAction::CheckVideoSaveDirectory) != 1) return;
-    Engine(EngineAction::SetRecordingTechnique, 0);
+    if (!Engine().PreviewRunning() || Engine().CheckVideoSaveDirectory() != 1) return;
+    Engine().SetRecordingTechnique(0);
     if (g_eSelectedCamera == CameraRhyolite) {
-        Engine(EngineAction::StopSourceReaderPreview);
-        Engine(EngineAction::StopPreview);
-        if (!g_bRhyoliteMJPG) Engine(EngineAction::SetRecordingTechnique, 1);
-        Engine(EngineAction::ConfigureToStartVideoRecord);
+        Engine().StopSourceReaderPreview();
+        Engine().StopPreview();
+        if (!g_bRhyoliteMJPG) Engine().SetRecordingTechnique(1);
+        Engine().ConfigureToStartVideoRecord();
         return;
     }
-    if (Engine(EngineAction::IsH264Subtype)) {
+    if (Engine().IsH264Subtype()) {
         if (!g_bFitToWindow) g_bFitForcedForRecording = 1;
-        Engine(EngineAction::Configure_RutileForh264Recording);
+        Engine().Configure_RutileForh264Recording();
         return;
     }
     if (IsStorvikSelected() && !FrameStorageCameraToFreeRun()) return;
-    Engine(EngineAction::StopPreview);
+    Engine().StopPreview();
     if (!g_bFitToWindow) g_bFitForcedForRecording = 1;
-    Engine(EngineAction::ConfigureToStartVideoRecord);
+    Engine().ConfigureToStartVideoRecord();
 }
 
 void StopRecording(HWND window) {
     DebugMessage(1, L"\t\t.....ID_RECORDING_STOP ++\r\n");
-    const int recording = Engine(EngineAction::GetVideoRecordingState);
+    const int recording = Engine().GetVideoRecordingState();
     DebugMessage(1, L"ID_RECORDING_STOP flag: %d\r\n", recording);
     if (recording) {
-        Engine(EngineAction::SetVideoRecordingState, 0);
-        Engine(EngineAction::StopVideoCapture);
-        Engine(EngineAction::DestroyRecordPreviewDialog);
+        Engine().SetVideoRecordingState(0);
+        Engine().StopVideoCapture();
+        Engine().DestroyRecordPreviewDialog();
     }
     PostMessageW(window, WM_COMMAND, IDC_REENUMERATE_DEVICE, 0);
     DebugMessage(1, L"\t\t.....ID_RECORDING_STOP --\r\n");
 }
 
 void RecordingStopped(HWND window) {
-    DebugMessage(1, L"ID_VIDEORECORD_STOPPED flag: %d\r\n", Engine(EngineAction::GetVideoRecordingState));
-    Engine(EngineAction::SetVideoRecordingState, 0);
+    DebugMessage(1, L"ID_VIDEORECORD_STOPPED flag: %d\r\n", Engine().GetVideoRecordingState());
+    Engine().SetVideoRecordingState(0);
     PostMessageW(window, WM_COMMAND, g_eSelectedCamera == CameraRhyolite ? ID_RESTORE_PREVIEW : IDC_REENUMERATE_DEVICE, 0);
 }
 
@@ -297,19 +295,19 @@ void Reenumerate() {
 struct TracedAction {
     int id;
     const wchar_t* line;
-    EngineAction action;
+    void (capture::EngineDoor::*action)();
 };
 const TracedAction kTracedActions[] = {
-    {ID_OPTIONS_BY8PROPPAGE, L"\t\t.....ID_OPTIONS_BY8PROPPAGE \r\n", EngineAction::ShowBayerFilterPropPage},
-    {ID_OPTIONS_VIDEOCAPTUREFILTER, L"\t\t.....ID_OPTIONS_VIDEOCAPTUREFILTER \r\n", EngineAction::ShowVideoCaptureFilterPropPage},
-    {ID_OPTIONS_VIDEORENDERER, L"\t\t.....ID_OPTIONS_VIDEORENDERER \r\n", EngineAction::ShowVidoRenderPage},
+    {ID_OPTIONS_BY8PROPPAGE, L"\t\t.....ID_OPTIONS_BY8PROPPAGE \r\n", &capture::EngineDoor::ShowBayerFilterPropPage},
+    {ID_OPTIONS_VIDEOCAPTUREFILTER, L"\t\t.....ID_OPTIONS_VIDEOCAPTUREFILTER \r\n", &capture::EngineDoor::ShowVideoCaptureFilterPropPage},
+    {ID_OPTIONS_VIDEORENDERER, L"\t\t.....ID_OPTIONS_VIDEORENDERER \r\n", &capture::EngineDoor::ShowVidoRenderPage},
 };
 
 bool RunTracedAction(int id) {
     for (const TracedAction& entry : kTracedActions) {
         if (entry.id != id) continue;
         DebugMessage(1, entry.line);
-        Engine(entry.action);
+        (Engine().*entry.action)();
         return true;
     }
     return false;
@@ -354,8 +352,8 @@ LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         RestartApplication(window);
         return 0;
     case ID_APPLYVIDEOPINPROPERTIES:
-        Engine(EngineAction::ApplyVideoPinProperties);
-        Engine(EngineAction::ClearResolutionSwitched);
+        Engine().ApplyVideoPinProperties();
+        Engine().ClearResolutionSwitched();
         return 0;
     case ID_DISPLAYRESOLUTIONSWITCHMSG:
         shell::ShowBox(g_hMainWnd,
@@ -387,7 +385,7 @@ LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         return 0;
     case ID_OPTIONS_FREEZEFRAME:
         g_bFreezeFrame = !g_bFreezeFrame;
-        if (!IsCinnabarSelected()) Engine(EngineAction::FreezeFrame, g_bFreezeFrame);
+        if (!IsCinnabarSelected()) Engine().FreezeFrame(g_bFreezeFrame);
         return 0;
     case ID_OPTIONS_GENERALI2C:
         GeneralI2C();
@@ -399,7 +397,7 @@ LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam) {
         FitToWindow();
         return 0;
     case ID_GRABFRAME:
-        Engine(EngineAction::GrabFrame);
+        Engine().GrabFrame();
         return 0;
     case ID_SET_VIDEOCAPTUREDIALOG:
         DebugMessage(1, L"\t\t.....ID_SET_VIDEOCAPTUREDIALOG handle \r\n");
@@ -429,7 +427,7 @@ LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     case ID_CAPTURE_VIDEOCAPTUREPROPERTIES:
         DebugMessage(1, L"\t\t.....ID_CAPTURE_VIDEOCAPTUREPROPERTIES \r\n");
         g_bActiveDlgModal = 1;
-        Engine(EngineAction::CreateRecordingPropertyDialog);
+        Engine().CreateRecordingPropertyDialog();
         return 0;
     case ID_RECORDING_STOP:
         StopRecording(window);
@@ -461,14 +459,14 @@ LRESULT OnMainTimer(HWND window, WPARAM wParam, LPARAM lParam) {
     case kStillResolutionTimer:
         KillTimer(window, kStillResolutionTimer);
         if (g_eSelectedCamera == CameraRhyolite) {
-            Engine(EngineAction::ClearResolutionSwitched);
+            Engine().ClearResolutionSwitched();
             ReEnumerateDevice_Rhyolite();
         } else {
-            Engine(EngineAction::SwitchToPreviewResolution, 0);
+            Engine().SwitchToPreviewResolution(0);
         }
         return 0;
     case kLedTimer:
-        Engine(EngineAction::UpdateLEDControlDovran);
+        shell::CurrentCameraDialogs().UpdateLEDControlDovran();
         return 0;
     case kHardwareTriggerTimer:
         DebugMessage(1, L"IDC_GRAB_HARDWARETRIGGER_TIMER Calling\r\n");
@@ -481,10 +479,10 @@ LRESULT OnMainTimer(HWND window, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kHdmiStillTimer:
         KillTimer(window, kHdmiStillTimer);
-        Engine(EngineAction::BuildGraphandStartForSX3AfterTimeInterval);
+        Engine().BuildGraphandStartForSX3AfterTimeInterval();
         return 0;
     case kStatusBarTimer:
-        if (DShowManager* manager = DShowManager::GetInstance()) manager->UpdateStatusBarInfo();
+        Engine().UpdateStatusBarInfo();
         return 0;
     default:
         return DefWindowProcW(window, WM_TIMER, wParam, lParam);

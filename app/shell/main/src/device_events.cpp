@@ -11,16 +11,13 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
-#include "capture/source_reader_preview.h"
 #include "capture/ui_preview.h"
-#include "capture/video_recording.h"
 #include "devices/devices.h"
 #include "hidctl.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
-#include "shell/engine_actions.h"
+#include "shell/engine.h"
 #include "shell/session_rules.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
@@ -33,7 +30,6 @@
 namespace {
 
 using shell::Engine;
-using shell::EngineAction;
 
 constexpr UINT_PTR kResumeTimer = 125;
 constexpr UINT_PTR kRelistTimer = 131;
@@ -79,20 +75,20 @@ void EndActiveDialog() {
 }
 
 void StopRecordingForRemoval() {
-    if (!Engine(EngineAction::GetVideoRecordingState)) return;
-    Engine(EngineAction::SetVideoRecordingState, 0);
-    Engine(EngineAction::EnableDisableMenuItem, 1);
-    Engine(EngineAction::StopVideoCapture);
-    if (Engine(EngineAction::IsH264Subtype)) Engine(EngineAction::StopH264Recording);
+    if (!Engine().GetVideoRecordingState()) return;
+    Engine().SetVideoRecordingState(0);
+    Engine().EnableDisableMenuItem(1);
+    Engine().StopVideoCapture();
+    if (Engine().IsH264Subtype()) Engine().StopH264Recording();
     if (!RecordingErrorShown())
-        Engine(EngineAction::ReportRecordingFailure, Engine(EngineAction::GetCurrentMFTechnique));
+        Engine().ReportRecordingFailure(Engine().GetCurrentMFTechnique());
 }
 
 void RemoveSelectedCamera() {
     DrawClientAreaMain(1);
-    if (SelectedIdsAre(CameraAzuriteCH) || SelectedIdsAre(CameraNephrite)) Engine(EngineAction::ApplyBayerPropPageValues);
+    if (SelectedIdsAre(CameraAzuriteCH) || SelectedIdsAre(CameraNephrite)) Engine().ApplyBayerPropPageValues();
     g_bDeviceRemoved = 1;
-    Engine(EngineAction::SetDeviceRemovedState, 1);
+    Engine().SetDeviceRemovedState(1);
     EndActiveDialog();
     xudialogs::CloseExtensionUnitDialog();
     xudialogs::CloseExtensionUnitDialogDovran();
@@ -104,18 +100,18 @@ void RemoveSelectedCamera() {
     Uncheck(ID_OPTIONS_FREEZEFRAME);
     Uncheck(ID_OPTIONS_FITTOWINDOW);
     Uncheck(ID_OPTIONS_IRDATAWINDOW);
-    Engine(EngineAction::SetIRWindowState, 0);
+    Engine().SetIRWindowState(0, g_hIRDataWnd);
 
     StopRecordingForRemoval();
     HWND popup = GetLastActivePopup(g_hMainWnd);
     if (popup && popup != g_hMainWnd) PostMessageW(popup, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 
-    Engine(EngineAction::StopSourceReaderPreview);
-    Engine(EngineAction::StopPreview);
-    Engine(EngineAction::DestroyFrameRequestThread);
+    Engine().StopSourceReaderPreview();
+    Engine().StopPreview();
+    Engine().DestroyFrameRequestThread();
     if (DeinitExtensionUnit()) {
         g_bHIDBound = 0;
-        if (DShowManager* manager = DShowManager::GetInstance()) manager->SetHIDControlled(0);
+        Engine().SetHIDControlled(0);
     }
     DevicesClass* devices = DevicesClass::GetInstance();
     if (devices->HasCurVideoMoniker() || devices->HasCurAudioMoniker()) devices->IMonikerRelease();
@@ -176,7 +172,7 @@ void OnArrival() {
             PostMessageW(g_hMainWnd, WM_COMMAND, ID_VIDEO_DEVICE_FIRST, 0);
         g_bFitToWindow = IsFitToWindowDefault();
         g_bDeviceRemoved = 0;
-        Engine(EngineAction::SetDeviceRemovedState, 0);
+        Engine().SetDeviceRemovedState(0);
     }
     shell::ListAudioDevices(L"EnumerateAudioDevices success \r\n");
 }
@@ -212,7 +208,7 @@ void OnRemoval(const DEV_BROADCAST_DEVICEINTERFACE_W* broadcast) {
         RemoveSelectedCamera();
     else
         RemoveOtherCamera();
-    Engine(EngineAction::SetDeviceRemovedState, g_bDeviceRemoved);
+    Engine().SetDeviceRemovedState(g_bDeviceRemoved);
     PostMessageW(g_hMainWnd, WM_DEVICECHANGE, 0, 0);
 }
 
@@ -238,15 +234,15 @@ void Upper(wchar_t* text) {
 
 // The end of ReEnumerateDevice on every path: the recording's menu state and the fit state back.
 int FinishReEnumeration(int result) {
-    Engine(EngineAction::EnableDisableMenuItem, 1);
+    Engine().EnableDisableMenuItem(1);
     if (g_bFitForcedForRecording) {
         g_bFitForcedForRecording = 0;
         g_bFitToWindow = 0;
     } else {
         g_bFitToWindow = 1;
     }
-    Engine(EngineAction::EnableFitToWindow);
-    if (g_eSelectedCamera == CameraRhyolite) Engine(EngineAction::ResizeSourceReaderPreview);
+    Engine().EnableFitToWindow();
+    if (g_eSelectedCamera == CameraRhyolite) Engine().ResizeSourceReaderPreview();
     DebugMessage(1, L"ReEnumerateDevice --\r\n");
     return result;
 }
@@ -316,18 +312,18 @@ void WindowStateChange(int stop) {
             SetTimer(g_hMainWnd, kResumeTimer, 3500, nullptr);
             return;
         }
-        Engine(EngineAction::SetSleepState, 1);
-        const bool recording = Engine(EngineAction::GetVideoRecordingState) != 0;
-        const bool running = Engine(EngineAction::PreviewRunning) != 0;
+        Engine().SetSleepState(1);
+        const bool recording = Engine().GetVideoRecordingState() != 0;
+        const bool running = Engine().PreviewRunning() != 0;
         switch (g_session.Stop(running, recording, recording && RecordingErrorShown())) {
         case shell::SessionStateMachine::Stopped::Preview:
-            Engine(EngineAction::SuspendPreview);
+            Engine().SuspendPreview();
             break;
         case shell::SessionStateMachine::Stopped::Recording:
-            Engine(EngineAction::StopVideoCapture);
-            if (Engine(EngineAction::IsH264Subtype)) Engine(EngineAction::StopH264Recording);
-            Engine(EngineAction::DestroyRecordPreviewDialog);
-            Engine(EngineAction::EnableDisableMenuItem, 1);
+            Engine().StopVideoCapture();
+            if (Engine().IsH264Subtype()) Engine().StopH264Recording();
+            Engine().DestroyRecordPreviewDialog();
+            Engine().EnableDisableMenuItem(1);
             break;
         case shell::SessionStateMachine::Stopped::Nothing:
             break;
@@ -337,26 +333,26 @@ void WindowStateChange(int stop) {
 
 void ResumePreviewAfterAwake() {
     shell::GuardedVoid(L"ResumePreviewAfterAwake Exception GetLastError = %d\r\n", [] {
-        if (Engine(EngineAction::GetVideoRecordingState)) {
-            Engine(EngineAction::SetVideoRecordingState, 0);
-            Engine(EngineAction::DestroyRecordAfterResuming);
+        if (Engine().GetVideoRecordingState()) {
+            Engine().SetVideoRecordingState(0);
+            Engine().DestroyRecordAfterResuming();
             Sleep(500);
             DebugMessage(1, L"ResumePreviewAfterAwake ReEnumerateDevice\r\n");
             if (!ReEnumerateDevice()) DebugMessage(1, L"ResumePreviewAfterAwake ReEnumerateDevice failed\r\n");
         } else {
-            Engine(EngineAction::StartPreview);
+            Engine().StartPreview();
         }
         g_session.Resumed();
-        Engine(EngineAction::SetSleepState, 0);
+        Engine().SetSleepState(0);
     });
 }
 
 int ReEnumerateDevice() {
     DebugMessage(1, L"ReEnumerateDevice ++\r\n");
-    if (Engine(EngineAction::GetVideoRecordingState)) Engine(EngineAction::StopVideoCapture);
-    if (Engine(EngineAction::IsH264Subtype)) {
-        Engine(EngineAction::StopH264Recording);
-        Engine(EngineAction::SwitchToPreviewResolution, 1);
+    if (Engine().GetVideoRecordingState()) Engine().StopVideoCapture();
+    if (Engine().IsH264Subtype()) {
+        Engine().StopH264Recording();
+        Engine().SwitchToPreviewResolution(1);
         return FinishReEnumeration(1);
     }
     if (!DeviceManager::SelectVideoDeviceByPath(g_SelectddevicePath)) return FinishReEnumeration(0);
@@ -364,13 +360,12 @@ int ReEnumerateDevice() {
     int result = 0;
     DevicesClass::GetInstance()->GetDevicePathForVideoMoniker(g_SelectddevicePath);
     GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
-    UIVideoRecording::SetSelectedDevicePath(g_SelectddevicePath);
-    UIPreview::SetSelectedDevicePathForPreview(g_SelectddevicePath);
+    Engine().SetSelectedDevicePath(g_SelectddevicePath);
     DebugMessage(1, L"UIVideoRecording::GetCurrentTechnique....\r\n");
-    const int technique = Engine(EngineAction::GetCurrentMFTechnique);
-    Engine(EngineAction::SetRecordingTechnique, technique);
-    Engine(EngineAction::SetMFBridgeTechnique, technique);
-    Engine(EngineAction::ReInitializeMediaFoundation);
+    const int technique = Engine().GetCurrentMFTechnique();
+    Engine().SetRecordingTechnique(technique);
+    Engine().SetMFBridgeTechnique(technique);
+    Engine().ReInitializeMediaFoundation();
 
     // The frame-storage camera goes back to the mode the Record command left (when it read one).
     if (IsStorvikSelected() && g_byRecordStreamMode != kModeNotRead) {
@@ -380,10 +375,10 @@ int ReEnumerateDevice() {
     }
 
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-    if (Engine(EngineAction::StartDShowPreview)) {
+    if (Engine().StartDShowPreview()) {
         g_bRhyoliteMJPG = 1;
         g_bFitToWindow = 1;
-        Engine(EngineAction::EnableFitToWindow);
+        Engine().EnableFitToWindow();
         result = 1;
     }
     Upper(g_SelectddevicePath);
@@ -403,35 +398,34 @@ void ReEnumerateDevice_Rhyolite() {
         g_eSelectedCamera = CameraRhyolite;
         DevicesClass::GetInstance()->GetDevicePathForVideoMoniker(g_SelectddevicePath);
         GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
-        UIVideoRecording::SetSelectedDevicePath(g_SelectddevicePath);
-        UIPreview::SetSelectedDevicePathForPreview(g_SelectddevicePath);
-        GetHIDClassInformation();
+        Engine().SetSelectedDevicePath(g_SelectddevicePath);
+        Engine().GetHIDClassInformation();
         g_eROICamera = g_eSelectedCamera;
-        if (DShowManager* manager = DShowManager::GetInstance()) manager->SetCapturePinIndex(1);
+        Engine().SetCapturePinIndex(1);
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-        if (!Engine(EngineAction::StartDShowPreview)) {
-            Engine(EngineAction::StopPreview);
-            Engine(EngineAction::DestroyFrameRequestThread);
+        if (!Engine().StartDShowPreview()) {
+            Engine().StopPreview();
+            Engine().DestroyFrameRequestThread();
             UncheckAllVideoItems();
             DebugMessage(1, L"g_curVideoMoniker is null\r\n");
             return;
         }
         shell::FinishTwoStreamMjpgPreview();
-        Engine(EngineAction::EnableDisableMenuItem, 1);
+        Engine().EnableDisableMenuItem(1);
         return;
     }
     BindCameraControl();
     g_eSelectedCamera = CameraRhyolite;
-    GetHIDClassInformation();
+    Engine().GetHIDClassInformation();
     DebugMessage(1, L"Rhyolite USB 1\r\n");
-    if (!Engine(EngineAction::InitializeSourceReaderPointer)) return;
+    if (!Engine().InitializeSourceReaderPointer(shell::g_pAppSourceReader, g_hMainWnd)) return;
     // The stream size is kept when a recording starts; before that there is nothing to restore.
     if (g_DeviceProperty && g_DeviceProperty->uWidth && g_DeviceProperty->uHeight)
-        Engine(EngineAction::RestoreSourceReaderResolution);
+        Engine().RestoreSourceReaderResolution(g_DeviceProperty, g_SelectddevicePath);
     else
         DebugMessage(1, L"ReEnumerateDevice_Rhyolite: no stream size kept\r\n");
     ApplyFitToWindowDefault();
-    Engine(EngineAction::EnableDisableMenuItem, 1);
+    Engine().EnableDisableMenuItem(1);
 }
 
 namespace shell {

@@ -8,7 +8,7 @@
 #include "hidctl.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
-#include "shell/engine_actions.h"
+#include "shell/engine.h"
 #include "shell/menu_rules.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
@@ -17,7 +17,6 @@
 namespace {
 
 using shell::Engine;
-using shell::EngineAction;
 
 void Fill(HMENU menu, const std::vector<shell::PlannedItem>& items) {
     while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
@@ -47,8 +46,8 @@ void Upper(wchar_t* text) {
 void AddMenuDynamically() {
     shell::GuardedVoid(L"AddMenuDynamically Exception \r\n", [] {
         shell::MenuInputs in;
-        in.previewRunning = Engine(EngineAction::PreviewRunning) != 0;
-        in.recording = Engine(EngineAction::GetVideoRecordingState) != 0;
+        in.previewRunning = Engine().PreviewRunning() != 0;
+        in.recording = Engine().GetVideoRecordingState() != 0;
         in.cameraType = g_eSelectedCamera;
         in.rhyoliteMjpg = g_bRhyoliteMJPG != 0;
         in.frozen = g_bFreezeFrame != 0;
@@ -56,13 +55,13 @@ void AddMenuDynamically() {
         in.windows7 = g_bWindows7 != 0;
         const bool rebuilding = in.previewRunning && !in.recording;
         if (rebuilding) {
-            in.videoFormat = Engine(EngineAction::VideoFormat);
+            in.videoFormat = Engine().VideoFormat();
             if (in.cameraType == CameraRhyolite) {
-                g_iRhyoliteState = Engine(EngineAction::GetDeviceStateRhyolite);
+                g_iRhyoliteState = Engine().GetDeviceStateRhyolite();
                 in.rhyoliteState = g_iRhyoliteState;
             }
             if (in.cameraType == CameraWulfenite)
-                in.wulfeniteCombined = Engine(EngineAction::CurrentWidth) == 4440 && Engine(EngineAction::CurrentHeight) == 2160;
+                in.wulfeniteCombined = Engine().CurrentWidth() == 4440 && Engine().CurrentHeight() == 2160;
             if (in.cameraType == CameraGarnet) {
                 GetCameraMode_Garnet(&IRandRGBModeForGarnet);
                 DebugMessage(1, L"GetCameraMode_Garnet %d\r\n", IRandRGBModeForGarnet);
@@ -127,9 +126,9 @@ void ListAudioDevices(const wchar_t* successLine) {
         EnableMenuItem(g_hCaptureMenu, ID_CAPTURE_AUDIOCAPTUREPROPERTIES, MF_BYCOMMAND | MF_GRAYED);
     }
     AddAudioDevicesToMenu();
-    if (Engine(EngineAction::GetVideoRecordingState)) {
-        Engine(EngineAction::EnableDisableMenuItem, 0);
-        Engine(EngineAction::ShowRecordPreviewDialog);
+    if (Engine().GetVideoRecordingState()) {
+        Engine().EnableDisableMenuItem(0);
+        Engine().ShowRecordPreviewDialog();
     }
 }
 

@@ -4,11 +4,11 @@
 
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
-#include "capture/source_reader_preview.h"
 #include "devices/devices.h"
 #include "hidctl.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
+#include "shell/engine.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
@@ -17,13 +17,13 @@
 #include "xudialogs/barcode_garnet_dialogs.h"
 #include "xudialogs/xuctl_dialogs.h"
 
+using shell::Engine;
+
 namespace {
 
 INT_PTR RunDialogBox(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM parameter) {
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(resource), owner, procedure, parameter);
 }
-
-shell::DialogRunner g_runDialog = RunDialogBox;
 
 const wchar_t kNotSupported[] = L"UVC Extension is not supported\r\n";
 
@@ -38,7 +38,7 @@ public:
         shell::CopyBounded(g_szCameraSerial, _countof(g_szCameraSerial), text);
     }
     bool ReportStreamMode(int mode) override {
-        StorvikStreamModeCallback callback = RegisteredStreamModeCallback();
+        capture::StreamModeCallback callback = Engine().RegisteredStreamModeCallback();
         if (!callback) return false;
         callback(mode);
         return true;
@@ -54,8 +54,7 @@ ShellDialogHost g_host;
 void BeforeGarnetDialog() {
     CameraControlValue exposure = {};
     exposure.lAuto = 1;  // automatic unless the camera reports manual exposure
-    DShowManager* manager = DShowManager::GetInstance();
-    if (manager) manager->GetCameraControlProperty(0, &exposure);
+    Engine().GetCameraControlProperty(&exposure);
     DebugMessage(1, L"Exposure set to = %d \n\n", exposure.lValue);
     g_lGarnetExposure = exposure.lValue;
     xudialogs::GetExposureMode(exposure.lAuto);
@@ -65,14 +64,14 @@ void BeforeGarnetDialog() {
 void AfterGarnetDialog() {
     unsigned char mode = 0;
     GetCameraMode_Garnet(&mode);
-    if (DShowManager* manager = DShowManager::GetInstance()) manager->SetIRRGBMode(mode);
+    Engine().SetIRRGBMode(mode);
     DebugMessage(1, L"GetCameraMode_Garnet %d\r\n", mode);
     CreateIRRGBWindowsGarnet();
 }
 
 void BeforeWulfeniteDialog() {
     wchar_t format[10] = {};
-    if (DShowManager* manager = DShowManager::GetInstance()) manager->GetSubTypeString(format);
+    Engine().GetSubTypeString(format);
     g_bWulfeniteUYVY = wcscmp(format, L"UYVY") == 0 ? 1 : 0;
     DebugMessage(1, L"GetCurrentPreviewFormat %d\n", g_bWulfeniteUYVY);
     if (g_bWulfeniteUYVY) DebugMessage(1, L"Into this state UYVY\n");
@@ -90,12 +89,12 @@ void BeforeDovranDialog() {
 
 namespace shell {
 
-void SetDialogRunner(DialogRunner runner) { g_runDialog = runner ? runner : RunDialogBox; }
+ostrel::Seam<DialogRunnerFunction> g_dialogRunnerSeam{&RunDialogBox};
 
 void InstallDialogHost() { xudialogs::SetDialogHost(&g_host); }
 
 INT_PTR RunDialog(int resource, DLGPROC procedure, LPARAM parameter) {
-    return g_runDialog(g_hInst, resource, g_hMainWnd, procedure, parameter);
+    return g_dialogRunnerSeam(g_hInst, resource, g_hMainWnd, procedure, parameter);
 }
 
 }  // namespace shell
@@ -117,6 +116,6 @@ void ShowExtensionUnitDialog() {
     if (type == CameraGarnet) BeforeGarnetDialog();
     if (type == CameraWulfenite) BeforeWulfeniteDialog();
     if (type == CameraDovran) BeforeDovranDialog();
-    g_runDialog(g_hInst, entry->resource, g_hMainWnd, entry->procedure, 0);
+    shell::g_dialogRunnerSeam(g_hInst, entry->resource, g_hMainWnd, entry->procedure, 0);
     if (type == CameraGarnet) AfterGarnetDialog();
 }

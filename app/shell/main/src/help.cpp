@@ -10,7 +10,7 @@
 #include "devices/devices.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
-#include "shell/engine_actions.h"
+#include "shell/engine.h"
 #include "shell/help_rules.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
@@ -119,7 +119,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }
 
 int DispalayManualDocument() {
-    if (!shell::Engine(shell::EngineAction::PreviewRunning)) return 0;
+    if (!shell::Engine().PreviewRunning()) return 0;
     wchar_t windows[MAX_PATH] = {};
     if (GetWindowsDirectoryW(windows, MAX_PATH) == 0) {
         DebugMessage(1, L"DispalayManualDocument GetWindowsDirectory failed  GetLastError = %d\r\n", GetLastError());

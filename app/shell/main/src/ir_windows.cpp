@@ -6,15 +6,16 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
-#include "capture/ui_preview.h"
 #include "devices/devices.h"
 #include "hidctl.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
+#include "shell/engine.h"
 #include "shell/shell.h"
 #include "shell_internal.h"
+
+using shell::Engine;
 
 namespace {
 
@@ -50,13 +51,12 @@ HWND CreateIRWindow(DWORD style, int width, int height) {
     EnableMenuItem(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    UIPreview::SetIRWindow(window);
-    if (DShowManager* manager = DShowManager::GetInstance()) manager->SetIRWindow(window);
+    Engine().SetIRWindow(window);
     return window;
 }
 
 void RebuildGraph() {
-    if (DShowManager* manager = DShowManager::GetInstance()) manager->RebuildGraphWithCurrentFormat();
+    Engine().RebuildGraphWithCurrentFormat();
 }
 
 constexpr DWORD kSplitWindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -74,13 +74,12 @@ LRESULT CALLBACK ChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_CREATE:
         InitCommonControls();
         g_hIRStatusBar = shell::CreateStatusBar(window, IDC_IR_STATUSBAR);
-        UIPreview::SetIRStatusBar(g_hIRStatusBar);
-        if (DShowManager* manager = DShowManager::GetInstance()) manager->SetIRStatusBar(g_hIRStatusBar);
+        Engine().SetIRStatusBar(g_hIRStatusBar);
         return 0;
     case WM_SIZE:
         if (wParam == SIZE_RESTORED) {
             g_bEnableIRWindow = 1;
-            ResizeChildWindowToCurRes();
+            Engine().PlaceIRWindow();
             g_bIRWindowMinimized = 0;
         } else if (wParam == SIZE_MINIMIZED) {
             g_bEnableIRWindow = 0;
@@ -117,10 +116,7 @@ int CreateIRDataWindow() {
         return 1;
     }
     if (g_bIRDataWindow && !CreateIRWindow(WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 640, 360)) return 0;
-    if (DShowManager::GetInstance())
-        SetStillFormatFileExtension(L"RGB data(24bit BMP)");
-    else
-        DebugMessage(1, L"SetStillFormatFileExtension failed\r\n");
+    Engine().SetStillFormatFileExtension(L"RGB data(24bit BMP)");
     RebuildGraph();
     return 1;
 }
@@ -168,12 +164,11 @@ INT_PTR CALLBACK IRMessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 int CreateIRRGBWindowsGarnet() {
     DebugMessage(1, L"IsRGBWindowOpened %d IsIRWindowOpened %d\r\n", IsRGBWindowOpened, IsIRWindowOpened);
-    DShowManager* manager = DShowManager::GetInstance();
-    if (manager && manager->GetSelectedCamera() == CameraGarnet) {
+    if (Engine().SelectedCamera() == CameraGarnet) {
         BYTE mode = 0;
         GetCameraMode_Garnet(&mode);
         IRandRGBModeForGarnet = mode;
-        manager->SetIRRGBMode(mode);
+        Engine().SetIRRGBMode(mode);
         if (mode > 3) return 0;
     }
     switch (IRandRGBModeForGarnet) {

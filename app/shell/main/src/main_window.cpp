@@ -3,21 +3,19 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
-#include "capture/source_reader_preview.h"
-#include "capture/ui_preview.h"
-#include "capture/video_recording.h"
 #include "devices/devices.h"
 #include "hidctl.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
-#include "shell/engine_actions.h"
+#include "shell/engine.h"
 #include "shell/shell.h"
 #include "shell_internal.h"
 #include "xuctl.h"
 #include "xudialogs/helpers.h"
 #include "xudialogs/xuctl_dialogs.h"
+
+using shell::Engine;
 
 // Commands and timers (commands.cpp).
 LRESULT OnMainCommand(HWND window, WPARAM wParam, LPARAM lParam);
@@ -38,36 +36,23 @@ void OnCreate(HWND window) {
     g_hStatusBar = shell::CreateStatusBar(window, IDC_MAIN_STATUSBAR);
 }
 
-void ResizeChildWindow() {
-    if (DShowManager* manager = DShowManager::GetInstance())
-        manager->ResizeChildWindowToCurRes();
-    else
-        DebugMessage(1, L"ResizeChildWindowToCurRes failed\r\n");
-}
-
 void OnSize(WPARAM kind) {
     if (kind == SIZE_MINIMIZED) {
         if (g_hIRDataWnd) ShowWindow(g_hIRDataWnd, SW_MINIMIZE);
     } else if ((kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED) && g_hIRDataWnd) {
-        ResizeChildWindow();
+        Engine().PlaceIRWindow();
         if (g_bIRWindowMinimized) ShowWindow(g_hIRDataWnd, SW_RESTORE);
     }
     if (g_hStatusBar) SendMessageW(g_hStatusBar, WM_SIZE, SIZE_RESTORED, 0);
     // While a recording runs, its preview and overlays follow the main window, are hidden while it
     // is minimised, and an H.264 recording's preview (the engine's own) is placed again.
-    if (shell::Engine(shell::EngineAction::GetVideoRecordingState)) {
-        shell::Engine(shell::EngineAction::ResizeVideoRecordStateDialog);
-        shell::Engine(shell::EngineAction::ShowRecordStatusDialogs, static_cast<int>(kind));
-        if (shell::Engine(shell::EngineAction::IsH264Subtype)) shell::Engine(shell::EngineAction::ResizePreview);
+    if (Engine().GetVideoRecordingState()) {
+        Engine().ResizeVideoRecordStateDialog();
+        Engine().ShowRecordStatusDialogs(static_cast<int>(kind));
+        if (Engine().IsH264Subtype()) Engine().ResizePreview();
         return;
     }
-    if (g_eSelectedCamera == CameraRhyolite && !g_bRhyoliteMJPG) {
-        UIPreview::ResizeSourceReaderPreview();
-    } else if (DShowManager* manager = DShowManager::GetInstance()) {
-        manager->ResizePreview();
-    } else {
-        DebugMessage(1, L"ResizePreview failed\r\n");
-    }
+    Engine().FollowMainWindow(g_eSelectedCamera == CameraRhyolite && !g_bRhyoliteMJPG);
 }
 
 // A click on the preview sets the region of interest the dialogs chose to follow clicks.
@@ -76,29 +61,28 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     const int y = HIWORD(lParam);
     g_iXPos = x;
     g_iYPos = y;
-    const int recording = shell::Engine(shell::EngineAction::GetVideoRecordingState);
-    if (!UIPreview::IsPreviewRunning() || recording) {
+    const int recording = Engine().GetVideoRecordingState();
+    if (!Engine().IsPreviewRunning() || recording) {
         DebugMessage(1, L"Ostrel WM_LBUTTONDOWN pressed\r\n");
         // An H.264 recording's overlays sit on this window and let clicks through: a click on
         // the stop overlay ends the recording.
-        if (recording) shell::Engine(shell::EngineAction::SetCoordinateToModifyState, static_cast<int>(MAKELONG(x, y)));
+        if (recording) Engine().SetCoordinateToModifyState(x, y);
         return;
     }
-    DShowManager* manager = DShowManager::GetInstance();
-    if (!manager) return;
+    capture::EngineDoor& engine = Engine();
     if (IsDovranSelected()) {
         POINT cursor = {};
         GetCursorPos(&cursor);
         ScreenToClient(window, &cursor);
         if (cursor.x == x && cursor.y == y && g_bFitToWindow) return;
         if (xudialogs::IsDovranCustomAreaChosen()) {
-            manager->ScaleClickToImage();
+            engine.ScaleClickToImage();
             xudialogs::SetAFROIManualValueDovran(g_iXPos, g_iYPos, g_dImageWidth, g_dImageHeight);
         }
         return;
     }
-    if (!manager->IsClickInsideVideo()) return;
-    manager->ScaleClickToImage();
+    if (!engine.IsClickInsideVideo()) return;
+    engine.ScaleClickToImage();
     const int imageX = static_cast<int>(g_iXPos);
     const int imageY = static_cast<int>(g_iYPos);
     if (g_bAFRoiManual) xudialogs::SetAFROIManualValue(static_cast<uint8_t>(imageX), static_cast<uint8_t>(imageY));
@@ -114,33 +98,32 @@ void OnDestroy() {
 
     // A running recording is finished before anything it reads from goes away; the H.264
     // recording's AVI is completed here, not left to the end of the process.
-    if (shell::Engine(shell::EngineAction::GetVideoRecordingState)) {
-        shell::Engine(shell::EngineAction::StopVideoCapture);
-        if (shell::Engine(shell::EngineAction::IsH264Subtype)) shell::Engine(shell::EngineAction::StopH264Recording);
+    if (Engine().GetVideoRecordingState()) {
+        Engine().StopVideoCapture();
+        if (Engine().IsH264Subtype()) Engine().StopH264Recording();
     }
 
-    DShowManager* manager = DShowManager::GetInstance();
-    if (manager && manager->GetSelectedCamera() == CameraMagnetite) {
-        manager->destroyFrameRequestThread();
+    capture::EngineDoor& engine = Engine();
+    if (engine.SelectedCamera() == CameraMagnetite) {
+        engine.StopFrameRequests();
         if (SetStreamModeMagnetite(0))
             DebugMessage(1, L"-- Reset the storage camera to continues mode --\r\n");
         else
             DebugMessage(1, L"-- Failed to reset storage camera into continues mode --\r\n");
     }
 
-    UIPreview::StopPreview();
-    UIPreview::StopSourceReaderPreview();
+    Engine().StopAllPreviews();
 
     DevicesClass::DestroyInstance();
     ZeroMemory(g_VideoDevicePaths, sizeof(g_VideoDevicePaths));
 
     if (DeinitExtensionUnit()) {
         g_bHIDBound = 0;
-        if (manager) manager->SetHIDControlled(0);
+        engine.SetHIDControlled(0);
     }
     DeinitExtUnit();
-    if (manager) manager->FreeColorCorrectionBuffers();
-    UIMFDestroyInstance();
+    engine.FreeColorCorrectionBuffers();
+    Engine().DestroyMediaFoundation();
     UnRegisterVideoDeviceNotifications();
     PostQuitMessage(0);
 }
@@ -160,7 +143,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_MOVE:
         DebugMessage(1, L"-- WM_MOVE --\r\n");
-        if (g_bIRDataWindow && !g_bIRWindowMinimized) ResizeChildWindow();
+        if (g_bIRDataWindow && !g_bIRWindowMinimized) Engine().PlaceIRWindow();
         return 0;
     case WM_SIZE:
         OnSize(wParam);

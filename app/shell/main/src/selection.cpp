@@ -6,7 +6,6 @@
 #include <cwchar>
 
 #include "audio/audio_setting.h"
-#include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture/source_reader_preview.h"
 #include "capture/ui_preview.h"
@@ -15,9 +14,12 @@
 #include "mfgrab.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
+#include "shell/engine.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
+
+using shell::Engine;
 
 namespace {
 
@@ -39,14 +41,13 @@ void TakeSelectedPath(int index) {
 }
 
 void HandSelectedPathToModules() {
-    UIVideoRecording::SetSelectedDevicePath(g_SelectddevicePath);
-    UIPreview::SetSelectedDevicePathForPreview(g_SelectddevicePath);
+    Engine().SetSelectedDevicePath(g_SelectddevicePath);
 }
 
 void Identify() {
-    GetHIDClassInformation();
+    Engine().GetHIDClassInformation();
     g_eROICamera = g_eSelectedCamera;
-    if (DShowManager* manager = DShowManager::GetInstance()) manager->SetH264Subtype(0);
+    Engine().SetH264Subtype(0);
 }
 
 // Everything of the old device stops: its preview, its timers and threads, its binding.
@@ -64,37 +65,27 @@ void StopOldDevice() {
     }
     UIVideoRecording::SetVideoRecordingState(0);
     DebugMessage(1, L"Stop preview\r\n");
-    DShowManager* manager = DShowManager::GetInstance();
-    if (manager) {
-        manager->DeInitDShow();
-        manager->ResetPreviewRetryCount();
-        manager->SetPreviewRunning(0);
-        KillTimer(manager->GetVideoWindow(), 1027);
-    }
+    Engine().CloseGraph();
+    KillTimer(Engine().VideoWindow(), 1027);
     DebugMessage(1, L"Stop preview\r\n");
     if (shell::g_pAppSourceReader) shell::g_pAppSourceReader->WMFStopVideoPreview();
     const int items = GetMenuItemCount(g_hDevicesMenu);
     DebugMessage(1, L"iMenuItems %d\r\n", items);
     shell::UncheckVideoItems(items);
     DebugMessage(1, L"iMenuItems count %d\r\n", items);
-    if (manager) {
-        manager->ResetCurrentFormat();
-        manager->destroyFrameRequestThread();
-        manager->SetCapturePinIndex(0);
-    }
+    Engine().ForgetDevice();
 }
 
 void ShowResolution() {
     int width = 0, height = 0;
-    if (DShowManager* manager = DShowManager::GetInstance()) manager->GetCurrentResolution(&width, &height);
+    Engine().GetCurrentResolution(&width, &height);
     wchar_t text[47];
     _snwprintf_s(text, _countof(text), _TRUNCATE, L"Resolution : %dx%d", width, height);
     SendMessageW(g_hStatusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text));
 }
 
 void FailedPreview() {
-    DShowManager* manager = DShowManager::GetInstance();
-    if (manager) manager->destroyFrameRequestThread();
+    Engine().StopFrameRequests();
     shell::UncheckVideoItems(GetMenuItemCount(g_hDevicesMenu));
     DebugMessage(1, L"g_curVideoMoniker is null\r\n");
 }
@@ -118,8 +109,8 @@ void SelectRhyoliteH264(int id) {
         return;
     }
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-    UIPreview::InitializeSourceReaderPreview(UIPreview::GetSelectedDevicePath());
-    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    Engine().InitializeSourceReaderPreview();
+    Engine().SetDefaultIndexOfVideoExt();
     ApplyFitToWindowDefault();
 }
 
@@ -131,15 +122,14 @@ void SelectRhyoliteMjpg(int id) {
     HandSelectedPathToModules();
     Identify();
     BindCameraControl();
-    DShowManager* manager = DShowManager::GetInstance();
-    if (manager) manager->SetCapturePinIndex(1);
+    Engine().SetCapturePinIndex(1);
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
     if (!UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker())) {
         UIPreview::StopPreview();
         FailedPreview();
         return;
     }
-    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    Engine().SetDefaultIndexOfVideoExt();
     CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
     shell::FinishTwoStreamMjpgPreview();
 }
@@ -165,12 +155,11 @@ void UpdateAudioItems() {
 // Any other entry: the DirectShow preview of the chosen device (or the source reader for a
 // two-stream camera listed under another name).
 void SelectDevice(int id) {
-    DShowManager* manager = DShowManager::GetInstance();
-    if (IsWulfeniteSelected() && manager) {
+    if (IsWulfeniteSelected()) {
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-        manager->InitDShow(DevicesClass::GetInstance()->GetCurVideoMoniker());
+        Engine().InitDShow(DevicesClass::GetInstance()->GetCurVideoMoniker());
         int width = 0, height = 0;
-        manager->GetCurrentResolution(&width, &height);
+        Engine().GetCurrentResolution(&width, &height);
         if (width != kWulfeniteCombinedWidth && height != kWulfeniteCombinedHeight && g_hIRDataWnd) {
             DestroyWindow(g_hIRDataWnd);
             g_hIRDataWnd = nullptr;
@@ -191,8 +180,8 @@ void SelectDevice(int id) {
         g_eSelectedCamera = CameraRhyolite;
         DebugMessage(1, L"Rhyolite USB 1\r\n");
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-        UIPreview::InitializeSourceReaderPreview(UIPreview::GetSelectedDevicePath());
-        UIVideoRecording::SetDefaultIndexOfVideoExt();
+        Engine().InitializeSourceReaderPreview();
+        Engine().SetDefaultIndexOfVideoExt();
         ApplyFitToWindowDefault();
         return;
     }
@@ -200,19 +189,15 @@ void SelectDevice(int id) {
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
     if (!UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker())) {
         DebugMessage(1, L"Stop preview\r\n");
-        if (manager) {
-            manager->DeInitDShow();
-            manager->ResetPreviewRetryCount();
-            manager->SetPreviewRunning(0);
-        }
+        Engine().CloseGraph();
         FailedPreview();
         return;
     }
     EnableFreezeMenuItem(!IsCinnabarSelected());
     BindCameraControl();
-    SetStorvikCallbacks();
+    Engine().SetStorvikCallbacks();
     int width = 0, height = 0;
-    if (manager) manager->GetCurrentResolution(&width, &height);
+    Engine().GetCurrentResolution(&width, &height);
     if (shell::SelectedPathIs(CameraGarnet)) {
         g_eSelectedCamera = CameraGarnet;
         DebugMessage(1, L"Garnet camera\r\n");
@@ -228,7 +213,7 @@ void SelectDevice(int id) {
     }
     ShowResolution();
     ApplyFitToWindowDefault();
-    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    Engine().SetDefaultIndexOfVideoExt();
     g_bDeviceRemoved = 0;
     UIVideoRecording::SetDeviceRemovedState(0);
 }
@@ -254,10 +239,10 @@ void FinishTwoStreamMjpgPreview() {
     g_bRhyoliteMJPG = 1;
     EnableFreezeMenuItem(!IsCinnabarSelected());
     BindCameraControl();
-    SetStorvikCallbacks();
+    Engine().SetStorvikCallbacks();
     ShowResolution();
     ApplyFitToWindowDefault();
-    UIVideoRecording::SetDefaultIndexOfVideoExt();
+    Engine().SetDefaultIndexOfVideoExt();
     g_bDeviceRemoved = 0;
     UIVideoRecording::SetDeviceRemovedState(0);
 }

@@ -9,7 +9,6 @@
 #include <cwchar>
 
 #include "audio/audio_setting.h"
-#include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture/os_info.h"
 #include "capture/source_reader_preview.h"
@@ -19,9 +18,12 @@
 #include "mfgrab.h"
 #include "program_resource.h"
 #include "shell/app_globals.h"
+#include "shell/engine.h"
 #include "shell/shell.h"
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
+
+using shell::Engine;
 
 namespace {
 
@@ -50,17 +52,16 @@ void DesktopFolder(wchar_t (&folder)[MAX_PATH]) {
 
 // Step 11 of InitializeApplication: the first preview, chosen by the camera.
 void StartFirstPreview(DevicesClass* devices) {
-    DShowManager* manager = DShowManager::GetInstance();
     if (IsRhyoliteSelected()) {
         g_eSelectedCamera = CameraRhyolite;
-        GetHIDClassInformation();
+        Engine().GetHIDClassInformation();
         BindCameraControl();
         g_iRhyoliteState = GetDeviceStateRhyolite();
         if (g_iRhyoliteState == 3 || g_iRhyoliteState == 4) {
             shell::ShowBox(nullptr, L"Please close the secondary stream first before Starting primary stream\r\n", MB_OK);
             return;
         }
-        if (UIPreview::InitializeSourceReaderPreview(UIPreview::GetSelectedDevicePath())) {
+        if (Engine().InitializeSourceReaderPreview()) {
             ApplyFitToWindowDefault();
         } else {
             shell::UncheckVideoItems(g_iVideoNameCount);
@@ -69,7 +70,7 @@ void StartFirstPreview(DevicesClass* devices) {
     }
     if (shell::SelectedPathIs(CameraGarnet)) {
         g_eSelectedCamera = CameraGarnet;
-        GetHIDClassInformation();
+        Engine().GetHIDClassInformation();
         DebugMessage(1, L"Garnet camera\r\n");
         BindCameraControl();
         CreateIRRGBWindowsGarnet();
@@ -78,7 +79,7 @@ void StartFirstPreview(DevicesClass* devices) {
     }
     if (IsWulfeniteSelected()) {
         g_eSelectedCamera = CameraWulfenite;
-        GetHIDClassInformation();
+        Engine().GetHIDClassInformation();
         DebugMessage(1, L"Vantor_Wulfenite camera\r\n");
         BindCameraControl();
         CreateIRWindowWulfenite();
@@ -88,23 +89,16 @@ void StartFirstPreview(DevicesClass* devices) {
     if (UIPreview::StartDShowPreview(devices->GetCurVideoMoniker())) {
         if (IsCinnabarSelected()) EnableFreezeMenuItem(0);
         BindCameraControl();
-        SetStorvikCallbacks();
+        Engine().SetStorvikCallbacks();
         if (IsStorvikSelected())
             SetTimer(g_hMainWnd, 200, 1500, nullptr);
         else
             GetROIStateForSelectedDevice();
     } else {
         UIPreview::StopPreview();
-        if (manager) manager->destroyFrameRequestThread();
+        Engine().StopFrameRequests();
         shell::UncheckVideoItems(g_iVideoNameCount);
     }
-}
-
-// The operating-system seam as it stands (tests install their own answers).
-capture::OsInformation& CurrentOsInformation() {
-    capture::OsInformation* current = capture::SetOsInformation(nullptr);
-    capture::SetOsInformation(current);
-    return current ? *current : capture::SystemOsInformation();
 }
 
 }  // namespace
@@ -119,7 +113,7 @@ bool RegisterWindowClasses(HINSTANCE instance) {
 
 void GetOSVersionInfo() {
     DWORD major = 0, minor = 0;
-    CurrentOsInformation().Version(&major, &minor);
+    capture::CurrentOsInformation().Version(&major, &minor);
     DebugMessage(1, L"OS Version Major and Minor %d.%d\r\n", major, minor);
     g_bWindows7 = (major == 6 && minor == 1) ? 1 : 0;
 }
@@ -128,8 +122,6 @@ int InitInstance(HINSTANCE instance) {
     g_hInst = instance;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-    DebugMessage(1, L"\r\n DShowManager::GetInstance \r\n");
-    DShowManager* manager = DShowManager::GetInstance();
     DebugMessage(1, L"\r\n DevicesClass::GetInstance \r\n");
     DevicesClass::GetInstance();
     DebugMessage(1, L"CreatePreviewInstance....\r\n");
@@ -137,18 +129,17 @@ int InitInstance(HINSTANCE instance) {
     // Two facades of mfgrab: the application's own and the one DShowManager keeps. Both reach
     // the library's one pipeline.
     shell::g_pAppSourceReader = GetInstances();
-    if (manager) manager->SetSourceReader(GetInstances());
+    Engine().SetSourceReader(GetInstances());
 
     // The Rhyolite camera's restore record starts zeroed: it is read before anything fills it.
     delete g_DeviceProperty;
     g_DeviceProperty = new SourceReaderTechnique::DeviceProperty();
-    if (!manager) DebugMessage(1, L"CreatePreviewInstance failed");
 
     wchar_t desktop[MAX_PATH];
     DesktopFolder(desktop);
-    SetStillPath(desktop);
+    Engine().SetStillPath(desktop);
 
-    UIMFCreateInstance();
+    Engine().CreateMediaFoundation();
 
     DebugMessage(1, L"AudioSetting::InitAudiosettings\r\n");
     AudioSetting::InitAudiosettings();
@@ -165,7 +156,7 @@ int InitInstance(HINSTANCE instance) {
     GetOSVersionInfo();
     InitializeApplication();
     RetreiveVersionInfo();
-    SetStorvikCallbacks();
+    Engine().SetStorvikCallbacks();
     return 1;
 }
 
@@ -183,7 +174,7 @@ void InitializeApplication() {
         DebugMessage(1, L"Still path %s\r\n", g_szStillPath);
         shell::CopyBounded(g_szVideoPath, _countof(g_szVideoPath), g_szStillPath);
         DebugMessage(1, L"Video path %s\r\n", g_szVideoPath);
-        UIVideoRecording::SetVideoPath(g_szVideoPath);
+        Engine().SetVideoPath(g_szVideoPath);
 
         g_hBoldFont = CreateFontW(15, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, OEM_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Arial");
@@ -192,24 +183,21 @@ void InitializeApplication() {
         // The path table starts empty on every start, whatever an earlier run left in it.
         ZeroMemory(g_VideoDevicePaths, sizeof(g_VideoDevicePaths));
 
-        UIVideoRecording::InitializeWindowHandles(g_hMainWnd, g_hInst, g_hStatusBar, g_hRecordingMenu);
-        UIPreview::SetPreviewWindows(g_hMainWnd, g_hStatusBar);
-        UIPreview::SetSourceReaderWindows(g_hMainWnd, g_hStatusBar);
+        Engine().SetProgramWindows(g_hMainWnd, g_hInst, g_hStatusBar, g_hRecordingMenu);
         DebugMessage(1, L"AudioSetting::SetMainAppWindowHandleForAudio\r\n");
         AudioSetting::SetMainAppWindowHandleForAudio(g_hInst, g_hMainWnd);
 
         g_eSelectedCamera = CameraNone;
         DevicesClass* devices = DevicesClass::GetInstance();
         if (DeviceManager::DetectDevice()) {
-            GetHIDClassInformation();
+            Engine().GetHIDClassInformation();
             g_eROICamera = g_eSelectedCamera;
             devices->GetDevicePathForVideoMoniker(g_SelectddevicePath);
             GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
             g_bRutileSelected = IsRutileSelected();
             g_bFitToWindow = IsFitToWindowDefault();
             AddVideoDevicesToMenu();
-            UIVideoRecording::SetSelectedDevicePath(g_SelectddevicePath);
-            UIPreview::SetSelectedDevicePathForPreview(g_SelectddevicePath);
+            Engine().SetSelectedDevicePath(g_SelectddevicePath);
         } else {
             ShowWindow(g_hMainWnd, SW_SHOWMAXIMIZED);
         }
@@ -228,7 +216,7 @@ void InitializeApplication() {
             for (int j = 0; j < ostrel::devices::AudioMenuItemCount(devices->GetAudioDeviceCount()); ++j)
                 EnableMenuItem(g_hDevicesMenu, ID_AUDIO_DEVICE_FIRST + j, MF_BYCOMMAND | MF_GRAYED);
 
-        UIVideoRecording::InitializeMediaFoundation();
+        Engine().InitializeMediaFoundation();
         RebuildHelpMenu();
     });
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "ostrel/seam.h"
 #include "ostrel/shared_types.h"
 #include "ostrel/shared_types_win.h"
 
@@ -50,9 +51,9 @@ public:
 };
 
 RecordingLibraries& SystemRecordingLibraries();
-// Replaces the libraries (null restores the system's); returns the previous seam. Set it before
-// the bridge is made: the bridge asks for the libraries' objects once, when it is constructed.
-RecordingLibraries* SetRecordingLibraries(RecordingLibraries* libraries);
-RecordingLibraries& CurrentRecordingLibraries();
+// Override it before the bridge is made: the bridge asks for the libraries' objects once, when it
+// is constructed.
+extern ostrel::Seam<RecordingLibraries> g_recordingLibrariesSeam;
+inline RecordingLibraries& CurrentRecordingLibraries() { return g_recordingLibrariesSeam.Current(); }
 
 }  // namespace recording

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "devices/audio_endpoint.h"
+#include "ostrel/seam.h"
 
 namespace AudioSetting {
 // The program's instance and main window, for the audio dialog.
@@ -20,9 +21,9 @@ void SetAudioBitrate(int index);
 }  // namespace AudioSetting
 
 namespace audio {
-// How the dialog is run: DialogBoxParamW unless a test installs its own (null restores it).
-using DialogRunner = INT_PTR (*)(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM parameter);
-void SetDialogRunner(DialogRunner runner);
+// How the dialog is run: DialogBoxParamW unless a test installs its own.
+using DialogRunnerFunction = INT_PTR(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM parameter);
+extern ostrel::Seam<DialogRunnerFunction> g_dialogRunnerSeam;
 // The dialog's procedure and its one-at-a-time flag.
 INT_PTR CALLBACK AudioCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 int AudioDialogAllowed();

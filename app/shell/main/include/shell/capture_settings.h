@@ -1,11 +1,12 @@
 // What the capture settings dialogs ask of the capture engine and of mfgrab's source reader,
-// through one seam: the program runs them on DShowManager and mfgrab, the tests answer them.
+// through one seam: the program runs them on the engine's door and mfgrab, the tests answer them.
 #pragma once
 
 #include <windows.h>
 
 #include <vector>
 
+#include "ostrel/seam.h"
 #include "shell/capture_settings_rules.h"
 
 namespace shell {
@@ -34,8 +35,8 @@ public:
 };
 
 CaptureSettingsEngine& SystemCaptureSettingsEngine();
-CaptureSettingsEngine* SetCaptureSettingsEngine(CaptureSettingsEngine* engine);
-CaptureSettingsEngine& CurrentCaptureSettingsEngine();
+extern ostrel::Seam<CaptureSettingsEngine> g_captureSettingsEngineSeam;
+inline CaptureSettingsEngine& CurrentCaptureSettingsEngine() { return g_captureSettingsEngineSeam.Current(); }
 
 // The Rhyolite camera's still choice of its H.264 entry (3840 x 2160 until one is applied).
 extern int g_nSourceReaderStillWidth;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "ostrel/seam.h"
+
 // ---- start-up and the windows ----------------------------------------------------------------
 // Loads the title and class name, registers both window classes; false when a class fails.
 bool RegisterWindowClasses(HINSTANCE instance);
@@ -91,9 +93,9 @@ void ApplyFitToWindowDefault();
 
 // ---- seams for tests -------------------------------------------------------------------------
 namespace shell {
-// How a modal dialog is run: DialogBoxParamW unless a test installs its own (null restores it).
-using DialogRunner = INT_PTR (*)(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM parameter);
-void SetDialogRunner(DialogRunner runner);
+// How a modal dialog is run: DialogBoxParamW unless a test installs its own.
+using DialogRunnerFunction = INT_PTR(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure, LPARAM parameter);
+extern ostrel::Seam<DialogRunnerFunction> g_dialogRunnerSeam;
 // Installs the shell's answers for the dialogs (xudialogs::DialogHost); done at start-up.
 void InstallDialogHost();
 // Runs a modal dialog of the program through the runner; owner the main window.
