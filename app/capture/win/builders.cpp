@@ -6,7 +6,10 @@
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture_core/builder_chains.h"
+#include "capture_formats.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "ostrel_aux/aux_filters.h"
 #include "ostrel_sdk/outside_filters.h"
 #include "sample_capture_graph_builder.h"
@@ -48,12 +51,12 @@ public:
             case EngineStep::EVRForRGB: return e.AddEVRForRGB() ? S_OK : E_FAIL;
             case EngineStep::EVRForIR: return e.AddEVRForIR() ? S_OK : E_FAIL;
             case EngineStep::WulfeniteRGBResolution:
-                LOG(L"Current Resolution width and height %d %d\r\n", e.m_nWidth, e.m_nHeight);
+                LOG(L"Current Resolution width and height %d %d\r\n", e.m_formats->Width(), e.m_formats->Height());
                 return SetResolutionOn(e.m_pWulfeniteRGBFilter, ostrel::aux::IID_RGBModeControlWulfenite, &e.m_pRGBModeControl);
             case EngineStep::WulfeniteIRResolution:
                 return SetResolutionOn(e.m_pWulfeniteIRFilter, ostrel::aux::IID_IRModeControlWulfenite, &e.m_pIRModeControl);
-            case EngineStep::ClearH264Subtype: e.m_bH264Subtype = 0; return S_OK;
-            case EngineStep::SetH264Subtype: e.m_bH264Subtype = 1; return S_OK;
+            case EngineStep::ClearH264Subtype: e.m_formats->SetH264Subtype(0); return S_OK;
+            case EngineStep::SetH264Subtype: e.m_formats->SetH264Subtype(1); return S_OK;
         }
         return E_INVALIDARG;
     }
@@ -96,7 +99,7 @@ public:
     void ReleasePin(Node slot) override {
         if (ComPtr<IPin>* pin = Pin(slot)) *pin = nullptr;
     }
-    void SendAlert() override { SendMessageW(m_engine.m_hwndVideo, WM_COMMAND, kGraphAlertCommand, 0); }
+    void SendAlert() override { SendMessageW(m_engine.m_view->Window(), WM_COMMAND, kGraphAlertCommand, 0); }
     void Trace(const wchar_t* text) override { LOG(text); }
     void TraceFailure(const wchar_t* builder, const wchar_t* step, int32_t hr) override {
         LOG(L"%s: %s failed 0x%x %d\r\n", builder, step, static_cast<unsigned>(hr), GetLastError());
@@ -111,7 +114,7 @@ private:
     int32_t SetResolutionOn(const ComPtr<IBaseFilter>& filter, const IID& iid, ComPtr<Control>* control) {
         *control = nullptr;
         if (!filter || FAILED(filter->QueryInterface(iid, control->PutVoid()))) return E_NOINTERFACE;
-        return (*control)->SetCurrentResolution(m_engine.m_nWidth, m_engine.m_nHeight);
+        return (*control)->SetCurrentResolution(m_engine.m_formats->Width(), m_engine.m_formats->Height());
     }
     static const CLSID* ClassOf(FilterClass filterClass) {
         switch (filterClass) {
@@ -196,8 +199,8 @@ int DShowManager::RunBuilderCall(Builder builder, Node filter, const wchar_t* na
     args.name = name;
     args.flag = flag;
     args.pin = pin;
-    args.stillPinAvailable = m_bStillPinAvailable != 0;
-    args.format = m_eVideoFormat;
+    args.stillPinAvailable = m_stills->PinAvailable() != 0;
+    args.format = m_formats->VideoFormat();
     args.camera = m_eSelectedCamera;
     args.irWindow = g_bIRDataWindow != 0;
     args.irRgbMode = m_byIRRGBMode;

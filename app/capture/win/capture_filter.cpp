@@ -13,6 +13,8 @@
 #include "capture/engine_hooks.h"
 #include "capture/still_capture.h"
 #include "capture_core/formats.h"
+#include "capture_formats.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel_aux/aux_filters.h"
@@ -167,7 +169,7 @@ int DShowManager::InitCapFilters() {
         MediaType current;
         if (CurrentFormatOf(m_pStreamConfig.Get(), &current) && IsVideoInfo(&current)) {
             GetSelectedResFrameRate(*current.VideoInfo());
-            m_bH264Subtype = current.subtype == ToWindows(subtype::H264);
+            m_formats->SetH264Subtype(current.subtype == ToWindows(subtype::H264));
         }
 
         if (!InitCoCreateInstance()) {
@@ -187,14 +189,14 @@ int DShowManager::InitCapFilters() {
 // Chooses the capture pin's capability: the requested size and subtype when one was asked for,
 // else the pin's current format (applied again).
 void DShowManager::SelectCaptureCapability(int count) {
-    const bool requested = m_nWidth != 0 && m_nHeight != 0;
+    const bool requested = m_formats->Width() != 0 && m_formats->Height() != 0;
     if (!requested) {
         MediaType current;
         if (!CurrentFormatOf(m_pStreamConfig.Get(), &current) || !IsVideoInfo(&current)) return;
         const VIDEOINFOHEADER* vih = current.VideoInfo();
         LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  \r\n", 0, vih->bmiHeader.biWidth, vih->bmiHeader.biHeight);
         SetResolution(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, current.subtype);
-        LOG(L"InitCapFilters::FrameRate %d\r\n", m_nFrameRate);
+        LOG(L"InitCapFilters::FrameRate %d\r\n", m_formats->FrameRate());
         m_pStreamConfig->SetFormat(&current);
         return;
     }
@@ -203,15 +205,15 @@ void DShowManager::SelectCaptureCapability(int count) {
         MediaType type;
         if (!CapabilityOf(m_pStreamConfig.Get(), index, &type)) continue;
         VIDEOINFOHEADER* vih = type.VideoInfo();
-        if (!vih || vih->bmiHeader.biWidth != m_nWidth || vih->bmiHeader.biHeight != m_nHeight ||
-            type.subtype != m_guidSubtype) {
+        if (!vih || vih->bmiHeader.biWidth != m_formats->Width() || vih->bmiHeader.biHeight != m_formats->Height() ||
+            type.subtype != m_formats->Subtype()) {
             continue;
         }
-        LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  %d\r\n", index, m_nWidth, m_nHeight, m_nFrameRate);
-        LOG(L"InitCapFilters....FrameRate %d\r\n", m_nFrameRate);
+        LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  %d\r\n", index, m_formats->Width(), m_formats->Height(), m_formats->FrameRate());
+        LOG(L"InitCapFilters....FrameRate %d\r\n", m_formats->FrameRate());
         // A requested rate of 0 keeps the capability's own frame interval.
         int64_t interval = 0;
-        if (IntervalOfFrameRate(m_nFrameRate, &interval)) vih->AvgTimePerFrame = interval;
+        if (IntervalOfFrameRate(m_formats->FrameRate(), &interval)) vih->AvgTimePerFrame = interval;
         GetSelectedResFrameRate(*vih);
         SetResolution(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, type.subtype);
         m_pStreamConfig->SetFormat(&type);
@@ -227,19 +229,19 @@ void DShowManager::SetUpStillPin() {
                                            IID_IAMStreamConfig, m_pStillStreamConfig.PutVoid());
     if (FAILED(hr) || !m_pStillStreamConfig) {
         m_pStillStreamConfig = nullptr;
-        m_bStillPinAvailable = 0;
-        if (m_pStillSize->nWidth == 0 || m_pStillSize->nHeight == 0) {
+        m_stills->SetPinAvailable(0);
+        if (m_stills->Record().nWidth == 0 || m_stills->Record().nHeight == 0) {
             wchar_t name[10] = {};
             GetSubTypeString(name);
-            m_pStillSize->nWidth = m_nWidth;
-            m_pStillSize->nHeight = m_nHeight;
-            wcsncpy(m_pStillSize->szSubtype, name, 5);
-            m_pStillSize->szSubtype[5] = L'\0';
-            SelectStillFormat(m_nWidth, m_nHeight, m_pStillSize->szSubtype);
+            m_stills->Record().nWidth = m_formats->Width();
+            m_stills->Record().nHeight = m_formats->Height();
+            wcsncpy(m_stills->Record().szSubtype, name, 5);
+            m_stills->Record().szSubtype[5] = L'\0';
+            SelectStillFormat(m_formats->Width(), m_formats->Height(), m_stills->Record().szSubtype);
         }
         return;
     }
-    m_bStillPinAvailable = 1;
+    m_stills->SetPinAvailable(1);
     int width = 0, height = 0;
     wchar_t name[6] = {};
     LOG(L"Before GetCurrentStillFormat width and height %d , %d \n", width, height);
@@ -257,7 +259,7 @@ int DShowManager::InitCoCreateInstance() {
             return SUCCEEDED(hr);
         };
         const int camera = m_eSelectedCamera;
-        const VideoFormatEnum format = m_eVideoFormat;
+        const VideoFormatEnum format = m_formats->VideoFormat();
         if (camera == CameraAzuriteMH || format == VideoFormat_Y8) {
             if (!create(ostrel::aux::CLSID_Gray8Filter, &m_pTransformFilter)) {
                 LOG(L"Error creating GrayScaleTransformFilter....\r\n");

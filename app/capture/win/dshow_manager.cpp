@@ -18,6 +18,9 @@
 #include "capture/graph_runner.h"
 #include "capture/still_capture.h"
 #include "capture_core/graph_plan.h"
+#include "capture_formats.h"
+#include "capture_stills.h"
+#include "preview_view.h"
 #include "engine_internal.h"
 #include "ostrel/trace.h"
 #include "ostrel_aux/aux_filters.h"
@@ -132,13 +135,17 @@ DShowManager* DShowManager::GetInstance() {
     return instance;
 }
 
-DShowManager::DShowManager() {
+DShowManager::DShowManager()
+    : m_formats(std::make_unique<CaptureFormats>()),
+      m_stills(std::make_unique<CaptureStills>()),
+      m_view(std::make_unique<PreviewView>()) {
     LARGE_INTEGER frequency;
     if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart >= 1000) m_llCounterPerMs = frequency.QuadPart / 1000;
     AllocateColourCorrection();
     LOG(L"\r\n DevicesClass::GetInstance \r\n");
-    m_pStillSize = std::make_unique<StillSize>();
 }
+
+DShowManager::~DShowManager() = default;
 
 bool DShowManager::HoldsGraph() const {
     const GraphState state = GraphStateOf(m_bGraphBuilt != 0, m_bGraphRunning != 0, m_bPreviewRunning != 0, m_bGraphPaused);
@@ -160,7 +167,7 @@ int DShowManager::InitDShow(IMoniker* moniker) {
         LOG(L"InitDShow....\r\n");
         m_pMoniker = moniker;
         DeInitDShow();
-        if (!m_bVideoRecordingEnabled) ApplyBayerPropPageValues();
+        if (!m_formats->RecordingEnabled()) ApplyBayerPropPageValues();
         if (!InitCapFilters()) {
             LOG(L"InitCapFilters Failed....\r\n");
             return 0;
@@ -172,7 +179,7 @@ int DShowManager::InitDShow(IMoniker* moniker) {
             m_bPreviewRunning = 0;
             return 0;
         }
-        m_pViewGeometry = std::make_unique<ViewGeometry>();
+        m_view->CreateGeometry();
         return 1;
     });
 }
@@ -199,10 +206,7 @@ int DShowManager::StartPreview() {
         if (SUCCEEDED(m_pFg.As(&control))) {
             LOG(L"IID_IMediaControl SUcceed ++\r\n");
             LogStopFailure(L"StartPreview:pMC->Stop failed 0x%x %d\r\n", control->Stop());
-            if (m_pVideoWindow) {
-                m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo));
-                m_pVideoWindow->put_Visible(OATRUE);
-            }
+            m_view->ShowVideoWindow();
             hr = RunGraph(control.Get());
             if (SUCCEEDED(hr)) {
                 LOG(L"StartPreview Succeed ++\r\n");
@@ -248,7 +252,7 @@ int DShowManager::StartPreview() {
 int DShowManager::FreezeFrame() {
     return Guarded(L"Exception FreezeFrame....\r\n", 0, [&]() -> int {
         if (!m_bGraphRunning) return 0;
-        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        KillTimer(m_view->Window(), kFrameRateTimerId);
         ComPtr<IMediaControl> control;
         if (!m_pFg || FAILED(m_pFg.As(&control))) {
             LOG(L"FreezeFrame Failed ++\r\n");
@@ -268,8 +272,8 @@ int DShowManager::StopPreview() {
         LOG(L"StopPreview ++\r\n");
         const LONGLONG start = PerformanceCount();
         if (!m_bGraphRunning) return 0;
-        KillTimer(m_hwndVideo, kFrameRateTimerId);
-        KillTimer(m_hwndVideo, kFrameStorageStartTimerId);
+        KillTimer(m_view->Window(), kFrameRateTimerId);
+        KillTimer(m_view->Window(), kFrameStorageStartTimerId);
         if (m_pFg) {
             ComPtr<IMediaControl> control;
             HRESULT hr = m_pFg.As(&control);
@@ -296,14 +300,7 @@ int DShowManager::StopPreview() {
         }
         m_bGraphRunning = 0;
         // The frame-storage camera keeps its last picture on screen.
-        if (m_eSelectedCamera != CameraMagnetite) {
-            if (m_pVideoWindow) {
-                m_pVideoWindow->put_Visible(OAFALSE);
-                m_pVideoWindow->put_Owner(0);
-            }
-            InvalidateRect(m_hwndVideo, nullptr, TRUE);
-            InvalidateRect(m_hwndIRData, nullptr, TRUE);
-        }
+        if (m_eSelectedCamera != CameraMagnetite) m_view->HideVideoWindow();
         OutputDebugStringW(L"StopPreview --\r\n");
         LOG0(L"stopPreview Time: %lf milli sec\n", ElapsedMilliseconds(start, m_llCounterPerMs));
         return 1;
@@ -356,16 +353,12 @@ void DShowManager::DeInitDShow() {
         m_pRGBModeControl = nullptr;
         m_pVMRConfig9 = nullptr;
         m_pVMRConfig = nullptr;
-        m_mtStill.Clear();
-        m_mtPreview.Clear();
-        m_nStillDurationMs = 0;
+        m_stills->ForgetGraph();
         m_nMeasuredFrameRate = 0;
         m_bPreviewRunning = 0;
         m_bGraphRunning = 0;
-        m_nStillState = StillState::Idle;
-        m_eVideoFormat = VideoFormat_MJPG;
-        m_bFormatChangedByPage = 0;
-        m_pViewGeometry.reset();
+        m_formats->ForgetGraph();
+        m_view->ForgetGeometry();
         DeleteBayerPropertyPages();
         g_bStillRequested = 0;
         LOG(L"DeInitDShow-- \r\n");
@@ -413,14 +406,14 @@ void DShowManager::AbandonGraph() {
     GuardedVoid(L"Exception AbandonGraph...\r\n", [&] {
         // Every call into a graph whose stop never returned waits for that stop: only the
         // references go, the graph keeps what its stuck threads hold.
-        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        KillTimer(m_view->Window(), kFrameRateTimerId);
         FreeBaseFilters();
         FreeCapFilters();
         m_bGraphBuilt = 0;
         m_bGraphRunning = 0;
         m_bPreviewRunning = 0;
         m_bGraphPaused = false;
-        InvalidateRect(m_hwndVideo, nullptr, TRUE);
+        InvalidateRect(m_view->Window(), nullptr, TRUE);
     });
 }
 
@@ -456,13 +449,8 @@ void DShowManager::NukeDownstream(IBaseFilter* filter) {
 void DShowManager::FreeBaseFilters() {
     LOG(L"FreeBaseFilters++ \r\n");
     m_pRenderer = nullptr;
-    ReleaseVideoWindow(m_pVideoWindow);
-    m_pBasicVideo = nullptr;
-    m_pDisplay = nullptr;
+    m_view->ReleaseRendererControls();
     m_pRenderer2 = nullptr;
-    m_pDisplay2 = nullptr;
-    m_pAspectRatioControl = nullptr;
-    m_pAspectRatioControl9 = nullptr;
     struct Named {
         ComPtr<IPin>* pin;
         const wchar_t* line;
@@ -504,3 +492,29 @@ void DShowManager::FreeCapFilters() {
         LOG(L"FreeCapFilters-- \r\n");
     });
 }
+
+// --- the preview view's operations ----------------------------------------------------------
+
+ViewContext DShowManager::ViewNow() const {
+    ViewContext context;
+    context.camera = m_eSelectedCamera;
+    context.width = m_formats->Width();
+    context.height = m_formats->Height();
+    context.previewRunning = m_bPreviewRunning != 0;
+    context.frozen = m_bFrozen != 0;
+    return context;
+}
+
+HRESULT DShowManager::SetupVideoWindow() { return m_view->SetupVideoWindow(m_bPreviewRunning != 0); }
+void DShowManager::ResizeVideoWindow() { m_view->ResizeVideoWindow(m_bPreviewRunning != 0); }
+void DShowManager::ResizePreview() { m_view->ResizePreview(ViewNow()); }
+void DShowManager::ReSizeWindowToCurRes() { m_view->ReSizeWindowToCurRes(ViewNow()); }
+void DShowManager::ResizeChildWindowToCurRes() { m_view->ResizeChildWindowToCurRes(ViewNow()); }
+int DShowManager::IsClickInsideVideo(int, int) { return m_view->IsClickInsideVideo(); }
+void DShowManager::ScaleClickToImage(int, int) { m_view->ScaleClickToImage(ViewNow()); }
+void DShowManager::SetVideoWindowHandle(HWND window) { m_view->SetWindow(window); }
+void DShowManager::SetIRWindow(HWND window) { m_view->SetIRWindow(window); }
+void DShowManager::SetStatusBar(HWND statusBar) { m_view->SetStatusBar(statusBar); }
+void DShowManager::SetIRStatusBar(HWND statusBar) { m_view->SetIRStatusBar(statusBar); }
+HWND DShowManager::GetVideoWindow() const { return m_view->Window(); }
+HWND DShowManager::GetStatusBar() const { return m_view->StatusBar(); }

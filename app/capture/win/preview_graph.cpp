@@ -11,7 +11,10 @@
 #include "capture/still_capture.h"
 #include "capture_core/dispatch.h"
 #include "capture_core/formats.h"
+#include "capture_formats.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "ostrel_aux/aux_filters.h"
 #include "rot.h"
 #include "sample_capture_graph_builder.h"
@@ -27,10 +30,10 @@ constexpr WPARAM kMjpegCodecNotice = 128;  // ID_DISPLAYMJPEGCODECMSG
 GraphPlan DShowManager::PlanGraph() const {
     DispatchInput in;
     in.camera = m_eSelectedCamera;
-    in.format = m_eVideoFormat;
-    in.stillPin = m_bStillPinAvailable != 0;
-    in.width = m_nWidth;
-    in.height = m_nHeight;
+    in.format = m_formats->VideoFormat();
+    in.stillPin = m_stills->PinAvailable() != 0;
+    in.width = m_formats->Width();
+    in.height = m_formats->Height();
     in.windows7 = IsWindows7OS();
     in.highResolution = m_bHighResolution != 0;
     in.globalHighResolution = g_bHighResolution != 0;
@@ -55,7 +58,7 @@ int DShowManager::RunPlannedBody(const GraphPlan& plan) {
             if (body.successLog) LOG(body.successLog);
         } else {
             if (body.failureLog) LOG(body.failureLog);
-            if (body.codecNotice) PostMessageW(m_hwndVideo, WM_COMMAND, kMjpegCodecNotice, 0);
+            if (body.codecNotice) PostMessageW(m_view->Window(), WM_COMMAND, kMjpegCodecNotice, 0);
             if (body.fatal) return 0;
         }
     }
@@ -113,7 +116,7 @@ HRESULT DShowManager::BuildPreviewGraph() {
         if (!RunPlannedBody(plan)) return 0;
 
         SetupVideoWindow();
-        if (m_bStillPinAvailable) {
+        if (m_stills->PinAvailable()) {
             if (m_pPrevGrabberFilter) {
                 if (FAILED(m_pPrevGrabberFilter->QueryInterface(IID_ICameraGrabber, m_pSGVideo.PutVoid()))) {
                     LOG(L"Error Query ICameraGrabber for capture pin....\r\n");
@@ -187,7 +190,7 @@ void DShowManager::RebuildGraphWithCurrentFormat() {
                     (format == VideoFormat_YUY2 || format == VideoFormat_UYVY || format == VideoFormat_MJPG ||
                      format == VideoFormat_Y8 || format == VideoFormat_Y12 || format == VideoFormat_BY8 ||
                      format == VideoFormat_Y16)) {
-                    m_eVideoFormat = format;
+                    m_formats->SetVideoFormat(format);
                     LOG(L"MEDIASUBTYPE_%s \r\n", VideoFormatName(format));
                 }
                 if (vih->bmiHeader.biWidth == width && vih->bmiHeader.biHeight == height) {

@@ -14,6 +14,7 @@
 #include "capture/os_info.h"
 #include "capture_core/dispatch.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel_sdk/missing_declarations.h"
 #include "sample_capture_graph_builder.h"
@@ -69,7 +70,7 @@ int DShowManager::AddRenderer(const GraphPlan& plan) {
                 return 0;
             }
             LOG(L"capture video renderer created....\r\n");
-            if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_pBasicVideo.PutVoid()) == S_OK) m_pFg->QueryInterface(IID_IVideoWindow, m_pVideoWindow.PutVoid());
+            if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_view->BasicVideo().PutVoid()) == S_OK) m_pFg->QueryInterface(IID_IVideoWindow, m_view->VideoWindow().PutVoid());
             LOG(L"Video default Renderer........!\r\n");
             if (FAILED(m_pFg->AddFilter(m_pRenderer.Get(), L"Video default Renderer"))) {
                 m_pRenderer = nullptr;
@@ -79,16 +80,16 @@ int DShowManager::AddRenderer(const GraphPlan& plan) {
             if (plan.renderer == RendererKind::Default) return 1;
         }
         // Assigning the new renderer releases the engine's reference to the default one.
-        if (FAILED(CreateEnhancedRenderer(m_hwndVideo, MFVideoARMode_None,
+        if (FAILED(CreateEnhancedRenderer(m_view->Window(), MFVideoARMode_None,
                                           {L"Cannot create video renderer 1....\r\n", L"capture video renderer created 1....\r\n",
                                            L" MFGetService failed 0x%x %d\r\n"},
-                                          &m_pRenderer, &m_pDisplay))) {
+                                          &m_pRenderer, &m_view->Display()))) {
             return 0;
         }
         LOG(L"Enhanced Video Renderer 1 ........!\r\n");
         if (FAILED(m_pFg->AddFilter(m_pRenderer.Get(), L"Enhanced Video Renderer"))) {
             m_pRenderer = nullptr;
-            m_pDisplay = nullptr;
+            m_view->Display() = nullptr;
             return 0;
         }
         LOG(L"added the Enhanced Video Render to the graph....\r\n");
@@ -101,9 +102,9 @@ int DShowManager::AddVideoRenderer() { return AddRenderer(PlanGraph()); }
 int DShowManager::AddAlternativeVideoRenderer() {
     return Guarded(L"Exception AddAlternativeVideoRenderer...\r\n", 0, [&]() -> int {
         m_pRenderer = nullptr;
-        ReleaseVideoWindow(m_pVideoWindow);
-        m_pBasicVideo = nullptr;
-        m_pDisplay = nullptr;
+        ReleaseVideoWindow(m_view->VideoWindow());
+        m_view->BasicVideo() = nullptr;
+        m_view->Display() = nullptr;
         LOG(L"Adding Video Mixing Renderer for higher resolution........!\r\n");
         if (IsWindows81OS() && m_eSelectedCamera == CameraMorvane) {
             LOG(L"Adding Video Mixing Renderer 9 for higher resolution........!\r\n");
@@ -132,8 +133,8 @@ int DShowManager::AddAlternativeVideoRenderer() {
             m_pVMRConfig->SetRenderingMode(VMRMode_Windowed);
             m_pVMRConfig = nullptr;
         }
-        if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_pBasicVideo.PutVoid()) == S_OK &&
-            FAILED(m_pFg->QueryInterface(IID_IVideoWindow, m_pVideoWindow.PutVoid()))) {
+        if (m_pRenderer->QueryInterface(IID_IBasicVideo, m_view->BasicVideo().PutVoid()) == S_OK &&
+            FAILED(m_pFg->QueryInterface(IID_IVideoWindow, m_view->VideoWindow().PutVoid()))) {
             LOG(L"Video renderer QueryInterface IID_IVideoWindow Failed....\r\n");
         }
         LOG(L"Video Mixing Renderer........!\r\n");
@@ -144,10 +145,10 @@ int DShowManager::AddAlternativeVideoRenderer() {
         }
         LOG(L"added the Video Render filter to the graph....\r\n");
         if (!g_bIRDataWindow) return 1;
-        if (FAILED(CreateEnhancedRenderer(m_hwndIRData, MFVideoARMode_None,
+        if (FAILED(CreateEnhancedRenderer(m_view->IRWindow(), MFVideoARMode_None,
                                           {L"Cannot create video renderer 2....\r\n", L"capture video renderer created 2....\r\n",
                                            L"2nd EVR MFGetService failed 0x%x %d\r\n"},
-                                          &m_pRenderer2, &m_pDisplay2))) {
+                                          &m_pRenderer2, &m_view->Display2()))) {
             return 0;
         }
         LOG(L"Enhanced Video Renderer 2........!\r\n");
@@ -184,15 +185,15 @@ int AddIRWindowRenderer(IGraphBuilder* graph, HWND irWindow, const wchar_t* anno
 
 int DShowManager::AddEVRForRGB() {
     return Guarded(L"Exception AddEVRForRGB...\r\n", 0, [&] {
-        return AddIRWindowRenderer(m_pFg.Get(), m_hwndIRData, L"Enhanced Video Renderer RGB........!\r\n",
-                                   L"Enhanced Video Renderer for RGB", &m_pRenderer2, &m_pDisplay2);
+        return AddIRWindowRenderer(m_pFg.Get(), m_view->IRWindow(), L"Enhanced Video Renderer RGB........!\r\n",
+                                   L"Enhanced Video Renderer for RGB", &m_pRenderer2, &m_view->Display2());
     });
 }
 
 int DShowManager::AddEVRForIR() {
     return Guarded(L"Exception AddEVRForIR...\r\n", 0, [&] {
-        return AddIRWindowRenderer(m_pFg.Get(), m_hwndIRData, nullptr, L"Enhanced Video Renderer for IR", &m_pRenderer2,
-                                   &m_pDisplay2);
+        return AddIRWindowRenderer(m_pFg.Get(), m_view->IRWindow(), nullptr, L"Enhanced Video Renderer for IR", &m_pRenderer2,
+                                   &m_view->Display2());
     });
 }
 

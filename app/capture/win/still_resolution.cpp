@@ -11,7 +11,10 @@
 #include "capture/os_info.h"
 #include "capture/still_capture.h"
 #include "capture_core/formats.h"
+#include "capture_formats.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "ostrel_aux/aux_filters.h"
 #include "sample_capture_graph_builder.h"
 #include "timers.h"
@@ -139,7 +142,7 @@ int DShowManager::BuildGraphForRutileStill(int width, int height, int, const GUI
             return 1;
         }
         auto alert = [&](const wchar_t* step, HRESULT result) {
-            SendMessageW(m_hwndVideo, WM_COMMAND, kGraphAlertCommand, 0);
+            SendMessageW(m_view->Window(), WM_COMMAND, kGraphAlertCommand, 0);
             return failed(step, result);
         };
         m_pGrabberOutputPin = nullptr;
@@ -166,7 +169,7 @@ int DShowManager::SetGraphforRutile(int width, int height, int framesPerSecond, 
         if (!FindPin(pins > 1 ? m_nCapturePinIndex : 0, m_pCaptureFilter.Get(), m_pCameraCapturePin.Put())) return 0;
         if (!SelectCaptureFormat(width, height, framesPerSecond, subtype)) return 0;
         if (g_bStillRequested) {
-            KillTimer(m_hwndVideo, kFrameRateTimerId);
+            KillTimer(m_view->Window(), kFrameRateTimerId);
             if (!BuildGraphForRutileStill(width, height, 0, subtype)) {
                 LOG(L"BuildGraphForRutileStill Failed \r\n");
                 return 0;
@@ -175,7 +178,7 @@ int DShowManager::SetGraphforRutile(int width, int height, int framesPerSecond, 
         } else {
             UpdateVideoFormat();
             if (!AddVideoRenderer()) return 0;
-            if (!(m_eVideoFormat == VideoFormat_MJPG && m_bHighResolution && IsWindows7OS()) && !ReInitilizeSmartTeeFilter()) {
+            if (!(m_formats->VideoFormat() == VideoFormat_MJPG && m_bHighResolution && IsWindows7OS()) && !ReInitilizeSmartTeeFilter()) {
                 LOG(L"SetGraphforRutile::ReInitilizeFilter failed...\r\n");
                 return 0;
             }
@@ -220,11 +223,8 @@ int DShowManager::SetGraphforSX3(int width, int height, int framesPerSecond, con
             return 0;
         }
         if (!SelectCaptureFormat(width, height, framesPerSecond, subtype)) return 0;
-        m_SX3StillFormat.subtype = subtype;
-        m_SX3StillFormat.width = width;
-        m_SX3StillFormat.height = height;
-        m_SX3StillFormat.frameRate = framesPerSecond;
-        SetTimer(m_hwndVideo, kSX3GraphTimerId, kSX3GraphDelayMs, nullptr);
+        m_stills->SetPendingFormat({subtype, width, height, framesPerSecond});
+        SetTimer(m_view->Window(), kSX3GraphTimerId, kSX3GraphDelayMs, nullptr);
         return 1;
     });
 }
@@ -237,16 +237,16 @@ int DShowManager::BuildGraphandStartForSX3AfterTimeInterval() {
             return 0;
         };
         if (g_bStillRequested) {
-            KillTimer(m_hwndVideo, kFrameRateTimerId);
+            KillTimer(m_view->Window(), kFrameRateTimerId);
             const wchar_t* step = nullptr;
-            HRESULT hr = AddStillGrabberAndNullRenderer(m_SX3StillFormat.width, m_SX3StillFormat.height,
-                                                        m_SX3StillFormat.subtype, &step);
+            HRESULT hr = AddStillGrabberAndNullRenderer(m_stills->Pending().width, m_stills->Pending().height,
+                                                        m_stills->Pending().subtype, &step);
             if (FAILED(hr)) return failed(step, hr);
             hr = m_pBuilder->RenderStream(nullptr, &MEDIATYPE_Video, m_pCameraCapturePin.Get(), m_pStillGrabberFilter.Get(),
                                           m_pNullRenderer.Get());
             if (FAILED(hr)) return failed(L"RenderStream capture -> SampleGrabber", hr);
             m_bGraphBuilt = 1;
-        } else if (IsPlanar420(m_SX3StillFormat.subtype)) {
+        } else if (IsPlanar420(m_stills->Pending().subtype)) {
             UpdateVideoFormat();
             if (!BuildGraphForNV12_I420()) {
                 LOG(L"BuildGraphForNV12_I420 Failed \r\n");
@@ -274,10 +274,5 @@ int DShowManager::BuildGraphandStartForSX3AfterTimeInterval() {
 }
 
 void DShowManager::SetCurrentMediatype(const GUID& subtype) {
-    GuardedVoid(L"SetCurrentMediatype exception \r\n", [&] {
-        VideoFormatEnum format;
-        if (!VideoFormatOfSubtype(ToPortable(subtype), &format)) return;
-        m_eVideoFormat = format;
-        LOG(L"MEDIASUBTYPE_%s \r\n", VideoFormatName(format));
-    });
+    GuardedVoid(L"SetCurrentMediatype exception \r\n", [&] { m_formats->SetKindOfSubtype(subtype); });
 }

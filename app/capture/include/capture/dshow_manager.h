@@ -77,6 +77,10 @@ enum class Node : uint8_t;
 enum class Builder : uint8_t;
 struct GraphPlan;
 }  // namespace capture
+class CaptureFormats;
+class CaptureStills;
+class PreviewView;
+struct ViewContext;
 struct DShowManagerTestAccess;  // test-only view of the private state (tests define it)
 
 // GetSubTypeName: the short name of a subtype (cut to five characters) into a six-character field;
@@ -157,10 +161,10 @@ public:
     void ResizeChildWindowToCurRes();
     int IsClickInsideVideo(int ignoredX = 0, int ignoredY = 0);
     void ScaleClickToImage(int ignoredX = 0, int ignoredY = 0);
-    void SetVideoWindowHandle(HWND window) { m_hwndVideo = window; }
-    void SetIRWindow(HWND window) { m_hwndIRData = window; }
-    void SetStatusBar(HWND statusBar) { m_hwndStatusBar = statusBar; }
-    void SetIRStatusBar(HWND statusBar) { m_hwndIRStatusBar = statusBar; }
+    void SetVideoWindowHandle(HWND window);
+    void SetIRWindow(HWND window);
+    void SetStatusBar(HWND statusBar);
+    void SetIRStatusBar(HWND statusBar);
 
     // --- formats ----------------------------------------------------------------------------
     void UpdateVideoFormat();
@@ -177,13 +181,13 @@ public:
     void GetStillResolution(int* width, int* height) const;
     void ResetCurrentFormat();
     // The requested capture frame rate (frames per second) for the next InitDShow.
-    void SetFrameRate(uint32_t framesPerSecond) { m_nFrameRate = framesPerSecond; }
-    uint32_t GetFrameRate() const { return m_nFrameRate; }
-    VideoFormatEnum GetVideoFormat() const { return m_eVideoFormat; }
-    int GetMFTechnique() const { return m_eMFTechnique; }
-    void SetMFTechnique(int technique) { m_eMFTechnique = technique; }
-    void SetVideoRecordingEnabledState(int enabled) { m_bVideoRecordingEnabled = enabled; }
-    int IsVideoRecordingEnabled() const { return m_bVideoRecordingEnabled; }
+    void SetFrameRate(uint32_t framesPerSecond);
+    uint32_t GetFrameRate() const;
+    VideoFormatEnum GetVideoFormat() const;
+    int GetMFTechnique() const;
+    void SetMFTechnique(int technique);
+    void SetVideoRecordingEnabledState(int enabled);
+    int IsVideoRecordingEnabled() const;
     // The format kind of a subtype the capture pin's page chose (others leave it).
     void SetCurrentMediatype(const GUID& subtype);
 
@@ -204,13 +208,13 @@ public:
     HRESULT StillTrigger();
     // Asks the preview grabber for its next frame; 1/0.
     int GrabFrame();
-    int GetStillState() const { return static_cast<int>(m_nStillState); }
-    void SetStillState(int state) { m_nStillState = static_cast<StillState>(state); }
-    int GetStillDuration() const { return m_nStillDurationMs; }
+    int GetStillState() const;
+    void SetStillState(int state);
+    int GetStillDuration() const;
     void SetStillDuration(int milliseconds);
-    int IsStillPinAvailable() const { return m_bStillPinAvailable; }
+    int IsStillPinAvailable() const;
     // The subtype a switched still asks the capture pin for, kept with the still's media type.
-    void SetStillSubtype(const GUID& subtype) { m_mtStill.subtype = subtype; }
+    void SetStillSubtype(const GUID& subtype);
     void SetStillPath(const wchar_t* folder);
     void SetStillFormatFileExtension(const wchar_t* text);
     void SetFrameRateTimer();
@@ -239,20 +243,21 @@ public:
     void SetIRRGBMode(BYTE mode) { m_byIRRGBMode = mode; }
     void SetSourceReaderPreview(int on) { m_bSourceReaderPreview = on; }
     int IsSourceReaderPreview() const { return m_bSourceReaderPreview; }
-    void SetH264Subtype(int on) { m_bH264Subtype = on; }
+    void SetH264Subtype(int on);
     void SetFrozen(int frozen) { m_bFrozen = frozen; }
     void SetHighResolution(int on) { m_bHighResolution = on; }
-    void SetCapturePinPageUsed(int used) { m_bCapturePinPageUsed = used; }
+    void SetCapturePinPageUsed(int used);
     int GetSelectedCamera() const { return m_eSelectedCamera; }
     const wchar_t* GetDevicePath() const { return m_szDevicePath; }
-    const GUID& GetCaptureSubtype() const { return m_guidSubtype; }
-    const GUID& GetMFSubtype() const { return m_guidMFSubtype; }
-    HWND GetVideoWindow() const { return m_hwndVideo; }
-    HWND GetStatusBar() const { return m_hwndStatusBar; }
+    const GUID& GetCaptureSubtype() const;
+    const GUID& GetMFSubtype() const;
+    HWND GetVideoWindow() const;
+    HWND GetStatusBar() const;
 
     // The frame-rate timer's tick (timer 1027 of the preview window).
     void UpdateStatusBarInfo();
 
+    ~DShowManager();
     DShowManager(const DShowManager&) = delete;
     DShowManager& operator=(const DShowManager&) = delete;
 
@@ -285,10 +290,16 @@ private:
     HRESULT AddStillGrabberAndNullRenderer(int width, int height, const GUID& stillSubtype, const wchar_t** failedStep);
     // A rebuilt preview graph is marked running and fitted to the window.
     void ShowRebuiltPreview();
+    // What the view reads of the engine's state.
+    ViewContext ViewNow() const;
     // The IQualProp frame count of a renderer, 0 without one.
     int FramesDrawn(IBaseFilter* renderer);
 
-    RECT m_SorethDestRect = {};
+    // The parts that own the engine's state; the operations above forward to them.
+    std::unique_ptr<CaptureFormats> m_formats;
+    std::unique_ptr<CaptureStills> m_stills;
+    std::unique_ptr<PreviewView> m_view;
+
     volatile LONG m_bFrameRequestRun = 0;
     volatile LONG m_bGraphRunning = 0;
     int m_bHIDControlled = 0;
@@ -296,39 +307,19 @@ private:
     int m_nMeasuredFrameRate = 0;
     int m_bSourceReaderPreview = 0;
     int m_eSelectedCamera = CameraNone;
-    uint32_t m_nFrameRate = 0;
-    int32_t m_nWidth = 0;
-    int32_t m_nHeight = 0;
-    GUID m_guidSubtype = GUID_NULL;
-    GUID m_guidMFSubtype = GUID_NULL;
-    int m_bCapturePinPageUsed = 0;
-    int m_bFormatChangedByPage = 0;
-    HWND m_hwndVideo = nullptr;
-    HWND m_hwndIRData = nullptr;
-    int m_bH264Subtype = 0;
-    ostrel::dshow::MediaType m_mtStill;
-    ostrel::dshow::MediaType m_mtPreview;
     wchar_t m_szCaptureFriendlyName[260] = {};
     SourceReaderClass* m_pSourceReader = nullptr;
     int m_nCapturePinIndex = 0;
     BYTE m_byIRRGBMode = 0;
-    StillState m_nStillState = StillState::Idle;
     int m_nFramesDrawn = 0;
     int m_nPrevFramesDrawn = 0;
     int m_nFramesDrawn2 = 0;
     int m_nPrevFramesDrawn2 = 0;
-    int m_nStillDurationMs = 0;
     HANDLE m_hFrameRequestThread = nullptr;
-    int32_t m_nStillWidth = 0;
-    int32_t m_nStillHeight = 0;
-    HWND m_hwndStatusBar = nullptr;
-    HWND m_hwndIRStatusBar = nullptr;
     int m_bPreviewRunning = 0;
     IMoniker* m_pMoniker = nullptr;  // not owned
     ostrel::ComPtr<IVMRFilterConfig9> m_pVMRConfig9;
     ostrel::ComPtr<IVMRFilterConfig> m_pVMRConfig;
-    ostrel::ComPtr<IBasicVideo> m_pBasicVideo;
-    ostrel::ComPtr<IVideoWindow> m_pVideoWindow;
     std::unique_ptr<ISampleCaptureGraphBuilder> m_pBuilder;
     ostrel::ComPtr<IAMStreamConfig> m_pStreamConfig;
     ostrel::ComPtr<IAMStreamConfig> m_pStillStreamConfig;
@@ -373,30 +364,12 @@ private:
     ostrel::ComPtr<ICameraGrabber> m_pSGVideo;
     ostrel::ComPtr<IAMCameraControl> m_pCameraControl;
     ostrel::ComPtr<IAMVideoProcAmp> m_pVideoProcAmp;
-    int m_bStillPinAvailable = 0;
     wchar_t m_szDevicePath[260] = {};
-    int32_t m_lVideoWidth = 0;
-    int32_t m_lVideoHeight = 0;
     int m_bGraphBuilt = 0;
     bool m_bGraphPaused = false;  // FreezeFrame paused the graph
     int m_bHighResolution = 0;
     int m_nStartPreviewRetry = 0;
-    ostrel::ComPtr<IMFVideoDisplayControl> m_pDisplay;
-    ostrel::ComPtr<IMFVideoDisplayControl> m_pDisplay2;
-    MFVideoNormalizedRect m_nrcSource = {};
-    MFVideoNormalizedRect m_nrcSource2 = {};
     uint32_t m_nImagingInterfaceIndex = 0;
-    ostrel::ComPtr<IVMRAspectRatioControl> m_pAspectRatioControl;
-    ostrel::ComPtr<IVMRAspectRatioControl9> m_pAspectRatioControl9;
-    std::unique_ptr<ViewGeometry> m_pViewGeometry;
-    std::unique_ptr<StillSize> m_pStillSize;
     wchar_t m_szStillPath[130] = {};
-    VideoFormatEnum m_eVideoFormat = VideoFormat_MJPG;
-    int m_eMFTechnique = 0;
-    int m_bVideoRecordingEnabled = 0;
-    struct {
-        GUID subtype;
-        int32_t width, height, frameRate;
-    } m_SX3StillFormat = {GUID_NULL, 0, 0, 0};
     LONGLONG m_llCounterPerMs = 1;  // performance-counter ticks per millisecond, for the timing lines
 };
