@@ -11,6 +11,7 @@
 #include "capture/os_info.h"
 #include "capture/still_capture.h"
 #include "capture_formats.h"
+#include "capture_graph.h"
 #include "capture_stills.h"
 #include "capture_core/formats.h"
 #include "devices/camera_types.h"
@@ -77,7 +78,7 @@ bool RutileOnWindows81(const wchar_t* devicePath) {
 
 void DShowManager::UpdateVideoFormat() {
     MediaType current;
-    if (!m_pStreamConfig || !CurrentFormatOf(m_pStreamConfig.Get(), &current) || !current.VideoInfo()) return;
+    if (!m_graph->StreamConfig() || !CurrentFormatOf(m_graph->StreamConfig().Get(), &current) || !current.VideoInfo()) return;
     m_formats->UpdateFromCurrentSubtype(current.subtype);
     if (RutileOnWindows81(m_szDevicePath)) m_formats->SetTechnique(kTechniqueSourceReader);
 }
@@ -128,15 +129,15 @@ void DShowManager::SetStillSubtype(const GUID& subtype) { m_stills->StillType().
 
 int DShowManager::GetStillProperties(StillSize* records) {
     return Guarded(L"Exception GetStillProperties....\r\n", -1, [&]() -> int {
-        if (m_pStillStreamConfig) {
+        if (m_graph->StillStreamConfig()) {
             int count = 0, size = 0;
-            m_pStillStreamConfig->GetNumberOfCapabilities(&count, &size);
+            m_graph->StillStreamConfig()->GetNumberOfCapabilities(&count, &size);
             LOG(L"iCount=%d,iSize=%d\r\n", count, size);
             if (!records) return count;
             if (size != kVideoCapabilitySize) return 0;
             for (int i = 0; i < count; ++i) {
                 MediaType type;
-                if (!CapabilityOf(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+                if (!CapabilityOf(m_graph->StillStreamConfig().Get(), i, &type) || !type.VideoInfo()) continue;
                 ListedStillName(type.subtype, records[i].szSubtype);
                 records[i].nWidth = type.VideoInfo()->bmiHeader.biWidth;
                 records[i].nHeight = type.VideoInfo()->bmiHeader.biHeight;
@@ -146,24 +147,24 @@ int DShowManager::GetStillProperties(StillSize* records) {
         if (!StillFromPreview(m_eSelectedCamera)) return 0;
         // The capture pin's capabilities stand in for the still pin's.
         ComPtr<IAMVideoControl> control;
-        HRESULT hr = m_pCaptureFilter ? m_pCaptureFilter.As(&control) : E_POINTER;
+        HRESULT hr = m_graph->CaptureFilter() ? m_graph->CaptureFilter().As(&control) : E_POINTER;
         if (FAILED(hr)) LOG0(L"getFormat:: Query IAMVideoControl failed 0x%x %d\r\n", hr, GetLastError());
         ComPtr<IPin> pin;
-        const bool several = GetOutputPins(m_pCaptureFilter.Get()) > 1;
-        if (!FindPin(several ? m_nCapturePinIndex : 0, m_pCaptureFilter.Get(), pin.Put())) {
+        const bool several = GetOutputPins(m_graph->CaptureFilter().Get()) > 1;
+        if (!FindPin(several ? m_nCapturePinIndex : 0, m_graph->CaptureFilter().Get(), pin.Put())) {
             LOG(several ? L"GetStillProperties::Cannot Get VideoPin %d \r\n" : L"GetStillProperties::Cannot Get VideoPin 0... \n",
                 m_nCapturePinIndex);
             return 0;
         }
         int count = 0, size = 0;
-        if (!m_pStreamConfig || FAILED(m_pStreamConfig->GetNumberOfCapabilities(&count, &size)) ||
+        if (!m_graph->StreamConfig() || FAILED(m_graph->StreamConfig()->GetNumberOfCapabilities(&count, &size)) ||
             size != kVideoCapabilitySize) {
             return 0;
         }
         int filled = 0;
         for (int i = 0; i < count; ++i) {
             MediaType type;
-            if (!CapabilityOf(m_pStreamConfig.Get(), i, &type) || !type.VideoInfo() || !control) continue;
+            if (!CapabilityOf(m_graph->StreamConfig().Get(), i, &type) || !type.VideoInfo() || !control) continue;
             if (records) {
                 GetSubTypeName(type.subtype, records[filled].szSubtype);
                 records[filled].nWidth = type.VideoInfo()->bmiHeader.biWidth;
@@ -178,7 +179,7 @@ int DShowManager::GetStillProperties(StillSize* records) {
 int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeText) {
     return Guarded(L"Exception SetStillFormat\r\n", static_cast<int>(E_FAIL), [&]() -> int {
         LOG(L"chSubType=%s\r\n", subtypeText ? subtypeText : L"");
-        if (!m_pStillStreamConfig) {
+        if (!m_graph->StillStreamConfig()) {
             if (!StillFromPreview(m_eSelectedCamera)) return 1;
             m_stills->Record().nWidth = width;
             m_stills->Record().nHeight = height;
@@ -189,11 +190,11 @@ int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeTe
             return 0;
         }
         int count = 0, size = 0;
-        if (FAILED(m_pStillStreamConfig->GetNumberOfCapabilities(&count, &size)) || size != kVideoCapabilitySize) return 0;
+        if (FAILED(m_graph->StillStreamConfig()->GetNumberOfCapabilities(&count, &size)) || size != kVideoCapabilitySize) return 0;
         int result = 1;
         for (int i = 0; i < count; ++i) {
             MediaType type;
-            if (!CapabilityOf(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+            if (!CapabilityOf(m_graph->StillStreamConfig().Get(), i, &type) || !type.VideoInfo()) continue;
             const VIDEOINFOHEADER* vih = type.VideoInfo();
             if (vih->bmiHeader.biWidth != width || vih->bmiHeader.biHeight != height) continue;
             if (subtypeText) {
@@ -203,7 +204,7 @@ int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeTe
                 LOG(L"formattype is null\r\n");
             }
             m_stills->SetResolution(width, height);
-            return static_cast<int>(m_pStillStreamConfig->SetFormat(&type));
+            return static_cast<int>(m_graph->StillStreamConfig()->SetFormat(&type));
         }
         return result;
     });
@@ -211,9 +212,9 @@ int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeTe
 
 void DShowManager::GetCurrentStillFormat(wchar_t name[6], int* width, int* height) {
     GuardedDetail(L"Exception GetCurrentStillFormat...\r\n", 0, [&]() -> int {
-        if (m_pStillStreamConfig) {
+        if (m_graph->StillStreamConfig()) {
             MediaType current;
-            if (!CurrentFormatOf(m_pStillStreamConfig.Get(), &current) || !current.VideoInfo()) return 0;
+            if (!CurrentFormatOf(m_graph->StillStreamConfig().Get(), &current) || !current.VideoInfo()) return 0;
             GetSubTypeName(current.subtype, name);
             m_stills->SetResolution(current.VideoInfo()->bmiHeader.biWidth, current.VideoInfo()->bmiHeader.biHeight);
             *width = m_stills->Width();

@@ -15,6 +15,9 @@
 #include "capture/dshow_manager.h"
 #include "ostrel/com_ptr.h"
 
+struct IVMRAspectRatioControl;
+struct IVMRAspectRatioControl9;
+
 // What the view reads of the rest of the engine when it places the picture.
 struct ViewContext {
     int camera = 0;            // the selected camera type

@@ -13,6 +13,7 @@
 #include "capture/ui_seam.h"
 #include "devices/camera_types.h"
 #include "capture_formats.h"
+#include "capture_graph.h"
 #include "capture_stills.h"
 #include "engine_internal.h"
 #include "preview_view.h"
@@ -56,12 +57,12 @@ bool PathIsCamera(const wchar_t* devicePath, int camera) {
 
 void DShowManager::ShowCapPinPropPage() {
     GuardedVoid(L"Exception ShowCapPinPropPage...\r\n", [&] {
-        if (!m_pBuilder) return;
+        if (!m_graph->Builder()) return;
         StopPreview();
         TearDownGraph();
         ComPtr<IPin> pin;
-        if (m_nCapturePinIndex <= GetOutputPins(m_pCaptureFilter.Get()) &&
-            !FindPin(m_nCapturePinIndex, m_pCaptureFilter.Get(), pin.Put())) {
+        if (m_nCapturePinIndex <= GetOutputPins(m_graph->CaptureFilter().Get()) &&
+            !FindPin(m_nCapturePinIndex, m_graph->CaptureFilter().Get(), pin.Put())) {
             LOG(L"FindPin failed for Camera Capture Pin  \n");
         }
         if (!pin) return;
@@ -96,16 +97,16 @@ void DShowManager::ShowBayerFilterPropPage() {
     GuardedVoid(L"Exception ShowBayerFilterPropPage...\r\n", [&] {
         if (!PathIsCamera(m_szDevicePath, CameraAzuriteCH) && !PathIsCamera(m_szDevicePath, CameraNephrite)) return;
         ComPtr<ISpecifyPropertyPages> specify;
-        if (!m_pTransformFilter || FAILED(m_pTransformFilter.As(&specify))) return;
-        ShowFrame(m_view->Window(), 30, 30, nullptr, m_pTransformFilter.Get(), specify, nullptr);
+        if (!m_graph->TransformFilter() || FAILED(m_graph->TransformFilter().As(&specify))) return;
+        ShowFrame(m_view->Window(), 30, 30, nullptr, m_graph->TransformFilter().Get(), specify, nullptr);
     });
 }
 
 void DShowManager::ShowVidoRenderPage() {
     GuardedVoid(L"Exception ShowVidoRenderPage\r\n", [&] {
         ComPtr<ISpecifyPropertyPages> specify;
-        if (!m_pRenderer || FAILED(m_pRenderer.As(&specify))) return;
-        ShowFrame(m_view->Window(), 0, 0, L"Video Source", m_pRenderer.Get(), specify, nullptr);
+        if (!m_graph->Renderer() || FAILED(m_graph->Renderer().As(&specify))) return;
+        ShowFrame(m_view->Window(), 0, 0, L"Video Source", m_graph->Renderer().Get(), specify, nullptr);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "capture/still_capture.h"
 #include "capture_core/status_text.h"
 #include "capture_formats.h"
+#include "capture_graph.h"
 #include "capture_stills.h"
 #include "engine_internal.h"
 #include "preview_view.h"
@@ -66,8 +67,8 @@ int DShowManager::FramesDrawn(IBaseFilter* renderer) {
     });
 }
 
-int DShowManager::GetAverageFrameRate() { return FramesDrawn(m_pRenderer.Get()); }
-int DShowManager::GetAverageFrameRateIR() { return FramesDrawn(m_pRenderer2.Get()); }
+int DShowManager::GetAverageFrameRate() { return FramesDrawn(m_graph->Renderer().Get()); }
+int DShowManager::GetAverageFrameRateIR() { return FramesDrawn(m_graph->Renderer2().Get()); }
 
 void DShowManager::SetFrameRateTimer() {
     GuardedVoid(L"Exception SetFrameRateTimer....\r\n", [&] {
@@ -165,8 +166,8 @@ void DShowManager::SetStillFormatFileExtension(const wchar_t* text) {
 
 HRESULT DShowManager::GetVideoControlForStillCapture() {
     return Guarded(L"Exception GetVideoControlForStillCapture...\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
-        if (!m_pCaptureFilter) return E_FAIL;
-        HRESULT hr = m_pCaptureFilter.As(&m_pVideoControl);
+        if (!m_graph->CaptureFilter()) return E_FAIL;
+        HRESULT hr = m_graph->CaptureFilter().As(&m_graph->VideoControl());
         if (FAILED(hr)) LOG(L"Error IID_IAMVideoControl....\r\n");
         return hr;
     });

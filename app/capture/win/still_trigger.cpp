@@ -13,6 +13,7 @@
 #include "capture/ui_seam.h"
 #include "capture_core/formats.h"
 #include "capture_formats.h"
+#include "capture_graph.h"
 #include "capture_stills.h"
 #include "engine_internal.h"
 #include "preview_view.h"
@@ -42,9 +43,9 @@ HRESULT DShowManager::StillTrigger() {
             CurrentUserInterface().ShowMessageBox(nullptr, L"Still Pin is not available", L"Pyxa", MB_OK);
             return 0;
         }
-        if (!m_pVideoControl || !m_pStillGrabber) return 0;
+        if (!m_graph->VideoControl() || !m_graph->StillGrabber()) return 0;
         HRESULT hr = S_OK;
-        if (ConnectedType(m_pStillGrabber.Get(), &m_stills->StillType(), &hr)) {
+        if (ConnectedType(m_graph->StillGrabber().Get(), &m_stills->StillType(), &hr)) {
             const int stillType = StillTypeForTrigger(ToPortable(m_stills->StillType().subtype));
             if (stillType >= 0) {
                 g_StillCapCB.BeginStill(stillType, GetTickCount(), static_cast<UINT>(m_stills->Width()),
@@ -52,7 +53,7 @@ HRESULT DShowManager::StillTrigger() {
             }
         }
         m_stills->SetState(StillState::Capturing);
-        hr = m_pVideoControl->SetMode(m_pCameraStillPin.Get(), VideoControlFlag_Trigger);
+        hr = m_graph->VideoControl()->SetMode(m_graph->CameraStillPin().Get(), VideoControlFlag_Trigger);
         if (FAILED(hr)) LOG(L"Error StillTrigger....\r\n");
         return hr;
     });
@@ -62,11 +63,11 @@ int DShowManager::GrabFrame() {
     return Guarded(L"Exception GrabFrame\r\n", 0, [&]() -> int {
         LOG(L"GetDeviceIndex\r\n");
         const int deviceIndex = CurrentDeviceList().GetDeviceIndex();
-        if (m_pSGVideo) {
+        if (m_graph->SGVideo()) {
             if (m_view->StatusBar()) SendMessageW(m_view->StatusBar(), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(L""));
             HRESULT hr = S_OK;
-            if (!ConnectedType(m_pSGVideo.Get(), &m_stills->PreviewType(), &hr)) {
-                LOG(L"GrabFrame :: m_pSGVideo->GetConnectedMediaType is failed hr = %d GetLastError() = %d \r\n", hr,
+            if (!ConnectedType(m_graph->SGVideo().Get(), &m_stills->PreviewType(), &hr)) {
+                LOG(L"GrabFrame :: m_graph->SGVideo()->GetConnectedMediaType is failed hr = %d GetLastError() = %d \r\n", hr,
                     GetLastError());
                 return 0;
             }
@@ -78,7 +79,7 @@ int DShowManager::GrabFrame() {
         } else if (m_eSelectedCamera == CameraRutile) {
             g_dwStillRequestTick = static_cast<long>(GetTickCount());
         } else {
-            LOG(L"GrabFrame :: m_pSGVideo is NULL\r\n");
+            LOG(L"GrabFrame :: m_graph->SGVideo() is NULL\r\n");
             return 0;
         }
         BeginStillRequest();

@@ -1,16 +1,18 @@
-// DShowManager: the capture engine's one object. It owns the DirectShow capture graph of the
-// selected camera (capture graph builder, filter graph, capture filter with its capture and still
-// pins, renderers, tees, grabbers, the system's own transform filters and the decoders), the
-// current capture format, the preview's window handles and the still-capture state.
+// DShowManager: the capture engine's one object, over the DirectShow capture graph of the
+// selected camera, the current capture format, the preview's windows and the still-capture state.
 //
-// This class is the facade: its operations keep the names other modules and the dialogs call,
-// and its fields keep the names the rest of the engine reads. The work itself lives in the files
-// of app/capture/win, one concern each (capture filter, graph building, builders, renderers,
-// sizing, formats, status bar, Bayer settings), over the decisions of app/capture/core.
+// This class is the facade: its operations keep the names other modules and the dialogs call.
+// The state lives in parts that each own theirs (app/capture/win): the graph and its filters,
+// pins and interfaces (CaptureGraph), the preview windows with their sizing and fitting
+// (PreviewView), the stills (CaptureStills) and the capture format (CaptureFormats); each keeps
+// its fields' names. What is left here is the selection the shell hands over (camera type,
+// device, capture pin), the run flags of the preview and the frame-request thread, and the
+// status bar's frame counts. The work itself lives in the files of app/capture/win, one concern
+// each, over the decisions of app/capture/core.
 //
 // Every operation runs on the UI thread. The frame-request thread reads m_bFrameRequestRun,
-// m_bGraphRunning and m_nFrameRate; the grabber callbacks read the format fields; these are
-// single 32-bit values shared without a lock.
+// the graph's running flag and the frame rate; the grabber callbacks read the format fields;
+// these are single 32-bit values shared without a lock.
 #pragma once
 
 #include <windows.h>
@@ -25,15 +27,6 @@
 #include "ostrel_dshow/media_type.h"
 
 class SourceReaderClass;
-class ISampleCaptureGraphBuilder;
-struct ICameraGrabber;
-struct FFMPEGGrabberControl;
-struct IRModeControlWulfenite;
-struct RGBModeControlWulfenite;
-struct IVMRFilterConfig;
-struct IVMRFilterConfig9;
-struct IVMRAspectRatioControl;
-struct IVMRAspectRatioControl9;
 
 // Geometry of the shown picture: written by ResizePreview, read by the click mapping. Exists
 // between a successful InitDShow and the DeInitDShow that releases the graph.
@@ -80,6 +73,7 @@ struct GraphPlan;
 class CaptureFormats;
 class CaptureStills;
 class PreviewView;
+class CaptureGraph;
 struct ViewContext;
 struct DShowManagerTestAccess;  // test-only view of the private state (tests define it)
 
@@ -263,7 +257,7 @@ public:
 
 private:
     friend struct DShowManagerTestAccess;
-    friend class GraphPlanRunner;  // executes the builders' chains on these fields
+    friend class GraphPlanRunner;  // executes the builders' chains on the graph part
     friend void CreateFrameRequestThread();
     static DWORD WINAPI FrameRequestThread(void* instance);
     DShowManager();
@@ -299,9 +293,9 @@ private:
     std::unique_ptr<CaptureFormats> m_formats;
     std::unique_ptr<CaptureStills> m_stills;
     std::unique_ptr<PreviewView> m_view;
+    std::unique_ptr<CaptureGraph> m_graph;
 
     volatile LONG m_bFrameRequestRun = 0;
-    volatile LONG m_bGraphRunning = 0;
     int m_bHIDControlled = 0;
     int m_bFrozen = 0;
     int m_nMeasuredFrameRate = 0;
@@ -318,55 +312,7 @@ private:
     HANDLE m_hFrameRequestThread = nullptr;
     int m_bPreviewRunning = 0;
     IMoniker* m_pMoniker = nullptr;  // not owned
-    ostrel::ComPtr<IVMRFilterConfig9> m_pVMRConfig9;
-    ostrel::ComPtr<IVMRFilterConfig> m_pVMRConfig;
-    std::unique_ptr<ISampleCaptureGraphBuilder> m_pBuilder;
-    ostrel::ComPtr<IAMStreamConfig> m_pStreamConfig;
-    ostrel::ComPtr<IAMStreamConfig> m_pStillStreamConfig;
-    ostrel::ComPtr<IBaseFilter> m_pCaptureFilter;
-    ostrel::ComPtr<IBaseFilter> m_pRenderer;
-    ostrel::ComPtr<IBaseFilter> m_pRenderer2;
-    ostrel::ComPtr<IBaseFilter> m_pDeinterlacer;
-    ostrel::ComPtr<IBaseFilter> m_pDeinterlacerRGB;
-    ostrel::ComPtr<IBaseFilter> m_pIRFilterGarnet;
-    ostrel::ComPtr<IBaseFilter> m_pRGBFilterGarnet;
-    ostrel::ComPtr<IBaseFilter> m_pWulfeniteIRFilter;
-    ostrel::ComPtr<IBaseFilter> m_pWulfeniteRGBFilter;
-    ostrel::ComPtr<IRModeControlWulfenite> m_pIRModeControl;
-    ostrel::ComPtr<RGBModeControlWulfenite> m_pRGBModeControl;
-    ostrel::ComPtr<IGraphBuilder> m_pFg;
-    ostrel::ComPtr<IPin> m_pStreamConfigPin;
-    ostrel::ComPtr<IPin> m_pCameraCapturePin;
-    ostrel::ComPtr<IPin> m_pGrabberOutputPin;
-    ostrel::ComPtr<IPin> m_pCameraStillPin;
-    ostrel::ComPtr<IPin> m_pSmartTeePin;
-    ostrel::ComPtr<IPin> m_pTransformFilterOutputPin;
-    ostrel::ComPtr<IPin> m_pDeinterlaceOutPutPin;
-    ostrel::ComPtr<IPin> m_pIRFilterOutputPin;
-    ostrel::ComPtr<IPin> m_pTeeOutputPin;
-    ostrel::ComPtr<IPin> m_pTeeOutputPin2;
-    ostrel::ComPtr<IPin> m_pDeinterlaceOutPutPinRGB;
-    ostrel::ComPtr<IPin> m_pRGBFilterOutputPin;
-    ostrel::ComPtr<IAMVideoControl> m_pVideoControl;
-    ostrel::ComPtr<IBaseFilter> m_pStillGrabberFilter;
-    ostrel::ComPtr<IBaseFilter> m_pPrevGrabberFilter;
-    ostrel::ComPtr<IBaseFilter> m_pNullRenderer;
-    ostrel::ComPtr<IBaseFilter> m_pSmartTee;
-    ostrel::ComPtr<IBaseFilter> m_pTransformFilter;
-    ostrel::ComPtr<IBaseFilter> m_pAVIDecompressor;
-    ostrel::ComPtr<IBaseFilter> m_pMJPEGDecompressor;
-    ostrel::ComPtr<IBaseFilter> m_pFFDShowDecoder;
-    ostrel::ComPtr<IBaseFilter> m_pIRSeparationFilter;
-    ostrel::ComPtr<IBaseFilter> m_pTeeFilter;
-    ostrel::ComPtr<IBaseFilter> m_pFFMPEGGrabberFilter;
-    ostrel::ComPtr<FFMPEGGrabberControl> m_pFFMPEGGrabberControl;
-    ostrel::ComPtr<ICameraGrabber> m_pStillGrabber;
-    ostrel::ComPtr<ICameraGrabber> m_pSGVideo;
-    ostrel::ComPtr<IAMCameraControl> m_pCameraControl;
-    ostrel::ComPtr<IAMVideoProcAmp> m_pVideoProcAmp;
     wchar_t m_szDevicePath[260] = {};
-    int m_bGraphBuilt = 0;
-    bool m_bGraphPaused = false;  // FreezeFrame paused the graph
     int m_bHighResolution = 0;
     int m_nStartPreviewRetry = 0;
     uint32_t m_nImagingInterfaceIndex = 0;
