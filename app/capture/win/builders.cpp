@@ -53,9 +53,11 @@ public:
             case EngineStep::EVRForIR: return e.AddEVRForIR() ? S_OK : E_FAIL;
             case EngineStep::WulfeniteRGBResolution:
                 LOG(L"Current Resolution width and height %d %d\r\n", e.m_formats->Width(), e.m_formats->Height());
-                return SetResolutionOn(e.m_graph->WulfeniteRGBFilter(), ostrel::aux::IID_RGBModeControlWulfenite, &e.m_graph->RGBModeControl());
+                return SetResolutionOn(e.m_graph->WulfeniteRGBFilter(), ostrel::aux::IID_RGBModeControlWulfenite,
+                                       &e.m_graph->RGBModeControl());
             case EngineStep::WulfeniteIRResolution:
-                return SetResolutionOn(e.m_graph->WulfeniteIRFilter(), ostrel::aux::IID_IRModeControlWulfenite, &e.m_graph->IRModeControl());
+                return SetResolutionOn(e.m_graph->WulfeniteIRFilter(), ostrel::aux::IID_IRModeControlWulfenite,
+                                       &e.m_graph->IRModeControl());
             case EngineStep::ClearH264Subtype: e.m_formats->SetH264Subtype(0); return S_OK;
             case EngineStep::SetH264Subtype: e.m_formats->SetH264Subtype(1); return S_OK;
         }
@@ -83,13 +85,14 @@ public:
         if (!IsPin(source)) {
             IBaseFilter* filter = Filter(source);
             if (!filter) return E_POINTER;
-            const HRESULT hr =
-                m_engine.m_graph->Builder()->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, freeOutput.Put());
+            const HRESULT hr = m_engine.m_graph->Builder()->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
+                                                                    freeOutput.Put());
             if (FAILED(hr)) return hr;
             from = freeOutput.Get();
         }
         if (!from) return E_POINTER;
-        return m_engine.m_graph->Builder()->RenderStream(nullptr, videoType ? &MEDIATYPE_Video : nullptr, from, through, to);
+        return m_engine.m_graph->Builder()->RenderStream(nullptr, videoType ? &MEDIATYPE_Video : nullptr, from, through,
+                                                         to);
     }
     int32_t ReplaceRenderer() override { return m_engine.AddAlternativeVideoRenderer() ? S_OK : E_FAIL; }
     int32_t StartRenderingThread() override {

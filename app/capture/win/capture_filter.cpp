@@ -97,7 +97,8 @@ int DShowManager::InitCapFilters() {
 
         if (!MakeGraph()) return fail(L"InitCapFilters::Cannot instantiate filtergraph....\r\n");
         LOG(L"filtergraph instantiated....\r\n");
-        if (FAILED(m_graph->Builder()->SetFiltergraph(m_graph->Fg().Get()))) return fail(L"InitCapFilters::Cannot give graph to builder! \n");
+        if (FAILED(m_graph->Builder()->SetFiltergraph(m_graph->Fg().Get())))
+            return fail(L"InitCapFilters::Cannot give graph to builder! \n");
         LOG(L"Graph to builder! \n");
         if (FAILED(m_graph->Fg()->AddFilter(m_graph->CaptureFilter().Get(), m_szCaptureFriendlyName))) {
             return fail(L"InitCapFilters::Cannot add vidcap to filtergraph... \n");
@@ -112,7 +113,8 @@ int DShowManager::InitCapFilters() {
         } else if (!FindPin(0, m_graph->CaptureFilter().Get(), m_graph->StreamConfigPin().Put())) {
             return fail(L"InitCapFilters::Cannot Get VideoPin 0... \n");
         }
-        if (FAILED(m_graph->StreamConfigPin().As(&m_graph->StreamConfig()))) return fail(L"InitCapFilters::Cannot Get StreamConfig... \n");
+        if (FAILED(m_graph->StreamConfigPin().As(&m_graph->StreamConfig())))
+            return fail(L"InitCapFilters::Cannot Get StreamConfig... \n");
 
         LOG(L"FORMAT_VideoInfo -- \n");
         const StreamCaps caps = CountCaps(m_graph->StreamConfig().Get());
@@ -163,7 +165,8 @@ void DShowManager::SelectCaptureCapability(int count) {
             type.subtype != m_formats->Subtype()) {
             continue;
         }
-        LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  %d\r\n", index, m_formats->Width(), m_formats->Height(), m_formats->FrameRate());
+        LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  %d\r\n", index, m_formats->Width(), m_formats->Height(),
+            m_formats->FrameRate());
         LOG(L"InitCapFilters....FrameRate %d\r\n", m_formats->FrameRate());
         // A requested rate of 0 keeps the capability's own frame interval.
         int64_t interval = 0;
@@ -179,8 +182,9 @@ void DShowManager::SelectCaptureCapability(int count) {
 // the preview format.
 void DShowManager::SetUpStillPin() {
     m_graph->StillStreamConfig() = nullptr;
-    HRESULT hr = m_graph->Builder()->FindInterface(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, m_graph->CaptureFilter().Get(),
-                                           IID_IAMStreamConfig, m_graph->StillStreamConfig().PutVoid());
+    HRESULT hr =
+        m_graph->Builder()->FindInterface(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, m_graph->CaptureFilter().Get(),
+                                          IID_IAMStreamConfig, m_graph->StillStreamConfig().PutVoid());
     if (FAILED(hr) || !m_graph->StillStreamConfig()) {
         m_graph->StillStreamConfig() = nullptr;
         m_stills->SetPinAvailable(0);
@@ -293,7 +297,7 @@ int DShowManager::InitCoCreateInstance() {
             return 0;
         }
         if (FAILED(m_graph->FFMPEGGrabberFilter()->QueryInterface(ostrel::aux::IID_FFMPEGGrabberControl,
-                                                          m_graph->FFMPEGControl().PutVoid()))) {
+                                                                  m_graph->FFMPEGControl().PutVoid()))) {
             return 0;
         }
         m_graph->FFMPEGControl()->SetCallBack(ForwardH264Packet);

@@ -78,7 +78,8 @@ bool RutileOnWindows81(const wchar_t* devicePath) {
 
 void DShowManager::UpdateVideoFormat() {
     MediaType current;
-    if (!m_graph->StreamConfig() || !CurrentFormatOf(m_graph->StreamConfig().Get(), &current) || !current.VideoInfo()) return;
+    if (!m_graph->StreamConfig() || !CurrentFormatOf(m_graph->StreamConfig().Get(), &current) || !current.VideoInfo())
+        return;
     m_formats->UpdateFromCurrentSubtype(current.subtype);
     if (RutileOnWindows81(m_szDevicePath)) m_formats->SetTechnique(kTechniqueSourceReader);
 }
@@ -102,7 +103,9 @@ void DShowManager::GetCurrentResolution(int* width, int* height) const {
     if (height) *height = m_formats->Height();
 }
 
-void DShowManager::GetStillResolution(int* width, int* height) const { m_stills->Resolution(m_eSelectedCamera, width, height); }
+void DShowManager::GetStillResolution(int* width, int* height) const {
+    m_stills->Resolution(m_eSelectedCamera, width, height);
+}
 
 void DShowManager::ResetCurrentFormat() {
     m_formats->ResetCurrent();
@@ -190,7 +193,9 @@ int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeTe
             return 0;
         }
         int count = 0, size = 0;
-        if (FAILED(m_graph->StillStreamConfig()->GetNumberOfCapabilities(&count, &size)) || size != kVideoCapabilitySize) return 0;
+        if (FAILED(m_graph->StillStreamConfig()->GetNumberOfCapabilities(&count, &size)) ||
+            size != kVideoCapabilitySize)
+            return 0;
         int result = 1;
         for (int i = 0; i < count; ++i) {
             MediaType type;

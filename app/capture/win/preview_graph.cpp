@@ -93,18 +93,21 @@ HRESULT DShowManager::BuildPreviewGraph() {
         }
         if (plan.stillBranch) {
             if (plan.addStillGrabber &&
-                (!m_graph->StillGrabberFilter() || FAILED(m_graph->Fg()->AddFilter(m_graph->StillGrabberFilter().Get(), L"SampleGrab")))) {
+                (!m_graph->StillGrabberFilter() ||
+                 FAILED(m_graph->Fg()->AddFilter(m_graph->StillGrabberFilter().Get(), L"SampleGrab")))) {
                 LOG(L"Error AddFilter  SampleGrabber....\r\n");
                 return 0;
             }
-            if (!m_graph->NullRenderer() || FAILED(m_graph->Fg()->AddFilter(m_graph->NullRenderer().Get(), L"Null Filter"))) {
+            if (!m_graph->NullRenderer() ||
+                FAILED(m_graph->Fg()->AddFilter(m_graph->NullRenderer().Get(), L"Null Filter"))) {
                 LOG(L"Error Add Null Filter....\r\n");
                 return 0;
             }
             m_graph->CameraStillPin() = nullptr;
             for (int index = 0; index < pinCount && !m_graph->CameraStillPin(); ++index) {
-                if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT, &PIN_CATEGORY_STILL, nullptr, TRUE,
-                                               index, m_graph->CameraStillPin().Put()))) {
+                if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT,
+                                                       &PIN_CATEGORY_STILL, nullptr, TRUE, index,
+                                                       m_graph->CameraStillPin().Put()))) {
                     m_graph->CameraStillPin() = nullptr;
                 }
             }
@@ -119,7 +122,8 @@ HRESULT DShowManager::BuildPreviewGraph() {
         SetupVideoWindow();
         if (m_stills->PinAvailable()) {
             if (m_graph->PrevGrabberFilter()) {
-                if (FAILED(m_graph->PrevGrabberFilter()->QueryInterface(IID_ICameraGrabber, m_graph->SGVideo().PutVoid()))) {
+                if (FAILED(m_graph->PrevGrabberFilter()->QueryInterface(IID_ICameraGrabber,
+                                                                        m_graph->SGVideo().PutVoid()))) {
                     LOG(L"Error Query ICameraGrabber for capture pin....\r\n");
                     return 0;
                 }
@@ -129,7 +133,8 @@ HRESULT DShowManager::BuildPreviewGraph() {
                 }
             }
             if (m_graph->StillGrabberFilter()) {
-                HRESULT hr = m_graph->StillGrabberFilter()->QueryInterface(IID_ICameraGrabber, m_graph->StillGrabber().PutVoid());
+                HRESULT hr = m_graph->StillGrabberFilter()->QueryInterface(IID_ICameraGrabber,
+                                                                           m_graph->StillGrabber().PutVoid());
                 if (FAILED(hr)) {
                     LOG(L"Error Query ICameraGrabber for capture pin 0x%x %d\r\n", hr, GetLastError());
                     return 0;

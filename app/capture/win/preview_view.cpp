@@ -329,8 +329,9 @@ int PreviewView::IsClickInsideVideo() {
 void PreviewView::ScaleClickToImage(const ViewContext& context) {
     if (!m_pViewGeometry) return;
     ClickState state = ReadClickGlobals();
-    capture::ScaleClickToImage(ScaleInput{context.camera, context.width, context.height, m_SorethDestRect.left, m_SorethDestRect.top},
-                               ViewOf(*m_pViewGeometry), state, g_iXPos, g_iYPos);
+    capture::ScaleClickToImage(
+        ScaleInput{context.camera, context.width, context.height, m_SorethDestRect.left, m_SorethDestRect.top},
+        ViewOf(*m_pViewGeometry), state, g_iXPos, g_iYPos);
     WriteClickGlobals(state);
 }
 

@@ -20,8 +20,8 @@ struct IVMRAspectRatioControl9;
 
 // What the view reads of the rest of the engine when it places the picture.
 struct ViewContext {
-    int camera = 0;            // the selected camera type
-    int32_t width = 0;         // the capture size
+    int camera = 0;     // the selected camera type
+    int32_t width = 0;  // the capture size
     int32_t height = 0;
     bool previewRunning = false;
     bool frozen = false;

@@ -71,7 +71,8 @@ int DShowManager::AddRenderer(const GraphPlan& plan) {
                 return 0;
             }
             LOG(L"capture video renderer created....\r\n");
-            if (m_graph->Renderer()->QueryInterface(IID_IBasicVideo, m_view->BasicVideo().PutVoid()) == S_OK) m_graph->Fg()->QueryInterface(IID_IVideoWindow, m_view->VideoWindow().PutVoid());
+            if (m_graph->Renderer()->QueryInterface(IID_IBasicVideo, m_view->BasicVideo().PutVoid()) == S_OK)
+                m_graph->Fg()->QueryInterface(IID_IVideoWindow, m_view->VideoWindow().PutVoid());
             LOG(L"Video default Renderer........!\r\n");
             if (FAILED(m_graph->Fg()->AddFilter(m_graph->Renderer().Get(), L"Video default Renderer"))) {
                 m_graph->Renderer() = nullptr;
@@ -81,10 +82,11 @@ int DShowManager::AddRenderer(const GraphPlan& plan) {
             if (plan.renderer == RendererKind::Default) return 1;
         }
         // Assigning the new renderer releases the engine's reference to the default one.
-        if (FAILED(CreateEnhancedRenderer(m_view->Window(), MFVideoARMode_None,
-                                          {L"Cannot create video renderer 1....\r\n", L"capture video renderer created 1....\r\n",
-                                           L" MFGetService failed 0x%x %d\r\n"},
-                                          &m_graph->Renderer(), &m_view->Display()))) {
+        if (FAILED(CreateEnhancedRenderer(
+                m_view->Window(), MFVideoARMode_None,
+                {L"Cannot create video renderer 1....\r\n", L"capture video renderer created 1....\r\n",
+                 L" MFGetService failed 0x%x %d\r\n"},
+                &m_graph->Renderer(), &m_view->Display()))) {
             return 0;
         }
         LOG(L"Enhanced Video Renderer 1 ........!\r\n");
@@ -146,10 +148,11 @@ int DShowManager::AddAlternativeVideoRenderer() {
         }
         LOG(L"added the Video Render filter to the graph....\r\n");
         if (!g_bIRDataWindow) return 1;
-        if (FAILED(CreateEnhancedRenderer(m_view->IRWindow(), MFVideoARMode_None,
-                                          {L"Cannot create video renderer 2....\r\n", L"capture video renderer created 2....\r\n",
-                                           L"2nd EVR MFGetService failed 0x%x %d\r\n"},
-                                          &m_graph->Renderer2(), &m_view->Display2()))) {
+        if (FAILED(CreateEnhancedRenderer(
+                m_view->IRWindow(), MFVideoARMode_None,
+                {L"Cannot create video renderer 2....\r\n", L"capture video renderer created 2....\r\n",
+                 L"2nd EVR MFGetService failed 0x%x %d\r\n"},
+                &m_graph->Renderer2(), &m_view->Display2()))) {
             return 0;
         }
         LOG(L"Enhanced Video Renderer 2........!\r\n");
@@ -193,8 +196,8 @@ int DShowManager::AddEVRForRGB() {
 
 int DShowManager::AddEVRForIR() {
     return Guarded(L"Exception AddEVRForIR...\r\n", 0, [&] {
-        return AddIRWindowRenderer(m_graph->Fg().Get(), m_view->IRWindow(), nullptr, L"Enhanced Video Renderer for IR", &m_graph->Renderer2(),
-                                   &m_view->Display2());
+        return AddIRWindowRenderer(m_graph->Fg().Get(), m_view->IRWindow(), nullptr, L"Enhanced Video Renderer for IR",
+                                   &m_graph->Renderer2(), &m_view->Display2());
     });
 }
 
@@ -214,17 +217,20 @@ int DShowManager::AddSampleGrabberFilter() {
             }
         }
         // Other camera types get no preview grabber, so adding it fails.
-        if (!m_graph->PrevGrabberFilter() || FAILED(m_graph->Fg()->AddFilter(m_graph->PrevGrabberFilter().Get(), L"SampleGrab Video"))) {
+        if (!m_graph->PrevGrabberFilter() ||
+            FAILED(m_graph->Fg()->AddFilter(m_graph->PrevGrabberFilter().Get(), L"SampleGrab Video"))) {
             OutputDebugStringW(L"Error AddFilter  SampleGrabber for video....\r\n");
             return 0;
         }
-        m_graph->Builder()->RenderStream(nullptr, nullptr, m_graph->CameraCapturePin().Get(), nullptr, m_graph->PrevGrabberFilter().Get());
+        m_graph->Builder()->RenderStream(nullptr, nullptr, m_graph->CameraCapturePin().Get(), nullptr,
+                                         m_graph->PrevGrabberFilter().Get());
         LOG(L"AddSampleGrabberFilter: Rendering the Video Capture Pin passed\n");
         m_graph->GrabberOutputPin() = nullptr;
-        HRESULT hr = m_graph->Builder()->FindPin(m_graph->PrevGrabberFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
-                                         m_graph->GrabberOutputPin().Put());
+        HRESULT hr = m_graph->Builder()->FindPin(m_graph->PrevGrabberFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr,
+                                                 TRUE, 0, m_graph->GrabberOutputPin().Put());
         if (FAILED(hr)) {
-            LOG0(L"AddSampleGrabberFilter: Finding the m_graph->GrabberOutputPin() failed ....0x%x %d\r\n", hr, GetLastError());
+            LOG0(L"AddSampleGrabberFilter: Finding the m_graph->GrabberOutputPin() failed ....0x%x %d\r\n", hr,
+                 GetLastError());
             return 0;
         }
         OutputDebugStringW(L"AddSampleGrabberFilter: Finding the m_graph->GrabberOutputPin() passed\n");

@@ -124,12 +124,15 @@ void DShowManager::UpdateStatusBarInfo() {
             wchar_t ir0[64] = {};
             Format(ir0, 64, L"Resolution  :  %dx%d ", m_formats->Width(), m_formats->Height());
 
-            const StillTick tick = NextStillTick(static_cast<int32_t>(m_stills->State()), g_nStillStatusTicks, m_eSelectedCamera);
+            const StillTick tick =
+                NextStillTick(static_cast<int32_t>(m_stills->State()), g_nStillStatusTicks, m_eSelectedCamera);
             g_nStillStatusTicks = tick.ticks;
             switch (tick.still) {
                 case StillText::Capturing: wcscpy(main2, L"Capturing image..."); break;
                 case StillText::Failed: wcscpy(main2, L"Still Capture Failed..."); break;
-                case StillText::Captured: Format(main2, 64, L"Still Captured in %3.1f s", m_stills->DurationMs() / 1000.0); break;
+                case StillText::Captured:
+                    Format(main2, 64, L"Still Captured in %3.1f s", m_stills->DurationMs() / 1000.0);
+                    break;
                 case StillText::Empty: break;
             }
             if (tick.showFrameRate) Format(main1, 64, L"FrameRate: %3.1f fps", static_cast<double>(m_nMeasuredFrameRate));

@@ -86,7 +86,8 @@ HRESULT DShowManager::AddStillGrabberAndNullRenderer(int width, int height, cons
         *failedStep = step;
         return hr;
     };
-    if (!m_graph->StillGrabberFilter() || !m_graph->NullRenderer() || !m_graph->CameraCapturePin()) return fail(L"filters", E_POINTER);
+    if (!m_graph->StillGrabberFilter() || !m_graph->NullRenderer() || !m_graph->CameraCapturePin())
+        return fail(L"filters", E_POINTER);
     HRESULT hr = m_graph->Fg()->AddFilter(m_graph->StillGrabberFilter().Get(), L"SampleGrabber");
     if (FAILED(hr)) return fail(L"AddFilter SampleGrabber", hr);
     hr = m_graph->StillGrabberFilter().As(&m_graph->StillGrabber());
@@ -120,25 +121,26 @@ int DShowManager::BuildGraphForRutileStill(int width, int height, int, const GUI
         if (FAILED(hr)) return failed(step, hr);
 
         if (h264) {
-            if (!m_graph->FFMPEGGrabberFilter() || !m_graph->FFMPEGControl()) return failed(L"FFMPEG Grabber", E_POINTER);
+            if (!m_graph->FFMPEGGrabberFilter() || !m_graph->FFMPEGControl())
+                return failed(L"FFMPEG Grabber", E_POINTER);
             m_graph->FFMPEGControl()->CreateRenderingThread();
             hr = m_graph->Fg()->AddFilter(m_graph->FFMPEGGrabberFilter().Get(), L"FFMPEG Grabber Filter");
             if (FAILED(hr)) return failed(L"AddFilter FFMPEG Grabber Filter", hr);
             m_graph->TransformFilterOutputPin() = nullptr;
-            hr = m_graph->Builder()->FindPin(m_graph->FFMPEGGrabberFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
-                                     m_graph->TransformFilterOutputPin().Put());
+            hr = m_graph->Builder()->FindPin(m_graph->FFMPEGGrabberFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr,
+                                             TRUE, 0, m_graph->TransformFilterOutputPin().Put());
             if (FAILED(hr)) return failed(L"FindPin FFMPEG Grabber", hr);
             hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(), nullptr,
-                                          m_graph->FFMPEGGrabberFilter().Get());
+                                                  m_graph->FFMPEGGrabberFilter().Get());
             if (FAILED(hr)) return failed(L"RenderStream capture -> FFMPEG Grabber", hr);
             hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->TransformFilterOutputPin().Get(),
-                                          m_graph->StillGrabberFilter().Get(), m_graph->NullRenderer().Get());
+                                                  m_graph->StillGrabberFilter().Get(), m_graph->NullRenderer().Get());
             if (FAILED(hr)) return failed(L"RenderStream FFMPEG Grabber -> SampleGrabber", hr);
             return 1;
         }
         if (subtype == MEDIASUBTYPE_UYVY) {
-            hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(), m_graph->StillGrabberFilter().Get(),
-                                          m_graph->NullRenderer().Get());
+            hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(),
+                                                  m_graph->StillGrabberFilter().Get(), m_graph->NullRenderer().Get());
             if (FAILED(hr)) return failed(L"RenderStream capture -> SampleGrabber", hr);
             return 1;
         }
@@ -148,12 +150,13 @@ int DShowManager::BuildGraphForRutileStill(int width, int height, int, const GUI
         };
         m_graph->GrabberOutputPin() = nullptr;
         hr = m_graph->Builder()->FindPin(m_graph->StillGrabberFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
-                                 m_graph->GrabberOutputPin().Put());
+                                         m_graph->GrabberOutputPin().Put());
         if (FAILED(hr)) return alert(L"FindPin SampleGrabber", hr);
         hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(), nullptr,
-                                      m_graph->StillGrabberFilter().Get());
+                                              m_graph->StillGrabberFilter().Get());
         if (FAILED(hr)) return alert(L"RenderStream capture -> SampleGrabber", hr);
-        hr = m_graph->Builder()->RenderStream(nullptr, nullptr, m_graph->GrabberOutputPin().Get(), nullptr, m_graph->NullRenderer().Get());
+        hr = m_graph->Builder()->RenderStream(nullptr, nullptr, m_graph->GrabberOutputPin().Get(), nullptr,
+                                              m_graph->NullRenderer().Get());
         if (FAILED(hr)) return alert(L"RenderStream SampleGrabber -> Null Filter", hr);
         return 1;
     });
@@ -167,7 +170,9 @@ int DShowManager::SetGraphforRutile(int width, int height, int framesPerSecond, 
             return 0;
         }
         m_graph->CameraCapturePin() = nullptr;
-        if (!FindPin(pins > 1 ? m_nCapturePinIndex : 0, m_graph->CaptureFilter().Get(), m_graph->CameraCapturePin().Put())) return 0;
+        if (!FindPin(pins > 1 ? m_nCapturePinIndex : 0, m_graph->CaptureFilter().Get(),
+                     m_graph->CameraCapturePin().Put()))
+            return 0;
         if (!SelectCaptureFormat(width, height, framesPerSecond, subtype)) return 0;
         if (g_bStillRequested) {
             KillTimer(m_view->Window(), kFrameRateTimerId);
@@ -179,7 +184,8 @@ int DShowManager::SetGraphforRutile(int width, int height, int framesPerSecond, 
         } else {
             UpdateVideoFormat();
             if (!AddVideoRenderer()) return 0;
-            if (!(m_formats->VideoFormat() == VideoFormat_MJPG && m_bHighResolution && IsWindows7OS()) && !ReInitilizeSmartTeeFilter()) {
+            if (!(m_formats->VideoFormat() == VideoFormat_MJPG && m_bHighResolution && IsWindows7OS()) &&
+                !ReInitilizeSmartTeeFilter()) {
                 LOG(L"SetGraphforRutile::ReInitilizeFilter failed...\r\n");
                 return 0;
             }
@@ -205,7 +211,8 @@ int DShowManager::SetGraphforSX3(int width, int height, int framesPerSecond, con
         int pins = 0;
         for (;; ++pins) {
             ComPtr<IPin> pin;
-            if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, pins, pin.Put())))
+            if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr,
+                                                   TRUE, pins, pin.Put())))
                 break;
         }
         if (pins == 0) {
@@ -214,8 +221,8 @@ int DShowManager::SetGraphforSX3(int width, int height, int framesPerSecond, con
         }
         m_graph->CameraCapturePin() = nullptr;
         for (int index = 0; index < pins && !m_graph->CameraCapturePin(); ++index) {
-            if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, nullptr, TRUE,
-                                           index, m_graph->CameraCapturePin().Put()))) {
+            if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE,
+                                                   nullptr, TRUE, index, m_graph->CameraCapturePin().Put()))) {
                 m_graph->CameraCapturePin() = nullptr;
             }
         }
@@ -243,8 +250,8 @@ int DShowManager::BuildGraphandStartForSX3AfterTimeInterval() {
             HRESULT hr = AddStillGrabberAndNullRenderer(m_stills->Pending().width, m_stills->Pending().height,
                                                         m_stills->Pending().subtype, &step);
             if (FAILED(hr)) return failed(step, hr);
-            hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(), m_graph->StillGrabberFilter().Get(),
-                                          m_graph->NullRenderer().Get());
+            hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(),
+                                                  m_graph->StillGrabberFilter().Get(), m_graph->NullRenderer().Get());
             if (FAILED(hr)) return failed(L"RenderStream capture -> SampleGrabber", hr);
             m_graph->SetBuilt(1);
         } else if (IsPlanar420(m_stills->Pending().subtype)) {

@@ -67,8 +67,9 @@ int DShowManager::GrabFrame() {
             if (m_view->StatusBar()) SendMessageW(m_view->StatusBar(), SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(L""));
             HRESULT hr = S_OK;
             if (!ConnectedType(m_graph->SGVideo().Get(), &m_stills->PreviewType(), &hr)) {
-                LOG(L"GrabFrame :: m_graph->SGVideo()->GetConnectedMediaType is failed hr = %d GetLastError() = %d \r\n", hr,
-                    GetLastError());
+                LOG(L"GrabFrame :: m_graph->SGVideo()->GetConnectedMediaType is failed hr = %d GetLastError() = %d "
+                    L"\r\n",
+                    hr, GetLastError());
                 return 0;
             }
             const int stillType = StillTypeForGrab(ToPortable(m_stills->PreviewType().subtype));
