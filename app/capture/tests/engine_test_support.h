@@ -11,25 +11,27 @@
 #include <vector>
 
 #include "capture/dshow_manager.h"
+#include "capture_graph.h"
+#include "preview_view.h"
 #include "ostrel/com_ptr.h"
 #include "ostrel_testing/com_contract.h"
 #include "ostrel_testing/virtual_camera.h"
 
 // The engine's private state, as the tests read it.
 struct DShowManagerTestAccess {
-    static IGraphBuilder* Graph(DShowManager& e) { return e.m_pFg.Get(); }
-    static IBaseFilter* CaptureFilter(DShowManager& e) { return e.m_pCaptureFilter.Get(); }
-    static IBaseFilter* Renderer(DShowManager& e) { return e.m_pRenderer.Get(); }
-    static IMFVideoDisplayControl* Display(DShowManager& e) { return e.m_pDisplay.Get(); }
-    static bool Built(DShowManager& e) { return e.m_bGraphBuilt != 0; }
-    static bool Running(DShowManager& e) { return e.m_bGraphRunning != 0; }
+    static IGraphBuilder* Graph(DShowManager& e) { return e.m_graph->Fg().Get(); }
+    static IBaseFilter* CaptureFilter(DShowManager& e) { return e.m_graph->CaptureFilter().Get(); }
+    static IBaseFilter* Renderer(DShowManager& e) { return e.m_graph->Renderer().Get(); }
+    static IMFVideoDisplayControl* Display(DShowManager& e) { return e.m_view->Display().Get(); }
+    static bool Built(DShowManager& e) { return e.m_graph->Built() != 0; }
+    static bool Running(DShowManager& e) { return e.m_graph->Running() != 0; }
     static bool PreviewRunning(DShowManager& e) { return e.m_bPreviewRunning != 0; }
     static int RetryCount(DShowManager& e) { return e.m_nStartPreviewRetry; }
-    static const ViewGeometry* Geometry(DShowManager& e) { return e.m_pViewGeometry.get(); }
-    static int FrameRate(DShowManager& e) { return static_cast<int>(e.m_nFrameRate); }
+    static const ViewGeometry* Geometry(DShowManager& e) { return e.m_view->Geometry(); }
+    static int FrameRate(DShowManager& e) { return static_cast<int>(e.GetFrameRate()); }
     static bool HoldsAnything(DShowManager& e) { return e.HoldsGraph(); }
     static void SetCamera(DShowManager& e, int camera) { e.m_eSelectedCamera = camera; }
-    static void SetGraphRunning(DShowManager& e, bool running) { e.m_bGraphRunning = running ? 1 : 0; }
+    static void SetGraphRunning(DShowManager& e, bool running) { e.m_graph->SetRunning(running ? 1 : 0); }
 };
 
 namespace enginetest {

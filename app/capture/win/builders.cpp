@@ -6,7 +6,11 @@
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture_core/builder_chains.h"
+#include "capture_formats.h"
+#include "capture_graph.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "ostrel_aux/aux_filters.h"
 #include "ostrel_sdk/outside_filters.h"
 #include "sample_capture_graph_builder.h"
@@ -22,8 +26,8 @@ public:
 
     int32_t AddFilter(Node node, const wchar_t* name) override {
         IBaseFilter* filter = Filter(node);
-        if (!filter || !m_engine.m_pFg) return E_POINTER;
-        return m_engine.m_pFg->AddFilter(filter, name);
+        if (!filter || !m_engine.m_graph->Fg()) return E_POINTER;
+        return m_engine.m_graph->Fg()->AddFilter(filter, name);
     }
     bool InGraph(Node node) override {
         IBaseFilter* filter = Filter(node);
@@ -48,30 +52,32 @@ public:
             case EngineStep::EVRForRGB: return e.AddEVRForRGB() ? S_OK : E_FAIL;
             case EngineStep::EVRForIR: return e.AddEVRForIR() ? S_OK : E_FAIL;
             case EngineStep::WulfeniteRGBResolution:
-                LOG(L"Current Resolution width and height %d %d\r\n", e.m_nWidth, e.m_nHeight);
-                return SetResolutionOn(e.m_pWulfeniteRGBFilter, ostrel::aux::IID_RGBModeControlWulfenite, &e.m_pRGBModeControl);
+                LOG(L"Current Resolution width and height %d %d\r\n", e.m_formats->Width(), e.m_formats->Height());
+                return SetResolutionOn(e.m_graph->WulfeniteRGBFilter(), ostrel::aux::IID_RGBModeControlWulfenite,
+                                       &e.m_graph->RGBModeControl());
             case EngineStep::WulfeniteIRResolution:
-                return SetResolutionOn(e.m_pWulfeniteIRFilter, ostrel::aux::IID_IRModeControlWulfenite, &e.m_pIRModeControl);
-            case EngineStep::ClearH264Subtype: e.m_bH264Subtype = 0; return S_OK;
-            case EngineStep::SetH264Subtype: e.m_bH264Subtype = 1; return S_OK;
+                return SetResolutionOn(e.m_graph->WulfeniteIRFilter(), ostrel::aux::IID_IRModeControlWulfenite,
+                                       &e.m_graph->IRModeControl());
+            case EngineStep::ClearH264Subtype: e.m_formats->SetH264Subtype(0); return S_OK;
+            case EngineStep::SetH264Subtype: e.m_formats->SetH264Subtype(1); return S_OK;
         }
         return E_INVALIDARG;
     }
     int32_t RemoveFilter(Node node) override {
         IBaseFilter* filter = Filter(node);
-        if (!filter || !m_engine.m_pFg) return E_POINTER;
-        return m_engine.m_pFg->RemoveFilter(filter);
+        if (!filter || !m_engine.m_graph->Fg()) return E_POINTER;
+        return m_engine.m_graph->Fg()->RemoveFilter(filter);
     }
     int32_t FindPin(Node node, int index, Node slot) override {
         IBaseFilter* filter = Filter(node);
         ComPtr<IPin>* pin = Pin(slot);
-        if (!filter || !pin || !m_engine.m_pBuilder) return E_POINTER;
-        return m_engine.m_pBuilder->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, index, pin->Put());
+        if (!filter || !pin || !m_engine.m_graph->Builder()) return E_POINTER;
+        return m_engine.m_graph->Builder()->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, index, pin->Put());
     }
     int32_t Render(Node source, Node intermediate, Node sink, bool videoType) override {
         IBaseFilter* through = intermediate == Node::None ? nullptr : Filter(intermediate);
         IBaseFilter* to = Filter(sink);
-        if (!to || (intermediate != Node::None && !through) || !m_engine.m_pBuilder) return E_POINTER;
+        if (!to || (intermediate != Node::None && !through) || !m_engine.m_graph->Builder()) return E_POINTER;
         // A filter as the source means its next free output (an Infinite Tee's second branch):
         // the pin is found here, as not every capture graph builder skips connected pins.
         ComPtr<IPin> freeOutput;
@@ -79,24 +85,25 @@ public:
         if (!IsPin(source)) {
             IBaseFilter* filter = Filter(source);
             if (!filter) return E_POINTER;
-            const HRESULT hr =
-                m_engine.m_pBuilder->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, freeOutput.Put());
+            const HRESULT hr = m_engine.m_graph->Builder()->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
+                                                                    freeOutput.Put());
             if (FAILED(hr)) return hr;
             from = freeOutput.Get();
         }
         if (!from) return E_POINTER;
-        return m_engine.m_pBuilder->RenderStream(nullptr, videoType ? &MEDIATYPE_Video : nullptr, from, through, to);
+        return m_engine.m_graph->Builder()->RenderStream(nullptr, videoType ? &MEDIATYPE_Video : nullptr, from, through,
+                                                         to);
     }
     int32_t ReplaceRenderer() override { return m_engine.AddAlternativeVideoRenderer() ? S_OK : E_FAIL; }
     int32_t StartRenderingThread() override {
-        if (!m_engine.m_pFFMPEGGrabberControl) return E_POINTER;
-        m_engine.m_pFFMPEGGrabberControl->CreateRenderingThread();
+        if (!m_engine.m_graph->FFMPEGControl()) return E_POINTER;
+        m_engine.m_graph->FFMPEGControl()->CreateRenderingThread();
         return S_OK;
     }
     void ReleasePin(Node slot) override {
         if (ComPtr<IPin>* pin = Pin(slot)) *pin = nullptr;
     }
-    void SendAlert() override { SendMessageW(m_engine.m_hwndVideo, WM_COMMAND, kGraphAlertCommand, 0); }
+    void SendAlert() override { SendMessageW(m_engine.m_view->Window(), WM_COMMAND, kGraphAlertCommand, 0); }
     void Trace(const wchar_t* text) override { LOG(text); }
     void TraceFailure(const wchar_t* builder, const wchar_t* step, int32_t hr) override {
         LOG(L"%s: %s failed 0x%x %d\r\n", builder, step, static_cast<unsigned>(hr), GetLastError());
@@ -111,7 +118,7 @@ private:
     int32_t SetResolutionOn(const ComPtr<IBaseFilter>& filter, const IID& iid, ComPtr<Control>* control) {
         *control = nullptr;
         if (!filter || FAILED(filter->QueryInterface(iid, control->PutVoid()))) return E_NOINTERFACE;
-        return (*control)->SetCurrentResolution(m_engine.m_nWidth, m_engine.m_nHeight);
+        return (*control)->SetCurrentResolution(m_engine.m_formats->Width(), m_engine.m_formats->Height());
     }
     static const CLSID* ClassOf(FilterClass filterClass) {
         switch (filterClass) {
@@ -128,55 +135,14 @@ private:
         }
         return nullptr;
     }
-    // The engine's field that holds the filter of a role (null for the builder's own argument).
-    ComPtr<IBaseFilter>* FilterSlot(Node node) {
-        DShowManager& e = m_engine;
-        switch (node) {
-            case Node::CaptureFilter: return &e.m_pCaptureFilter;
-            case Node::Renderer: return &e.m_pRenderer;
-            case Node::Renderer2: return &e.m_pRenderer2;
-            case Node::SmartTee: return &e.m_pSmartTee;
-            case Node::Tee: return &e.m_pTeeFilter;
-            case Node::Transform: return &e.m_pTransformFilter;
-            case Node::AviDecompressor: return &e.m_pAVIDecompressor;
-            case Node::MjpegDecompressor: return &e.m_pMJPEGDecompressor;
-            case Node::FFDShowDecoder: return &e.m_pFFDShowDecoder;
-            case Node::Deinterlacer: return &e.m_pDeinterlacer;
-            case Node::DeinterlacerRGB: return &e.m_pDeinterlacerRGB;
-            case Node::IRSeparation: return &e.m_pIRSeparationFilter;
-            case Node::IRFilterGarnet: return &e.m_pIRFilterGarnet;
-            case Node::RGBFilterGarnet: return &e.m_pRGBFilterGarnet;
-            case Node::WulfeniteIR: return &e.m_pWulfeniteIRFilter;
-            case Node::WulfeniteRGB: return &e.m_pWulfeniteRGBFilter;
-            case Node::FFMPEGGrabber: return &e.m_pFFMPEGGrabberFilter;
-            case Node::StillGrabber: return &e.m_pStillGrabberFilter;
-            case Node::PreviewGrabber: return &e.m_pPrevGrabberFilter;
-            case Node::NullRenderer: return &e.m_pNullRenderer;
-            default: return nullptr;
-        }
-    }
+    // The graph part's field that holds the filter of a role (null for the builder's own argument).
+    ComPtr<IBaseFilter>* FilterSlot(Node node) { return m_engine.m_graph->FilterSlot(node); }
     IBaseFilter* Filter(Node node) {
         if (node == Node::ArgumentFilter) return m_argumentFilter;
         ComPtr<IBaseFilter>* slot = FilterSlot(node);
         return slot ? slot->Get() : nullptr;
     }
-    ComPtr<IPin>* Pin(Node node) {
-        DShowManager& e = m_engine;
-        switch (node) {
-            case Node::CapturePin: return &e.m_pCameraCapturePin;
-            case Node::StillPin: return &e.m_pCameraStillPin;
-            case Node::GrabberOutputPin: return &e.m_pGrabberOutputPin;
-            case Node::SmartTeePin: return &e.m_pSmartTeePin;
-            case Node::TransformOutputPin: return &e.m_pTransformFilterOutputPin;
-            case Node::DeinterlaceOutputPin: return &e.m_pDeinterlaceOutPutPin;
-            case Node::IRFilterOutputPin: return &e.m_pIRFilterOutputPin;
-            case Node::TeeOutputPin: return &e.m_pTeeOutputPin;
-            case Node::TeeOutputPin2: return &e.m_pTeeOutputPin2;
-            case Node::DeinterlaceOutputPinRGB: return &e.m_pDeinterlaceOutPutPinRGB;
-            case Node::RGBFilterOutputPin: return &e.m_pRGBFilterOutputPin;
-            default: return nullptr;
-        }
-    }
+    ComPtr<IPin>* Pin(Node node) { return m_engine.m_graph->PinSlot(node); }
     IPin* PinOrNull(Node node) {
         if (!IsPin(node)) return nullptr;
         if (node == Node::ArgumentPin) return m_argumentPin;
@@ -196,8 +162,8 @@ int DShowManager::RunBuilderCall(Builder builder, Node filter, const wchar_t* na
     args.name = name;
     args.flag = flag;
     args.pin = pin;
-    args.stillPinAvailable = m_bStillPinAvailable != 0;
-    args.format = m_eVideoFormat;
+    args.stillPinAvailable = m_stills->PinAvailable() != 0;
+    args.format = m_formats->VideoFormat();
     args.camera = m_eSelectedCamera;
     args.irWindow = g_bIRDataWindow != 0;
     args.irRgbMode = m_byIRRGBMode;

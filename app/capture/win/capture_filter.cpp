@@ -13,6 +13,9 @@
 #include "capture/engine_hooks.h"
 #include "capture/still_capture.h"
 #include "capture_core/formats.h"
+#include "capture_formats.h"
+#include "capture_graph.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel_aux/aux_filters.h"
@@ -57,58 +60,11 @@ StreamCaps CountCaps(IAMStreamConfig* config) {
 
 }  // namespace
 
-int DShowManager::MakeBuilder() {
-    return Guarded(L"ISampleCaptureGraphBuilder gets Failed....\r\n", 0, [&]() -> int {
-        ISampleCaptureGraphBuilder* builder = nullptr;
-        if (FAILED(ISampleCaptureGraphBuilder::Create(&builder))) return 0;
-        m_pBuilder.reset(builder);
-        return 1;
-    });
-}
-
-int DShowManager::MakeGraph() {
-    return Guarded(L"Exception MakeGraph....\r\n", 0, [&]() -> int {
-        HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC, IID_IGraphBuilder, m_pFg.PutVoid());
-        if (FAILED(hr)) {
-            LOG(L"CoCreateInstance failed for Filter Graph 0x%x %d\n", hr, GetLastError());
-            return 0;
-        }
-        return 1;
-    });
-}
-
-int DShowManager::GetOutputPins(IBaseFilter* filter) {
-    if (!m_pBuilder || !filter) return 0;
-    int count = 0;
-    for (;; ++count) {
-        ComPtr<IPin> pin;
-        if (FAILED(m_pBuilder->FindPin(filter, PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, nullptr, TRUE, count, pin.Put())))
-            break;
-    }
-    return count;
-}
-
-int DShowManager::FindPin(int index, IBaseFilter* filter, IPin** pin) {
-    if (!pin || index < 0 || index >= GetOutputPins(filter)) return 0;
-    if (FAILED(m_pBuilder->FindPin(filter, PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, nullptr, TRUE, index, pin))) return 0;
-    LOG(L"FindPin Success for Camera Capture Pin  \n");
-    return 1;
-}
-
-int DShowManager::ReInitilizeSmartTeeFilter() {
-    return Guarded(L"ReInitilizeSmartTeeFilter exception..\r\n", 1, [&]() -> int {
-        m_pSmartTee = nullptr;
-        if (FAILED(CreateFilter(CLSID_SmartTee, &m_pSmartTee))) {
-            LOG(L"Error creating  SmartTee....\r\n");
-            return 0;
-        }
-        if (FAILED(m_pFg->AddFilter(m_pSmartTee.Get(), L"SmartTee"))) {
-            LOG(L"Error AddFilter  SmartTee....\r\n");
-            return 0;
-        }
-        return 1;
-    });
-}
+int DShowManager::MakeBuilder() { return m_graph->MakeBuilder(); }
+int DShowManager::MakeGraph() { return m_graph->MakeGraph(); }
+int DShowManager::GetOutputPins(IBaseFilter* filter) { return m_graph->GetOutputPins(filter); }
+int DShowManager::FindPin(int index, IBaseFilter* filter, IPin** pin) { return m_graph->FindPin(index, filter, pin); }
+int DShowManager::ReInitilizeSmartTeeFilter() { return m_graph->ReInitilizeSmartTeeFilter(); }
 
 int DShowManager::InitCapFilters() {
     return Guarded(L"Exception InitCapFilters.... %d\r\n", 0, [&]() -> int {
@@ -125,7 +81,7 @@ int DShowManager::InitCapFilters() {
             return 0;
         };
 
-        m_pCaptureFilter = nullptr;
+        m_graph->CaptureFilter() = nullptr;
         if (m_pMoniker) {
             m_szCaptureFriendlyName[0] = L'\0';
             ComPtr<IPropertyBag> bag;
@@ -134,40 +90,42 @@ int DShowManager::InitCapFilters() {
                     ReadBagText(bag.Get(), L"FriendlyName", m_szCaptureFriendlyName);
                 }
             }
-            m_pMoniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, m_pCaptureFilter.PutVoid());
+            m_pMoniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, m_graph->CaptureFilter().PutVoid());
         }
-        if (!m_pCaptureFilter) return fail(L"InitCapFilters::Cannot create video capture filter....\r\n");
+        if (!m_graph->CaptureFilter()) return fail(L"InitCapFilters::Cannot create video capture filter....\r\n");
         LOG(L"video capture filter created....\r\n");
 
         if (!MakeGraph()) return fail(L"InitCapFilters::Cannot instantiate filtergraph....\r\n");
         LOG(L"filtergraph instantiated....\r\n");
-        if (FAILED(m_pBuilder->SetFiltergraph(m_pFg.Get()))) return fail(L"InitCapFilters::Cannot give graph to builder! \n");
+        if (FAILED(m_graph->Builder()->SetFiltergraph(m_graph->Fg().Get())))
+            return fail(L"InitCapFilters::Cannot give graph to builder! \n");
         LOG(L"Graph to builder! \n");
-        if (FAILED(m_pFg->AddFilter(m_pCaptureFilter.Get(), m_szCaptureFriendlyName))) {
+        if (FAILED(m_graph->Fg()->AddFilter(m_graph->CaptureFilter().Get(), m_szCaptureFriendlyName))) {
             return fail(L"InitCapFilters::Cannot add vidcap to filtergraph... \n");
         }
         LOG(L"add vidcap to filtergraph \n");
 
-        m_pStreamConfigPin = nullptr;
-        if (GetOutputPins(m_pCaptureFilter.Get()) > 1) {
-            if (!FindPin(m_nCapturePinIndex, m_pCaptureFilter.Get(), m_pStreamConfigPin.Put())) {
+        m_graph->StreamConfigPin() = nullptr;
+        if (GetOutputPins(m_graph->CaptureFilter().Get()) > 1) {
+            if (!FindPin(m_nCapturePinIndex, m_graph->CaptureFilter().Get(), m_graph->StreamConfigPin().Put())) {
                 return fail(L"InitCapFilters::Cannot Get VideoPin %d \r\n", m_nCapturePinIndex);
             }
-        } else if (!FindPin(0, m_pCaptureFilter.Get(), m_pStreamConfigPin.Put())) {
+        } else if (!FindPin(0, m_graph->CaptureFilter().Get(), m_graph->StreamConfigPin().Put())) {
             return fail(L"InitCapFilters::Cannot Get VideoPin 0... \n");
         }
-        if (FAILED(m_pStreamConfigPin.As(&m_pStreamConfig))) return fail(L"InitCapFilters::Cannot Get StreamConfig... \n");
+        if (FAILED(m_graph->StreamConfigPin().As(&m_graph->StreamConfig())))
+            return fail(L"InitCapFilters::Cannot Get StreamConfig... \n");
 
         LOG(L"FORMAT_VideoInfo -- \n");
-        const StreamCaps caps = CountCaps(m_pStreamConfig.Get());
+        const StreamCaps caps = CountCaps(m_graph->StreamConfig().Get());
         LOG(L" iCount ,  iSize. ... %d  %d  \r\n", caps.count, caps.size);
         UpdateVideoFormat();
         if (caps.size == kVideoCapabilitySize) SelectCaptureCapability(caps.count);
 
         MediaType current;
-        if (CurrentFormatOf(m_pStreamConfig.Get(), &current) && IsVideoInfo(&current)) {
+        if (CurrentFormatOf(m_graph->StreamConfig().Get(), &current) && IsVideoInfo(&current)) {
             GetSelectedResFrameRate(*current.VideoInfo());
-            m_bH264Subtype = current.subtype == ToWindows(subtype::H264);
+            m_formats->SetH264Subtype(current.subtype == ToWindows(subtype::H264));
         }
 
         if (!InitCoCreateInstance()) {
@@ -187,34 +145,35 @@ int DShowManager::InitCapFilters() {
 // Chooses the capture pin's capability: the requested size and subtype when one was asked for,
 // else the pin's current format (applied again).
 void DShowManager::SelectCaptureCapability(int count) {
-    const bool requested = m_nWidth != 0 && m_nHeight != 0;
+    const bool requested = m_formats->Width() != 0 && m_formats->Height() != 0;
     if (!requested) {
         MediaType current;
-        if (!CurrentFormatOf(m_pStreamConfig.Get(), &current) || !IsVideoInfo(&current)) return;
+        if (!CurrentFormatOf(m_graph->StreamConfig().Get(), &current) || !IsVideoInfo(&current)) return;
         const VIDEOINFOHEADER* vih = current.VideoInfo();
         LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  \r\n", 0, vih->bmiHeader.biWidth, vih->bmiHeader.biHeight);
         SetResolution(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, current.subtype);
-        LOG(L"InitCapFilters::FrameRate %d\r\n", m_nFrameRate);
-        m_pStreamConfig->SetFormat(&current);
+        LOG(L"InitCapFilters::FrameRate %d\r\n", m_formats->FrameRate());
+        m_graph->StreamConfig()->SetFormat(&current);
         return;
     }
     LOG(L"InitCapFilters strcture != NULL\r\n");
     for (int index = 0; index < count; ++index) {
         MediaType type;
-        if (!CapabilityOf(m_pStreamConfig.Get(), index, &type)) continue;
+        if (!CapabilityOf(m_graph->StreamConfig().Get(), index, &type)) continue;
         VIDEOINFOHEADER* vih = type.VideoInfo();
-        if (!vih || vih->bmiHeader.biWidth != m_nWidth || vih->bmiHeader.biHeight != m_nHeight ||
-            type.subtype != m_guidSubtype) {
+        if (!vih || vih->bmiHeader.biWidth != m_formats->Width() || vih->bmiHeader.biHeight != m_formats->Height() ||
+            type.subtype != m_formats->Subtype()) {
             continue;
         }
-        LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  %d\r\n", index, m_nWidth, m_nHeight, m_nFrameRate);
-        LOG(L"InitCapFilters....FrameRate %d\r\n", m_nFrameRate);
+        LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  %d\r\n", index, m_formats->Width(), m_formats->Height(),
+            m_formats->FrameRate());
+        LOG(L"InitCapFilters....FrameRate %d\r\n", m_formats->FrameRate());
         // A requested rate of 0 keeps the capability's own frame interval.
         int64_t interval = 0;
-        if (IntervalOfFrameRate(m_nFrameRate, &interval)) vih->AvgTimePerFrame = interval;
+        if (IntervalOfFrameRate(m_formats->FrameRate(), &interval)) vih->AvgTimePerFrame = interval;
         GetSelectedResFrameRate(*vih);
         SetResolution(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, type.subtype);
-        m_pStreamConfig->SetFormat(&type);
+        m_graph->StreamConfig()->SetFormat(&type);
         return;
     }
 }
@@ -222,24 +181,25 @@ void DShowManager::SelectCaptureCapability(int count) {
 // The still pin: its stream configuration and format, or, without one, the still size taken from
 // the preview format.
 void DShowManager::SetUpStillPin() {
-    m_pStillStreamConfig = nullptr;
-    HRESULT hr = m_pBuilder->FindInterface(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, m_pCaptureFilter.Get(),
-                                           IID_IAMStreamConfig, m_pStillStreamConfig.PutVoid());
-    if (FAILED(hr) || !m_pStillStreamConfig) {
-        m_pStillStreamConfig = nullptr;
-        m_bStillPinAvailable = 0;
-        if (m_pStillSize->nWidth == 0 || m_pStillSize->nHeight == 0) {
+    m_graph->StillStreamConfig() = nullptr;
+    HRESULT hr =
+        m_graph->Builder()->FindInterface(&PIN_CATEGORY_STILL, &MEDIATYPE_Video, m_graph->CaptureFilter().Get(),
+                                          IID_IAMStreamConfig, m_graph->StillStreamConfig().PutVoid());
+    if (FAILED(hr) || !m_graph->StillStreamConfig()) {
+        m_graph->StillStreamConfig() = nullptr;
+        m_stills->SetPinAvailable(0);
+        if (m_stills->Record().nWidth == 0 || m_stills->Record().nHeight == 0) {
             wchar_t name[10] = {};
             GetSubTypeString(name);
-            m_pStillSize->nWidth = m_nWidth;
-            m_pStillSize->nHeight = m_nHeight;
-            wcsncpy(m_pStillSize->szSubtype, name, 5);
-            m_pStillSize->szSubtype[5] = L'\0';
-            SelectStillFormat(m_nWidth, m_nHeight, m_pStillSize->szSubtype);
+            m_stills->Record().nWidth = m_formats->Width();
+            m_stills->Record().nHeight = m_formats->Height();
+            wcsncpy(m_stills->Record().szSubtype, name, 5);
+            m_stills->Record().szSubtype[5] = L'\0';
+            SelectStillFormat(m_formats->Width(), m_formats->Height(), m_stills->Record().szSubtype);
         }
         return;
     }
-    m_bStillPinAvailable = 1;
+    m_stills->SetPinAvailable(1);
     int width = 0, height = 0;
     wchar_t name[6] = {};
     LOG(L"Before GetCurrentStillFormat width and height %d , %d \n", width, height);
@@ -257,95 +217,95 @@ int DShowManager::InitCoCreateInstance() {
             return SUCCEEDED(hr);
         };
         const int camera = m_eSelectedCamera;
-        const VideoFormatEnum format = m_eVideoFormat;
+        const VideoFormatEnum format = m_formats->VideoFormat();
         if (camera == CameraAzuriteMH || format == VideoFormat_Y8) {
-            if (!create(ostrel::aux::CLSID_Gray8Filter, &m_pTransformFilter)) {
+            if (!create(ostrel::aux::CLSID_Gray8Filter, &m_graph->TransformFilter())) {
                 LOG(L"Error creating GrayScaleTransformFilter....\r\n");
                 return 0;
             }
         } else if (format == VideoFormat_Y16 && camera == CameraMirel) {
-            if (!create(ostrel::aux::CLSID_StereoFilter, &m_pTransformFilter)) {
+            if (!create(ostrel::aux::CLSID_StereoFilter, &m_graph->TransformFilter())) {
                 LOG(L"Error creating dualds....0x%x %d\r\n", hr, GetLastError());
                 return 0;
             }
         } else if (format == VideoFormat_Y16 && camera == CameraNephrite) {
-            if (!create(ostrel::bayer::CLSID_10BitBayerFilter, &m_pTransformFilter)) {
+            if (!create(ostrel::bayer::CLSID_10BitBayerFilter, &m_graph->TransformFilter())) {
                 LOG(L"Error creating 10BitBayerFilter....0x%x %d\r\n", hr, GetLastError());
                 return 0;
             }
-            if (!create(ostrel_sdk::CLSID_IRSeparationFilter, &m_pIRSeparationFilter)) {
+            if (!create(ostrel_sdk::CLSID_IRSeparationFilter, &m_graph->IRSeparationFilter())) {
                 LOG(L"Error creating IRFilter....0x%x %d\r\n", hr, GetLastError());
                 return 0;
             }
         } else if (format == VideoFormat_Y16 && (camera == CameraDolomite || camera == CameraRealgar ||
                                                  camera == CameraDiopside || camera == CameraEnstatite ||
                                                  camera == CameraFluorite)) {
-            if (!create(ostrel_sdk::CLSID_Gray16Raw10Filter, &m_pTransformFilter)) {
+            if (!create(ostrel_sdk::CLSID_Gray16Raw10Filter, &m_graph->TransformFilter())) {
                 LOG(L"Error creating Gray Scale 16bit Dolomite Transform Filter....0x%x %d\r\n", hr, GetLastError());
                 return 0;
             }
         } else if (format == VideoFormat_Y16) {
-            if (!create(ostrel::aux::CLSID_Gray16Filter, &m_pTransformFilter)) {
+            if (!create(ostrel::aux::CLSID_Gray16Filter, &m_graph->TransformFilter())) {
                 LOG(L"Error creating GrayScaleTransformFilter....\r\n");
                 return 0;
             }
         } else if (format == VideoFormat_Y12) {
-            if (!create(ostrel_sdk::CLSID_Gray12Filter, &m_pTransformFilter)) {
+            if (!create(ostrel_sdk::CLSID_Gray12Filter, &m_graph->TransformFilter())) {
                 LOG(L"Error creating mono12ds....\r\n");
                 return 0;
             }
         } else if (format == VideoFormat_BY8) {
-            if (!create(ostrel::bayer::CLSID_BayerFilter, &m_pTransformFilter)) {
+            if (!create(ostrel::bayer::CLSID_BayerFilter, &m_graph->TransformFilter())) {
                 LOG(L"Error creating BayerFilter....\r\n");
                 return 0;
             }
         } else if (camera == CameraDovran || camera == CameraHematite) {
             // Neither decoder is needed by every graph of these cameras: their failures only log.
-            if (!create(ostrel_sdk::CLSID_FFDShowDecoder, &m_pFFDShowDecoder)) {
+            if (!create(ostrel_sdk::CLSID_FFDShowDecoder, &m_graph->FFDShowDecoder())) {
                 LOG(L"Error creating FFDshow decoder filter....0x%x %d\r\n", hr, GetLastError());
             }
-            create(CLSID_MjpegDec, &m_pMJPEGDecompressor);
-            if (!create(CLSID_CameraGrabber, &m_pPrevGrabberFilter)) {
+            create(CLSID_MjpegDec, &m_graph->MJPEGDecompressor());
+            if (!create(CLSID_CameraGrabber, &m_graph->PrevGrabberFilter())) {
                 LOG(L"Error creating  SampleGrabber....\r\n");
-                if (!create(ostrel_sdk::CLSID_SampleGrabber, &m_pPrevGrabberFilter)) {
+                if (!create(ostrel_sdk::CLSID_SampleGrabber, &m_graph->PrevGrabberFilter())) {
                     LOG(L"Error creating  SampleGrabber....\r\n");
                     return 0;
                 }
             }
         }
 
-        if (create(CLSID_CameraGrabber, &m_pStillGrabberFilter)) {
+        if (create(CLSID_CameraGrabber, &m_graph->StillGrabberFilter())) {
             LOG(L"Created  pSG Filter....\r\n");
         } else {
             LOG(L"Error creating SampleGrabber....\r\n");
-            if (!create(ostrel_sdk::CLSID_SampleGrabber, &m_pStillGrabberFilter)) {
+            if (!create(ostrel_sdk::CLSID_SampleGrabber, &m_graph->StillGrabberFilter())) {
                 LOG(L"Error creating SampleGrabber....\r\n");
                 return 0;
             }
         }
-        if (!create(ostrel_sdk::CLSID_NullRenderer, &m_pNullRenderer)) {
+        if (!create(ostrel_sdk::CLSID_NullRenderer, &m_graph->NullRenderer())) {
             LOG(L"Error creating  Null Renderer....\r\n");
             return 0;
         }
         LOG(L"Creating  Null Renderer Success....\r\n");
-        if (!create(CLSID_AVIDec, &m_pAVIDecompressor)) {
+        if (!create(CLSID_AVIDec, &m_graph->AVIDecompressor())) {
             LOG(L"Error creating AVIDecompressor....0x%x %d\r\n", hr, GetLastError());
             return 0;
         }
-        if (!create(ostrel::aux::CLSID_FFMPEGGrabberFilter, &m_pFFMPEGGrabberFilter)) {
+        if (!create(ostrel::aux::CLSID_FFMPEGGrabberFilter, &m_graph->FFMPEGGrabberFilter())) {
             LOG(L"Error creating FFMPEG filter....0x%x %d\r\n", hr, GetLastError());
             return 0;
         }
-        if (FAILED(m_pFFMPEGGrabberFilter->QueryInterface(ostrel::aux::IID_FFMPEGGrabberControl,
-                                                          m_pFFMPEGGrabberControl.PutVoid()))) {
+        if (FAILED(m_graph->FFMPEGGrabberFilter()->QueryInterface(ostrel::aux::IID_FFMPEGGrabberControl,
+                                                                  m_graph->FFMPEGControl().PutVoid()))) {
             return 0;
         }
-        m_pFFMPEGGrabberControl->SetCallBack(ForwardH264Packet);
-        if (!create(ostrel::aux::CLSID_DeinterlacerFilter, &m_pDeinterlacer)) {
+        m_graph->FFMPEGControl()->SetCallBack(ForwardH264Packet);
+        if (!create(ostrel::aux::CLSID_DeinterlacerFilter, &m_graph->Deinterlacer())) {
             LOG(L"Error creating Zelkor DeInterlace filter....0x%x %d\r\n", hr, GetLastError());
             return 0;
         }
-        if (!create(CLSID_InfTee, &m_pTeeFilter)) return 0;
+        if (!create(CLSID_InfTee, &m_graph->TeeFilter())) return 0;
         return 1;
     });
 }

@@ -18,6 +18,10 @@
 #include "capture/graph_runner.h"
 #include "capture/still_capture.h"
 #include "capture_core/graph_plan.h"
+#include "capture_formats.h"
+#include "capture_stills.h"
+#include "capture_graph.h"
+#include "preview_view.h"
 #include "engine_internal.h"
 #include "ostrel/trace.h"
 #include "ostrel_aux/aux_filters.h"
@@ -132,20 +136,23 @@ DShowManager* DShowManager::GetInstance() {
     return instance;
 }
 
-DShowManager::DShowManager() {
+DShowManager::DShowManager()
+    : m_formats(std::make_unique<CaptureFormats>()),
+      m_stills(std::make_unique<CaptureStills>()),
+      m_view(std::make_unique<PreviewView>()),
+      m_graph(std::make_unique<CaptureGraph>()) {
     LARGE_INTEGER frequency;
     if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart >= 1000) m_llCounterPerMs = frequency.QuadPart / 1000;
     AllocateColourCorrection();
     LOG(L"\r\n DevicesClass::GetInstance \r\n");
-    m_pStillSize = std::make_unique<StillSize>();
 }
 
+DShowManager::~DShowManager() = default;
+
 bool DShowManager::HoldsGraph() const {
-    const GraphState state = GraphStateOf(m_bGraphBuilt != 0, m_bGraphRunning != 0, m_bPreviewRunning != 0, m_bGraphPaused);
-    const bool holds = m_pFg || m_pCaptureFilter || m_pStreamConfigPin || m_pStillStreamConfig || m_pVideoControl ||
-                       m_pStillGrabberFilter || m_pNullRenderer || m_pTeeFilter || m_pDeinterlacer ||
-                       m_pFFMPEGGrabberFilter || m_pAVIDecompressor || m_pTransformFilter;
-    return DeInitReleasesGraph(state, holds);
+    const GraphState state =
+        GraphStateOf(m_graph->Built() != 0, m_graph->Running() != 0, m_bPreviewRunning != 0, m_graph->Paused());
+    return DeInitReleasesGraph(state, m_graph->HoldsFilters());
 }
 
 void DShowManager::SetSelectedDeviceEnum(int camera) {
@@ -160,7 +167,7 @@ int DShowManager::InitDShow(IMoniker* moniker) {
         LOG(L"InitDShow....\r\n");
         m_pMoniker = moniker;
         DeInitDShow();
-        if (!m_bVideoRecordingEnabled) ApplyBayerPropPageValues();
+        if (!m_formats->RecordingEnabled()) ApplyBayerPropPageValues();
         if (!InitCapFilters()) {
             LOG(L"InitCapFilters Failed....\r\n");
             return 0;
@@ -172,7 +179,7 @@ int DShowManager::InitDShow(IMoniker* moniker) {
             m_bPreviewRunning = 0;
             return 0;
         }
-        m_pViewGeometry = std::make_unique<ViewGeometry>();
+        m_view->CreateGeometry();
         return 1;
     });
 }
@@ -189,28 +196,25 @@ int DShowManager::StartPreview() {
     return Guarded(L"Exception StartPreview....\r\n", 0, [&]() -> int {
         LOG(L"StartPreview ++\r\n");
         const LONGLONG start = PerformanceCount();
-        if (!m_bGraphBuilt) return 0;
-        if (!m_pFg) {
+        if (!m_graph->Built()) return 0;
+        if (!m_graph->Fg()) {
             LOG0(L"startPreview Time: %lf milli sec\n", ElapsedMilliseconds(start, m_llCounterPerMs));
             return 1;
         }
         HRESULT hr = E_NOINTERFACE;
         ComPtr<IMediaControl> control;
-        if (SUCCEEDED(m_pFg.As(&control))) {
+        if (SUCCEEDED(m_graph->Fg().As(&control))) {
             LOG(L"IID_IMediaControl SUcceed ++\r\n");
             LogStopFailure(L"StartPreview:pMC->Stop failed 0x%x %d\r\n", control->Stop());
-            if (m_pVideoWindow) {
-                m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo));
-                m_pVideoWindow->put_Visible(OATRUE);
-            }
+            m_view->ShowVideoWindow();
             hr = RunGraph(control.Get());
             if (SUCCEEDED(hr)) {
                 LOG(L"StartPreview Succeed ++\r\n");
                 SetFrameRateTimer();
                 control = nullptr;
-                m_bGraphRunning = 1;
+                m_graph->SetRunning(1);
                 m_bPreviewRunning = 1;
-                m_bGraphPaused = false;
+                m_graph->SetPaused(false);
                 LOG0(L"startPreview Time: %lf milli sec\n", ElapsedMilliseconds(start, m_llCounterPerMs));
                 return 1;
             }
@@ -247,18 +251,18 @@ int DShowManager::StartPreview() {
 
 int DShowManager::FreezeFrame() {
     return Guarded(L"Exception FreezeFrame....\r\n", 0, [&]() -> int {
-        if (!m_bGraphRunning) return 0;
-        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        if (!m_graph->Running()) return 0;
+        KillTimer(m_view->Window(), kFrameRateTimerId);
         ComPtr<IMediaControl> control;
-        if (!m_pFg || FAILED(m_pFg.As(&control))) {
+        if (!m_graph->Fg() || FAILED(m_graph->Fg().As(&control))) {
             LOG(L"FreezeFrame Failed ++\r\n");
             return 0;
         }
         LOG(L"FreezeFrame Succeed ++\r\n");
         LogStopFailure(L"FreezeFrame:pMC->Pause failed 0x%x %d\r\n", control->Pause());
-        m_bGraphRunning = 0;
+        m_graph->SetRunning(0);
         m_bPreviewRunning = 0;
-        m_bGraphPaused = true;
+        m_graph->SetPaused(true);
         return 1;
     });
 }
@@ -267,12 +271,12 @@ int DShowManager::StopPreview() {
     return Guarded(L"Exception StopPreview....\r\n", 0, [&]() -> int {
         LOG(L"StopPreview ++\r\n");
         const LONGLONG start = PerformanceCount();
-        if (!m_bGraphRunning) return 0;
-        KillTimer(m_hwndVideo, kFrameRateTimerId);
-        KillTimer(m_hwndVideo, kFrameStorageStartTimerId);
-        if (m_pFg) {
+        if (!m_graph->Running()) return 0;
+        KillTimer(m_view->Window(), kFrameRateTimerId);
+        KillTimer(m_view->Window(), kFrameStorageStartTimerId);
+        if (m_graph->Fg()) {
             ComPtr<IMediaControl> control;
-            HRESULT hr = m_pFg.As(&control);
+            HRESULT hr = m_graph->Fg().As(&control);
             if (SUCCEEDED(hr)) {
                 hr = StopGraphWithin(control.Get(), kGraphStopMilliseconds);
                 if (hr == HRESULT_FROM_WIN32(ERROR_TIMEOUT)) {
@@ -294,16 +298,9 @@ int DShowManager::StopPreview() {
                 return 0;
             }
         }
-        m_bGraphRunning = 0;
+        m_graph->SetRunning(0);
         // The frame-storage camera keeps its last picture on screen.
-        if (m_eSelectedCamera != CameraMagnetite) {
-            if (m_pVideoWindow) {
-                m_pVideoWindow->put_Visible(OAFALSE);
-                m_pVideoWindow->put_Owner(0);
-            }
-            InvalidateRect(m_hwndVideo, nullptr, TRUE);
-            InvalidateRect(m_hwndIRData, nullptr, TRUE);
-        }
+        if (m_eSelectedCamera != CameraMagnetite) m_view->HideVideoWindow();
         OutputDebugStringW(L"StopPreview --\r\n");
         LOG0(L"stopPreview Time: %lf milli sec\n", ElapsedMilliseconds(start, m_llCounterPerMs));
         return 1;
@@ -318,54 +315,21 @@ void DShowManager::DeInitDShow() {
         LOG(L"DeInitDShow++ \r\n");
         ClosePropertyPageState();
         StopPreview();
-        if (m_bGraphPaused && m_pFg) {
+        if (m_graph->Paused() && m_graph->Fg()) {
             ComPtr<IMediaControl> control;
-            if (SUCCEEDED(m_pFg.As(&control))) control->Stop();
+            if (SUCCEEDED(m_graph->Fg().As(&control))) control->Stop();
         }
-        m_bGraphPaused = false;
+        m_graph->SetPaused(false);
         // The tear-down released the renderers, the video window and their controls.
         TearDownGraph();
         FreeCapFilters();
-        m_pVideoControl = nullptr;
-        m_pSmartTee = nullptr;
-        m_pStillGrabberFilter = nullptr;
-        m_pPrevGrabberFilter = nullptr;
-        m_pStillGrabber = nullptr;
-        m_pSGVideo = nullptr;
-        m_pNullRenderer = nullptr;
-        m_pStillStreamConfig = nullptr;
-        m_pTeeFilter = nullptr;
-        m_pAVIDecompressor = nullptr;
-        m_pFFMPEGGrabberFilter = nullptr;
-        m_pFFMPEGGrabberControl = nullptr;
-        m_pMJPEGDecompressor = nullptr;
-        m_pFFDShowDecoder = nullptr;
-        m_pTransformFilter = nullptr;
-        m_pIRSeparationFilter = nullptr;
-        m_pDeinterlacer = nullptr;
-        // Every other interface of the camera and its graph goes too: a pin or a control kept
-        // here keeps the capture filter, and with it the camera, open.
-        m_pCameraControl = nullptr;
-        m_pVideoProcAmp = nullptr;
-        m_pDeinterlacerRGB = nullptr;
-        m_pIRFilterGarnet = nullptr;
-        m_pRGBFilterGarnet = nullptr;
-        m_pWulfeniteIRFilter = nullptr;
-        m_pWulfeniteRGBFilter = nullptr;
-        m_pIRModeControl = nullptr;
-        m_pRGBModeControl = nullptr;
-        m_pVMRConfig9 = nullptr;
-        m_pVMRConfig = nullptr;
-        m_mtStill.Clear();
-        m_mtPreview.Clear();
-        m_nStillDurationMs = 0;
+        m_graph->ReleaseGraphFilters();
+        m_stills->ForgetGraph();
         m_nMeasuredFrameRate = 0;
         m_bPreviewRunning = 0;
-        m_bGraphRunning = 0;
-        m_nStillState = StillState::Idle;
-        m_eVideoFormat = VideoFormat_MJPG;
-        m_bFormatChangedByPage = 0;
-        m_pViewGeometry.reset();
+        m_graph->SetRunning(0);
+        m_formats->ForgetGraph();
+        m_view->ForgetGeometry();
         DeleteBayerPropertyPages();
         g_bStillRequested = 0;
         LOG(L"DeInitDShow-- \r\n");
@@ -374,19 +338,19 @@ void DShowManager::DeInitDShow() {
 
 int DShowManager::StopAndTearDownGraph() {
     return GuardedDetail(L"Exception StopAndTearDownGraph...\r\n", 0, [&]() -> int {
-        if (!m_pFg) {
-            LOG0(L"StopAndTearDownGraph m_pFg is NULL \r\n");
+        if (!m_graph->Fg()) {
+            LOG0(L"StopAndTearDownGraph m_graph->Fg() is NULL \r\n");
             return 0;
         }
         ComPtr<IMediaControl> control;
-        if (FAILED(m_pFg.As(&control))) return 0;
+        if (FAILED(m_graph->Fg().As(&control))) return 0;
         OAFilterState state = State_Stopped;
         control->GetState(5000, &state);
         if (state == State_Paused || state == State_Running) {
             StopPreview();
             // A paused graph (a freeze) is stopped here: its filters cannot be disconnected otherwise.
             control->Stop();
-            m_bGraphPaused = false;
+            m_graph->SetPaused(false);
         }
         TearDownGraph();
         return static_cast<int>(state);
@@ -396,11 +360,11 @@ int DShowManager::StopAndTearDownGraph() {
 void DShowManager::TearDownGraph() {
     GuardedVoid(L"Exception TearDownGraph...\r\n", [&] {
         LOG(L"TearDownGraph ++\r\n");
-        if (m_pCaptureFilter) NukeDownstream(m_pCaptureFilter.Get());
-        if (m_pBuilder) m_pBuilder->ReleaseFilters();
-        if (m_pFFMPEGGrabberControl) m_pFFMPEGGrabberControl->StopRenderingThread();
+        if (m_graph->CaptureFilter()) NukeDownstream(m_graph->CaptureFilter().Get());
+        if (m_graph->Builder()) m_graph->Builder()->ReleaseFilters();
+        if (m_graph->FFMPEGControl()) m_graph->FFMPEGControl()->StopRenderingThread();
         FreeBaseFilters();
-        m_bGraphBuilt = 0;
+        m_graph->SetBuilt(0);
         if (RotCookie()) {
             LOG(L"Removing Graph from ROT\n");
             RemoveGraphFromRot();
@@ -413,94 +377,50 @@ void DShowManager::AbandonGraph() {
     GuardedVoid(L"Exception AbandonGraph...\r\n", [&] {
         // Every call into a graph whose stop never returned waits for that stop: only the
         // references go, the graph keeps what its stuck threads hold.
-        KillTimer(m_hwndVideo, kFrameRateTimerId);
+        KillTimer(m_view->Window(), kFrameRateTimerId);
         FreeBaseFilters();
         FreeCapFilters();
-        m_bGraphBuilt = 0;
-        m_bGraphRunning = 0;
+        m_graph->SetBuilt(0);
+        m_graph->SetRunning(0);
         m_bPreviewRunning = 0;
-        m_bGraphPaused = false;
-        InvalidateRect(m_hwndVideo, nullptr, TRUE);
+        m_graph->SetPaused(false);
+        InvalidateRect(m_view->Window(), nullptr, TRUE);
     });
 }
 
-void DShowManager::NukeDownstream(IBaseFilter* filter) {
-    GuardedVoid(L"Exception NukeDownstream...\r\n", [&] {
-        LOG(L"NukeDownstream++ \r\n");
-        if (!filter || !m_pFg) return;
-        ComPtr<IEnumPins> pins;
-        if (FAILED(filter->EnumPins(pins.Put())) || !pins) return;
-        pins->Reset();
-        // Collected first: a tee removes its output pins as they are disconnected.
-        std::vector<ComPtr<IPin>> list;
-        ComPtr<IPin> pin;
-        while (pins->Next(1, pin.Put(), nullptr) == S_OK) list.push_back(pin);
-        for (const ComPtr<IPin>& p : list) {
-            ComPtr<IPin> to;
-            if (FAILED(p->ConnectedTo(to.Put())) || !to) continue;
-            PIN_INFO info = {};
-            if (FAILED(to->QueryPinInfo(&info))) continue;
-            ComPtr<IBaseFilter> downstream;
-            downstream.Attach(info.pFilter);
-            if (info.dir != PINDIR_INPUT) continue;
-            LOG(L"pininfo.pFilter released\r\n");
-            NukeDownstream(downstream.Get());
-            m_pFg->Disconnect(to.Get());
-            m_pFg->Disconnect(p.Get());
-            m_pFg->RemoveFilter(downstream.Get());
-        }
-        LOG(L"NukeDownstream-- \r\n");
-    });
-}
+void DShowManager::NukeDownstream(IBaseFilter* filter) { m_graph->NukeDownstream(filter); }
 
 void DShowManager::FreeBaseFilters() {
     LOG(L"FreeBaseFilters++ \r\n");
-    m_pRenderer = nullptr;
-    ReleaseVideoWindow(m_pVideoWindow);
-    m_pBasicVideo = nullptr;
-    m_pDisplay = nullptr;
-    m_pRenderer2 = nullptr;
-    m_pDisplay2 = nullptr;
-    m_pAspectRatioControl = nullptr;
-    m_pAspectRatioControl9 = nullptr;
-    struct Named {
-        ComPtr<IPin>* pin;
-        const wchar_t* line;
-    };
-    if (m_pSmartTee) {
-        LOG(L"FreeCapFiltersIPin:: m_pSmartTee++ \r\n");
-        m_pSmartTee = nullptr;
-    }
-    const Named pins[] = {
-        {&m_pCameraStillPin, L"FreeCapFiltersIPin:: m_pCameraStillPin++ \r\n"},
-        {&m_pSmartTeePin, L"FreeCapFiltersIPin:: m_pSmartTeePin++ \r\n"},
-        {&m_pGrabberOutputPin, L"FreeCapFiltersIPin:: m_pGrabberOutputPin++ \r\n"},
-        {&m_pCameraCapturePin, L"FreeCapFiltersIPin:: m_pCameraCapturePin++ \r\n"},
-        {&m_pTransformFilterOutputPin, nullptr},
-        {&m_pTeeOutputPin, nullptr},
-        {&m_pIRFilterOutputPin, nullptr},
-        // Pins of the per-camera builders: released with the others so no removed filter stays.
-        {&m_pDeinterlaceOutPutPin, nullptr},
-        {&m_pTeeOutputPin2, nullptr},
-        {&m_pDeinterlaceOutPutPinRGB, nullptr},
-        {&m_pRGBFilterOutputPin, nullptr},
-    };
-    for (const Named& named : pins) {
-        if (!*named.pin) continue;
-        if (named.line) LOG(named.line);
-        *named.pin = nullptr;
-    }
+    m_graph->Renderer() = nullptr;
+    m_view->ReleaseRendererControls();
+    m_graph->ReleaseBaseFilters();
 }
 
-void DShowManager::FreeCapFilters() {
-    GuardedVoid(L"Exception FreeCapFilters...\r\n", [&] {
-        LOG(L"FreeGraphManager++ \r\n");
-        m_pCaptureFilter = nullptr;
-        m_pStreamConfig = nullptr;
-        // The pin of the stream configuration is the capture filter's too.
-        m_pStreamConfigPin = nullptr;
-        m_pFg = nullptr;
-        m_pBuilder.reset();
-        LOG(L"FreeCapFilters-- \r\n");
-    });
+void DShowManager::FreeCapFilters() { m_graph->FreeCapFilters(); }
+
+// --- the preview view's operations ----------------------------------------------------------
+
+ViewContext DShowManager::ViewNow() const {
+    ViewContext context;
+    context.camera = m_eSelectedCamera;
+    context.width = m_formats->Width();
+    context.height = m_formats->Height();
+    context.previewRunning = m_bPreviewRunning != 0;
+    context.frozen = m_bFrozen != 0;
+    return context;
 }
+
+HRESULT DShowManager::SetupVideoWindow() { return m_view->SetupVideoWindow(m_bPreviewRunning != 0); }
+void DShowManager::ResizeVideoWindow() { m_view->ResizeVideoWindow(m_bPreviewRunning != 0); }
+void DShowManager::ResizePreview() { m_view->ResizePreview(ViewNow()); }
+void DShowManager::ReSizeWindowToCurRes() { m_view->ReSizeWindowToCurRes(ViewNow()); }
+void DShowManager::ResizeChildWindowToCurRes() { m_view->ResizeChildWindowToCurRes(ViewNow()); }
+int DShowManager::IsClickInsideVideo(int, int) { return m_view->IsClickInsideVideo(); }
+void DShowManager::ScaleClickToImage(int, int) { m_view->ScaleClickToImage(ViewNow()); }
+void DShowManager::SetVideoWindowHandle(HWND window) { m_view->SetWindow(window); }
+void DShowManager::SetIRWindow(HWND window) { m_view->SetIRWindow(window); }
+void DShowManager::SetStatusBar(HWND statusBar) { m_view->SetStatusBar(statusBar); }
+void DShowManager::SetIRStatusBar(HWND statusBar) { m_view->SetIRStatusBar(statusBar); }
+HWND DShowManager::GetVideoWindow() const { return m_view->Window(); }
+HWND DShowManager::GetStatusBar() const { return m_view->StatusBar(); }

@@ -10,6 +10,9 @@
 #include "capture/engine_globals.h"
 #include "capture/os_info.h"
 #include "capture/still_capture.h"
+#include "capture_formats.h"
+#include "capture_graph.h"
+#include "capture_stills.h"
 #include "capture_core/formats.h"
 #include "devices/camera_types.h"
 #include "engine_internal.h"
@@ -21,10 +24,7 @@ using namespace capture;
 
 namespace {
 
-// Cameras whose stills come from the preview stream (no still pin).
-bool StillFromPreview(int camera) {
-    return camera == CameraRutile || camera == CameraMorvane || camera == CameraRhyolite;
-}
+bool StillFromPreview(int camera) { return CaptureStills::FromPreview(camera); }
 
 // The short name of a still subtype, as GetStillProperties lists it (MJPG, YUY2, BY8, Y8, Y16,
 // UYVY, RGB24, Y12); false for others.
@@ -78,84 +78,69 @@ bool RutileOnWindows81(const wchar_t* devicePath) {
 
 void DShowManager::UpdateVideoFormat() {
     MediaType current;
-    if (!m_pStreamConfig || !CurrentFormatOf(m_pStreamConfig.Get(), &current) || !current.VideoInfo()) return;
-    VideoFormatEnum format;
-    if (VideoFormatOfSubtype(ToPortable(current.subtype), &format)) {
-        m_eVideoFormat = format;
-        LOG(L"UpdateVideoFormat %s\r\n", VideoFormatName(format));
-    }
-    m_eMFTechnique = TechniqueForFormat(m_eVideoFormat, false);
-    if (RutileOnWindows81(m_szDevicePath)) m_eMFTechnique = kTechniqueSourceReader;
+    if (!m_graph->StreamConfig() || !CurrentFormatOf(m_graph->StreamConfig().Get(), &current) || !current.VideoInfo())
+        return;
+    m_formats->UpdateFromCurrentSubtype(current.subtype);
+    if (RutileOnWindows81(m_szDevicePath)) m_formats->SetTechnique(kTechniqueSourceReader);
 }
 
-void DShowManager::GetSubTypeString(wchar_t out[10]) {
-    const wchar_t* name = nullptr;
-    if (m_bVideoRecordingEnabled) {
-        VideoFormatEnum format;
-        if (VideoFormatOfSubtype(ToPortable(m_guidSubtype), &format)) name = VideoFormatName(format);
-    } else {
-        name = VideoFormatName(m_eVideoFormat);
-    }
-    if (!name) return;
-    wcsncpy(out, name, 9);
-    out[9] = L'\0';
-}
+void DShowManager::GetSubTypeString(wchar_t out[10]) { m_formats->SubtypeText(out); }
 
 int GetSubTypeName(const GUID& subtype, wchar_t name[6]) { return SubtypeName(ToPortable(subtype), name) ? 1 : 0; }
 
-void DShowManager::SetMFSubtype(const GUID& subtype) { m_guidMFSubtype = ToWindows(MediaFoundationSubtype(ToPortable(subtype))); }
+void DShowManager::SetMFSubtype(const GUID& subtype) { m_formats->SetMFSubtype(subtype); }
 
-void DShowManager::GetSelectedResFrameRate(const VIDEOINFOHEADER& header) {
-    m_nFrameRate = FrameRateOfInterval(header.AvgTimePerFrame);
-    LOG(L"GetSelectedResFrameRate..Exact fps rate %d\r\n", m_nFrameRate);
-}
+void DShowManager::GetSelectedResFrameRate(const VIDEOINFOHEADER& header) { m_formats->TakeFrameRateOf(header); }
 
 void DShowManager::SetResolution(int width, int height, const GUID& subtype) {
-    GuardedVoid(L"Exception SetResolution...\r\n", [&] {
-        m_guidSubtype = subtype;
-        SetMFSubtype(subtype);
-        m_nWidth = width;
-        m_nHeight = height;
-    });
+    GuardedVoid(L"Exception SetResolution...\r\n", [&] { m_formats->SetResolution(width, height, subtype); });
 }
 
-void DShowManager::SetStillResolution(int width, int height) {
-    m_nStillWidth = width;
-    m_nStillHeight = height;
-}
+void DShowManager::SetStillResolution(int width, int height) { m_stills->SetResolution(width, height); }
 
 void DShowManager::GetCurrentResolution(int* width, int* height) const {
-    if (width) *width = m_nWidth;
-    if (height) *height = m_nHeight;
+    if (width) *width = m_formats->Width();
+    if (height) *height = m_formats->Height();
 }
 
 void DShowManager::GetStillResolution(int* width, int* height) const {
-    const bool fromRecord = StillFromPreview(m_eSelectedCamera);
-    if (width) *width = fromRecord ? m_pStillSize->nWidth : m_nStillWidth;
-    if (height) *height = fromRecord ? m_pStillSize->nHeight : m_nStillHeight;
+    m_stills->Resolution(m_eSelectedCamera, width, height);
 }
 
 void DShowManager::ResetCurrentFormat() {
-    m_nFrameRate = 0;
-    m_nWidth = 0;
-    m_nHeight = 0;
-    m_guidSubtype = GUID_NULL;
-    m_guidMFSubtype = GUID_NULL;
-    m_pStillSize->nWidth = 0;
-    m_pStillSize->nHeight = 0;
+    m_formats->ResetCurrent();
+    m_stills->ClearRecordSize();
 }
+
+void DShowManager::SetFrameRate(uint32_t framesPerSecond) { m_formats->SetFrameRate(framesPerSecond); }
+uint32_t DShowManager::GetFrameRate() const { return m_formats->FrameRate(); }
+VideoFormatEnum DShowManager::GetVideoFormat() const { return m_formats->VideoFormat(); }
+int DShowManager::GetMFTechnique() const { return m_formats->Technique(); }
+void DShowManager::SetMFTechnique(int technique) { m_formats->SetTechnique(technique); }
+void DShowManager::SetVideoRecordingEnabledState(int enabled) { m_formats->SetRecordingEnabled(enabled); }
+int DShowManager::IsVideoRecordingEnabled() const { return m_formats->RecordingEnabled(); }
+void DShowManager::SetH264Subtype(int on) { m_formats->SetH264Subtype(on); }
+void DShowManager::SetCapturePinPageUsed(int used) { m_formats->SetCapturePinPageUsed(used); }
+const GUID& DShowManager::GetCaptureSubtype() const { return m_formats->Subtype(); }
+const GUID& DShowManager::GetMFSubtype() const { return m_formats->MFSubtype(); }
+
+int DShowManager::GetStillState() const { return static_cast<int>(m_stills->State()); }
+void DShowManager::SetStillState(int state) { m_stills->SetState(static_cast<StillState>(state)); }
+int DShowManager::GetStillDuration() const { return m_stills->DurationMs(); }
+int DShowManager::IsStillPinAvailable() const { return m_stills->PinAvailable(); }
+void DShowManager::SetStillSubtype(const GUID& subtype) { m_stills->StillType().subtype = subtype; }
 
 int DShowManager::GetStillProperties(StillSize* records) {
     return Guarded(L"Exception GetStillProperties....\r\n", -1, [&]() -> int {
-        if (m_pStillStreamConfig) {
+        if (m_graph->StillStreamConfig()) {
             int count = 0, size = 0;
-            m_pStillStreamConfig->GetNumberOfCapabilities(&count, &size);
+            m_graph->StillStreamConfig()->GetNumberOfCapabilities(&count, &size);
             LOG(L"iCount=%d,iSize=%d\r\n", count, size);
             if (!records) return count;
             if (size != kVideoCapabilitySize) return 0;
             for (int i = 0; i < count; ++i) {
                 MediaType type;
-                if (!CapabilityOf(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+                if (!CapabilityOf(m_graph->StillStreamConfig().Get(), i, &type) || !type.VideoInfo()) continue;
                 ListedStillName(type.subtype, records[i].szSubtype);
                 records[i].nWidth = type.VideoInfo()->bmiHeader.biWidth;
                 records[i].nHeight = type.VideoInfo()->bmiHeader.biHeight;
@@ -165,24 +150,24 @@ int DShowManager::GetStillProperties(StillSize* records) {
         if (!StillFromPreview(m_eSelectedCamera)) return 0;
         // The capture pin's capabilities stand in for the still pin's.
         ComPtr<IAMVideoControl> control;
-        HRESULT hr = m_pCaptureFilter ? m_pCaptureFilter.As(&control) : E_POINTER;
+        HRESULT hr = m_graph->CaptureFilter() ? m_graph->CaptureFilter().As(&control) : E_POINTER;
         if (FAILED(hr)) LOG0(L"getFormat:: Query IAMVideoControl failed 0x%x %d\r\n", hr, GetLastError());
         ComPtr<IPin> pin;
-        const bool several = GetOutputPins(m_pCaptureFilter.Get()) > 1;
-        if (!FindPin(several ? m_nCapturePinIndex : 0, m_pCaptureFilter.Get(), pin.Put())) {
+        const bool several = GetOutputPins(m_graph->CaptureFilter().Get()) > 1;
+        if (!FindPin(several ? m_nCapturePinIndex : 0, m_graph->CaptureFilter().Get(), pin.Put())) {
             LOG(several ? L"GetStillProperties::Cannot Get VideoPin %d \r\n" : L"GetStillProperties::Cannot Get VideoPin 0... \n",
                 m_nCapturePinIndex);
             return 0;
         }
         int count = 0, size = 0;
-        if (!m_pStreamConfig || FAILED(m_pStreamConfig->GetNumberOfCapabilities(&count, &size)) ||
+        if (!m_graph->StreamConfig() || FAILED(m_graph->StreamConfig()->GetNumberOfCapabilities(&count, &size)) ||
             size != kVideoCapabilitySize) {
             return 0;
         }
         int filled = 0;
         for (int i = 0; i < count; ++i) {
             MediaType type;
-            if (!CapabilityOf(m_pStreamConfig.Get(), i, &type) || !type.VideoInfo() || !control) continue;
+            if (!CapabilityOf(m_graph->StreamConfig().Get(), i, &type) || !type.VideoInfo() || !control) continue;
             if (records) {
                 GetSubTypeName(type.subtype, records[filled].szSubtype);
                 records[filled].nWidth = type.VideoInfo()->bmiHeader.biWidth;
@@ -197,22 +182,24 @@ int DShowManager::GetStillProperties(StillSize* records) {
 int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeText) {
     return Guarded(L"Exception SetStillFormat\r\n", static_cast<int>(E_FAIL), [&]() -> int {
         LOG(L"chSubType=%s\r\n", subtypeText ? subtypeText : L"");
-        if (!m_pStillStreamConfig) {
+        if (!m_graph->StillStreamConfig()) {
             if (!StillFromPreview(m_eSelectedCamera)) return 1;
-            m_pStillSize->nWidth = width;
-            m_pStillSize->nHeight = height;
+            m_stills->Record().nWidth = width;
+            m_stills->Record().nHeight = height;
             if (subtypeText) {
-                wcsncpy(m_pStillSize->szSubtype, subtypeText, 5);
-                m_pStillSize->szSubtype[5] = L'\0';
+                wcsncpy(m_stills->Record().szSubtype, subtypeText, 5);
+                m_stills->Record().szSubtype[5] = L'\0';
             }
             return 0;
         }
         int count = 0, size = 0;
-        if (FAILED(m_pStillStreamConfig->GetNumberOfCapabilities(&count, &size)) || size != kVideoCapabilitySize) return 0;
+        if (FAILED(m_graph->StillStreamConfig()->GetNumberOfCapabilities(&count, &size)) ||
+            size != kVideoCapabilitySize)
+            return 0;
         int result = 1;
         for (int i = 0; i < count; ++i) {
             MediaType type;
-            if (!CapabilityOf(m_pStillStreamConfig.Get(), i, &type) || !type.VideoInfo()) continue;
+            if (!CapabilityOf(m_graph->StillStreamConfig().Get(), i, &type) || !type.VideoInfo()) continue;
             const VIDEOINFOHEADER* vih = type.VideoInfo();
             if (vih->bmiHeader.biWidth != width || vih->bmiHeader.biHeight != height) continue;
             if (subtypeText) {
@@ -221,9 +208,8 @@ int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeTe
             } else {
                 LOG(L"formattype is null\r\n");
             }
-            m_nStillWidth = width;
-            m_nStillHeight = height;
-            return static_cast<int>(m_pStillStreamConfig->SetFormat(&type));
+            m_stills->SetResolution(width, height);
+            return static_cast<int>(m_graph->StillStreamConfig()->SetFormat(&type));
         }
         return result;
     });
@@ -231,18 +217,17 @@ int DShowManager::SetStillFormat(int width, int height, const wchar_t* subtypeTe
 
 void DShowManager::GetCurrentStillFormat(wchar_t name[6], int* width, int* height) {
     GuardedDetail(L"Exception GetCurrentStillFormat...\r\n", 0, [&]() -> int {
-        if (m_pStillStreamConfig) {
+        if (m_graph->StillStreamConfig()) {
             MediaType current;
-            if (!CurrentFormatOf(m_pStillStreamConfig.Get(), &current) || !current.VideoInfo()) return 0;
+            if (!CurrentFormatOf(m_graph->StillStreamConfig().Get(), &current) || !current.VideoInfo()) return 0;
             GetSubTypeName(current.subtype, name);
-            m_nStillWidth = current.VideoInfo()->bmiHeader.biWidth;
-            m_nStillHeight = current.VideoInfo()->bmiHeader.biHeight;
-            *width = m_nStillWidth;
-            *height = m_nStillHeight;
+            m_stills->SetResolution(current.VideoInfo()->bmiHeader.biWidth, current.VideoInfo()->bmiHeader.biHeight);
+            *width = m_stills->Width();
+            *height = m_stills->Height();
         } else if (StillFromPreview(m_eSelectedCamera)) {
-            std::wmemcpy(name, m_pStillSize->szSubtype, 6);
-            *width = m_pStillSize->nWidth;
-            *height = m_pStillSize->nHeight;
+            std::wmemcpy(name, m_stills->Record().szSubtype, 6);
+            *width = m_stills->Record().nWidth;
+            *height = m_stills->Record().nHeight;
         }
         return 0;
     });
@@ -251,8 +236,8 @@ void DShowManager::GetCurrentStillFormat(wchar_t name[6], int* width, int* heigh
 void DShowManager::SelectStillFormat(int width, int height, const wchar_t* subtypeText) {
     const int deviceIndex = CurrentDeviceList().GetDeviceIndex();
     if (m_eSelectedCamera == CameraRutile) {
-        m_pStillSize->nWidth = width;
-        m_pStillSize->nHeight = height;
+        m_stills->Record().nWidth = width;
+        m_stills->Record().nHeight = height;
     } else {
         SetStillFormat(width, height, subtypeText);
     }

@@ -6,6 +6,8 @@
 #include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
 #include "capture_core/frame_request.h"
+#include "capture_formats.h"
+#include "capture_graph.h"
 #include "engine_internal.h"
 #include "hidctl.h"
 #include "ostrel/camera_enum.h"
@@ -21,7 +23,7 @@ DWORD WINAPI DShowManager::FrameRequestThread(void* parameter) {
             PacketBuffer report = {};
             const bool arrived = GetFrameReadyStatus(report.bytes) != 0;
             switch (NextFrameRequest(arrived, report.bytes[kFrameReadyByte], g_eMagnetiteStreamMode,
-                                     instance->m_nFrameRate, instance->m_bGraphRunning != 0)) {
+                                     instance->m_formats->FrameRate(), instance->m_graph->Running() != 0)) {
                 case FrameRequest::Grab:
                     GrabPreviewFrameMagnetite(1);
                     break;

@@ -11,7 +11,11 @@
 #include "capture/still_capture.h"
 #include "capture_core/dispatch.h"
 #include "capture_core/formats.h"
+#include "capture_formats.h"
+#include "capture_graph.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "ostrel_aux/aux_filters.h"
 #include "rot.h"
 #include "sample_capture_graph_builder.h"
@@ -27,10 +31,10 @@ constexpr WPARAM kMjpegCodecNotice = 128;  // ID_DISPLAYMJPEGCODECMSG
 GraphPlan DShowManager::PlanGraph() const {
     DispatchInput in;
     in.camera = m_eSelectedCamera;
-    in.format = m_eVideoFormat;
-    in.stillPin = m_bStillPinAvailable != 0;
-    in.width = m_nWidth;
-    in.height = m_nHeight;
+    in.format = m_formats->VideoFormat();
+    in.stillPin = m_stills->PinAvailable() != 0;
+    in.width = m_formats->Width();
+    in.height = m_formats->Height();
     in.windows7 = IsWindows7OS();
     in.highResolution = m_bHighResolution != 0;
     in.globalHighResolution = g_bHighResolution != 0;
@@ -42,10 +46,10 @@ int DShowManager::RunPlannedBody(const GraphPlan& plan) {
     if (body.pre == PreAction::AddPreviewGrabber) {
         AddSampleGrabberFilter();
     } else if (body.pre == PreAction::CreateMono8) {
-        m_pTransformFilter = nullptr;
-        if (FAILED(CreateFilter(ostrel::aux::CLSID_Gray8Filter, &m_pTransformFilter))) {
+        m_graph->TransformFilter() = nullptr;
+        if (FAILED(CreateFilter(ostrel::aux::CLSID_Gray8Filter, &m_graph->TransformFilter()))) {
             LOG(L"Error creating GrayScaleTransformFilter....\r\n");
-            m_pTransformFilter = nullptr;
+            m_graph->TransformFilter() = nullptr;
             return 0;
         }
     }
@@ -55,7 +59,7 @@ int DShowManager::RunPlannedBody(const GraphPlan& plan) {
             if (body.successLog) LOG(body.successLog);
         } else {
             if (body.failureLog) LOG(body.failureLog);
-            if (body.codecNotice) PostMessageW(m_hwndVideo, WM_COMMAND, kMjpegCodecNotice, 0);
+            if (body.codecNotice) PostMessageW(m_view->Window(), WM_COMMAND, kMjpegCodecNotice, 0);
             if (body.fatal) return 0;
         }
     }
@@ -65,15 +69,15 @@ int DShowManager::RunPlannedBody(const GraphPlan& plan) {
 
 HRESULT DShowManager::BuildPreviewGraph() {
     return Guarded(L"Exception BuildPreviewGraph...\r\n", static_cast<HRESULT>(0), [&]() -> HRESULT {
-        if (!m_pCaptureFilter) return 0;
-        const int pinCount = GetOutputPins(m_pCaptureFilter.Get());
+        if (!m_graph->CaptureFilter()) return 0;
+        const int pinCount = GetOutputPins(m_graph->CaptureFilter().Get());
         LOG(L"GetOutputPins = %d\r\n", pinCount);
         if (pinCount == 0) {
             LOG(L"Failed to find number of Camera output Pins...\r\n");
             return 0;
         }
-        m_pCameraCapturePin = nullptr;
-        if (!FindPin(m_nCapturePinIndex, m_pCaptureFilter.Get(), m_pCameraCapturePin.Put())) {
+        m_graph->CameraCapturePin() = nullptr;
+        if (!FindPin(m_nCapturePinIndex, m_graph->CaptureFilter().Get(), m_graph->CameraCapturePin().Put())) {
             LOG(L"FindPin failed for Camera Capture Pin  \n");
             return 0;
         }
@@ -89,22 +93,25 @@ HRESULT DShowManager::BuildPreviewGraph() {
         }
         if (plan.stillBranch) {
             if (plan.addStillGrabber &&
-                (!m_pStillGrabberFilter || FAILED(m_pFg->AddFilter(m_pStillGrabberFilter.Get(), L"SampleGrab")))) {
+                (!m_graph->StillGrabberFilter() ||
+                 FAILED(m_graph->Fg()->AddFilter(m_graph->StillGrabberFilter().Get(), L"SampleGrab")))) {
                 LOG(L"Error AddFilter  SampleGrabber....\r\n");
                 return 0;
             }
-            if (!m_pNullRenderer || FAILED(m_pFg->AddFilter(m_pNullRenderer.Get(), L"Null Filter"))) {
+            if (!m_graph->NullRenderer() ||
+                FAILED(m_graph->Fg()->AddFilter(m_graph->NullRenderer().Get(), L"Null Filter"))) {
                 LOG(L"Error Add Null Filter....\r\n");
                 return 0;
             }
-            m_pCameraStillPin = nullptr;
-            for (int index = 0; index < pinCount && !m_pCameraStillPin; ++index) {
-                if (FAILED(m_pBuilder->FindPin(m_pCaptureFilter.Get(), PINDIR_OUTPUT, &PIN_CATEGORY_STILL, nullptr, TRUE,
-                                               index, m_pCameraStillPin.Put()))) {
-                    m_pCameraStillPin = nullptr;
+            m_graph->CameraStillPin() = nullptr;
+            for (int index = 0; index < pinCount && !m_graph->CameraStillPin(); ++index) {
+                if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT,
+                                                       &PIN_CATEGORY_STILL, nullptr, TRUE, index,
+                                                       m_graph->CameraStillPin().Put()))) {
+                    m_graph->CameraStillPin() = nullptr;
                 }
             }
-            if (!m_pCameraStillPin) {
+            if (!m_graph->CameraStillPin()) {
                 LOG(L"FindPin failed for Camera Still Pin  \n");
                 return 0;
             }
@@ -113,19 +120,21 @@ HRESULT DShowManager::BuildPreviewGraph() {
         if (!RunPlannedBody(plan)) return 0;
 
         SetupVideoWindow();
-        if (m_bStillPinAvailable) {
-            if (m_pPrevGrabberFilter) {
-                if (FAILED(m_pPrevGrabberFilter->QueryInterface(IID_ICameraGrabber, m_pSGVideo.PutVoid()))) {
+        if (m_stills->PinAvailable()) {
+            if (m_graph->PrevGrabberFilter()) {
+                if (FAILED(m_graph->PrevGrabberFilter()->QueryInterface(IID_ICameraGrabber,
+                                                                        m_graph->SGVideo().PutVoid()))) {
                     LOG(L"Error Query ICameraGrabber for capture pin....\r\n");
                     return 0;
                 }
-                if (FAILED(m_pSGVideo->SetCallback(BufferCB, 1))) {
+                if (FAILED(m_graph->SGVideo()->SetCallback(BufferCB, 1))) {
                     LOG(L"Error SetCallback....\r\n");
                     return 0;
                 }
             }
-            if (m_pStillGrabberFilter) {
-                HRESULT hr = m_pStillGrabberFilter->QueryInterface(IID_ICameraGrabber, m_pStillGrabber.PutVoid());
+            if (m_graph->StillGrabberFilter()) {
+                HRESULT hr = m_graph->StillGrabberFilter()->QueryInterface(IID_ICameraGrabber,
+                                                                           m_graph->StillGrabber().PutVoid());
                 if (FAILED(hr)) {
                     LOG(L"Error Query ICameraGrabber for capture pin 0x%x %d\r\n", hr, GetLastError());
                     return 0;
@@ -134,7 +143,7 @@ HRESULT DShowManager::BuildPreviewGraph() {
                 int width = 0, height = 0;
                 GetCurrentStillFormat(name, &width, &height);
                 SelectStillFormat(width, height, name);
-                if (FAILED(m_pStillGrabber->SetCallback(GrabberCallback, 1))) {
+                if (FAILED(m_graph->StillGrabber()->SetCallback(GrabberCallback, 1))) {
                     LOG(L"Error SetCallback....\r\n");
                     return 0;
                 }
@@ -142,13 +151,13 @@ HRESULT DShowManager::BuildPreviewGraph() {
             GetVideoControlForStillCapture();
         }
 
-        m_bGraphBuilt = 1;
-        HRESULT hr = m_pCaptureFilter.As(&m_pCameraControl);
+        m_graph->SetBuilt(1);
+        HRESULT hr = m_graph->CaptureFilter().As(&m_graph->CameraControl());
         if (FAILED(hr)) {
             LOG0(L"BuildPreviewGraph::Query Camera control failed 0x%x %d\r\n", hr, GetLastError());
             return hr;
         }
-        hr = m_pCaptureFilter.As(&m_pVideoProcAmp);
+        hr = m_graph->CaptureFilter().As(&m_graph->VideoProcAmp());
         if (FAILED(hr)) {
             LOG0(L"BuildPreviewGraph::Query Video Proc Amp failed 0x%x %d\r\n", hr, GetLastError());
             return hr;
@@ -160,7 +169,7 @@ HRESULT DShowManager::BuildPreviewGraph() {
 
 void DShowManager::RegisterInRot() {
     LOG(L"Adding Graph to Running Object Table\n");
-    if (FAILED(AddGraphToRot(m_pFg.Get()))) {
+    if (FAILED(AddGraphToRot(m_graph->Fg().Get()))) {
         LOG(L"Failed to register filter graph with ROT!");
         SetRotCookie(0);
     }
@@ -168,17 +177,17 @@ void DShowManager::RegisterInRot() {
 
 void DShowManager::RebuildGraphWithCurrentFormat() {
     GuardedVoid(L"Exception RebuildGraphWithCurrentFormat...\r\n", [&] {
-        if (!m_pBuilder) return;
+        if (!m_graph->Builder()) return;
         if (StopPreview()) TearDownGraph();
         int width = 0, height = 0;
         GetCurrentResolution(&width, &height);
         int count = 0, size = 0;
-        if (m_pStreamConfig && SUCCEEDED(m_pStreamConfig->GetNumberOfCapabilities(&count, &size)) &&
+        if (m_graph->StreamConfig() && SUCCEEDED(m_graph->StreamConfig()->GetNumberOfCapabilities(&count, &size)) &&
             size == kVideoCapabilitySize) {
             LOG(L" iCount ,  iSize. ... %d  %d  \r\n", count, size);
             for (int index = 0; index < count; ++index) {
                 MediaType type;
-                if (!CapabilityOf(m_pStreamConfig.Get(), index, &type)) continue;
+                if (!CapabilityOf(m_graph->StreamConfig().Get(), index, &type)) continue;
                 const VIDEOINFOHEADER* vih = type.VideoInfo();
                 if (!vih) continue;
                 LOG(L"pmt->formattype FORMAT_VideoInfo\r\n");
@@ -187,13 +196,13 @@ void DShowManager::RebuildGraphWithCurrentFormat() {
                     (format == VideoFormat_YUY2 || format == VideoFormat_UYVY || format == VideoFormat_MJPG ||
                      format == VideoFormat_Y8 || format == VideoFormat_Y12 || format == VideoFormat_BY8 ||
                      format == VideoFormat_Y16)) {
-                    m_eVideoFormat = format;
+                    m_formats->SetVideoFormat(format);
                     LOG(L"MEDIASUBTYPE_%s \r\n", VideoFormatName(format));
                 }
                 if (vih->bmiHeader.biWidth == width && vih->bmiHeader.biHeight == height) {
                     LOG(L"iFormat pvi->bmiHeader. ...%d %d  %d  \r\n", index, height, width);
                     SetResolution(width, height, type.subtype);
-                    m_pStreamConfig->SetFormat(&type);
+                    m_graph->StreamConfig()->SetFormat(&type);
                     break;
                 }
             }
@@ -209,10 +218,10 @@ void DShowManager::RebuildGraphWithCurrentFormat() {
 
 int DShowManager::GetCameraControlProperty(int, CameraControlValue* value) {
     return GuardedDetail(L"Exception GetCameraControlProperty...\r\n", -1, [&]() -> int {
-        if (!m_pCameraControl || !m_pVideoProcAmp || !value) return -1;
+        if (!m_graph->CameraControl() || !m_graph->VideoProcAmp() || !value) return -1;
         value->lReserved = 0;
         long exposure = 0, flags = CameraControl_Flags_Manual;
-        HRESULT hr = m_pCameraControl->Get(CameraControl_Exposure, &exposure, &flags);
+        HRESULT hr = m_graph->CameraControl()->Get(CameraControl_Exposure, &exposure, &flags);
         if (FAILED(hr)) {
             LOG0(L"GetCameraControlProperty Get 0x%x %d\r\n", hr, GetLastError());
             return -1;

@@ -12,7 +12,11 @@
 #include "capture/dshow_manager.h"
 #include "capture/ui_seam.h"
 #include "devices/camera_types.h"
+#include "capture_formats.h"
+#include "capture_graph.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel/camera_ids.h"
 #include "sample_capture_graph_builder.h"
@@ -53,25 +57,25 @@ bool PathIsCamera(const wchar_t* devicePath, int camera) {
 
 void DShowManager::ShowCapPinPropPage() {
     GuardedVoid(L"Exception ShowCapPinPropPage...\r\n", [&] {
-        if (!m_pBuilder) return;
+        if (!m_graph->Builder()) return;
         StopPreview();
         TearDownGraph();
         ComPtr<IPin> pin;
-        if (m_nCapturePinIndex <= GetOutputPins(m_pCaptureFilter.Get()) &&
-            !FindPin(m_nCapturePinIndex, m_pCaptureFilter.Get(), pin.Put())) {
+        if (m_nCapturePinIndex <= GetOutputPins(m_graph->CaptureFilter().Get()) &&
+            !FindPin(m_nCapturePinIndex, m_graph->CaptureFilter().Get(), pin.Put())) {
             LOG(L"FindPin failed for Camera Capture Pin  \n");
         }
         if (!pin) return;
         ComPtr<IAMStreamConfig> config;
         ComPtr<ISpecifyPropertyPages> specify;
         if (FAILED(pin.As(&config)) || FAILED(pin.As(&specify))) return;
-        ShowFrame(m_hwndVideo, 30, 30, nullptr, config.Get(), specify, L"Getpages = %d \r\n");
+        ShowFrame(m_view->Window(), 30, 30, nullptr, config.Get(), specify, L"Getpages = %d \r\n");
         MediaType current;
         if (CurrentFormatOf(config.Get(), &current)) {
             if (const VIDEOINFOHEADER* vih = current.VideoInfo()) {
                 LOG(L"pmt->formattype FORMAT_VideoInfo\r\n");
                 SetCurrentMediatype(current.subtype);
-                m_bFormatChangedByPage = 1;
+                m_formats->SetChangedByPage(1);
                 LOG(L"pmt->formattype == FORMAT_VideoInfo\r\n");
                 LOG(L"vih->bmiHeader.biWidth=%d height=%d\r\n", vih->bmiHeader.biWidth, vih->bmiHeader.biHeight);
                 SetResolution(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, current.subtype);
@@ -79,9 +83,9 @@ void DShowManager::ShowCapPinPropPage() {
                 if (m_eSelectedCamera == CameraRhyolite) {
                     wchar_t text[10] = {};
                     GetSubTypeString(text);
-                    wcsncpy(m_pStillSize->szSubtype, text, 5);
-                    m_pStillSize->szSubtype[5] = L'\0';
-                    SelectStillFormat(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, m_pStillSize->szSubtype);
+                    wcsncpy(m_stills->Record().szSubtype, text, 5);
+                    m_stills->Record().szSubtype[5] = L'\0';
+                    SelectStillFormat(vih->bmiHeader.biWidth, vih->bmiHeader.biHeight, m_stills->Record().szSubtype);
                 }
                 GetSelectedResFrameRate(*vih);
             }
@@ -93,16 +97,16 @@ void DShowManager::ShowBayerFilterPropPage() {
     GuardedVoid(L"Exception ShowBayerFilterPropPage...\r\n", [&] {
         if (!PathIsCamera(m_szDevicePath, CameraAzuriteCH) && !PathIsCamera(m_szDevicePath, CameraNephrite)) return;
         ComPtr<ISpecifyPropertyPages> specify;
-        if (!m_pTransformFilter || FAILED(m_pTransformFilter.As(&specify))) return;
-        ShowFrame(m_hwndVideo, 30, 30, nullptr, m_pTransformFilter.Get(), specify, nullptr);
+        if (!m_graph->TransformFilter() || FAILED(m_graph->TransformFilter().As(&specify))) return;
+        ShowFrame(m_view->Window(), 30, 30, nullptr, m_graph->TransformFilter().Get(), specify, nullptr);
     });
 }
 
 void DShowManager::ShowVidoRenderPage() {
     GuardedVoid(L"Exception ShowVidoRenderPage\r\n", [&] {
         ComPtr<ISpecifyPropertyPages> specify;
-        if (!m_pRenderer || FAILED(m_pRenderer.As(&specify))) return;
-        ShowFrame(m_hwndVideo, 0, 0, L"Video Source", m_pRenderer.Get(), specify, nullptr);
+        if (!m_graph->Renderer() || FAILED(m_graph->Renderer().As(&specify))) return;
+        ShowFrame(m_view->Window(), 0, 0, L"Video Source", m_graph->Renderer().Get(), specify, nullptr);
     });
 }
 

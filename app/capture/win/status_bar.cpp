@@ -12,7 +12,11 @@
 #include "capture/engine_globals.h"
 #include "capture/still_capture.h"
 #include "capture_core/status_text.h"
+#include "capture_formats.h"
+#include "capture_graph.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "mfgrab.h"
 #include "ostrel/camera_enum.h"
 #include "timers.h"
@@ -63,8 +67,8 @@ int DShowManager::FramesDrawn(IBaseFilter* renderer) {
     });
 }
 
-int DShowManager::GetAverageFrameRate() { return FramesDrawn(m_pRenderer.Get()); }
-int DShowManager::GetAverageFrameRateIR() { return FramesDrawn(m_pRenderer2.Get()); }
+int DShowManager::GetAverageFrameRate() { return FramesDrawn(m_graph->Renderer().Get()); }
+int DShowManager::GetAverageFrameRateIR() { return FramesDrawn(m_graph->Renderer2().Get()); }
 
 void DShowManager::SetFrameRateTimer() {
     GuardedVoid(L"Exception SetFrameRateTimer....\r\n", [&] {
@@ -72,8 +76,8 @@ void DShowManager::SetFrameRateTimer() {
         m_nFramesDrawn = GetAverageFrameRate();
         m_nFramesDrawn2 = GetAverageFrameRateIR();
         g_pTimerInstance = this;
-        KillTimer(m_hwndVideo, kFrameRateTimerId);
-        if (SetTimer(m_hwndVideo, kFrameRateTimerId, kFrameRateTimerMs, FrameRateTimerProc)) {
+        KillTimer(m_view->Window(), kFrameRateTimerId);
+        if (SetTimer(m_view->Window(), kFrameRateTimerId, kFrameRateTimerMs, FrameRateTimerProc)) {
             m_nPrevFramesDrawn = m_nFramesDrawn;
             m_nPrevFramesDrawn2 = m_nFramesDrawn2;
             LOG(L"SetTimer success\r\n");
@@ -87,8 +91,8 @@ void DShowManager::UpdateStatusBarInfo() {
     GuardedVoid(L"Exception UpdateStatusBarInfo....\r\n", [&] {
         wchar_t main0[76] = {};
         if (m_bSourceReaderPreview) {
-            SetParts(m_hwndStatusBar, m_hwndVideo, 3);
-            SetParts(m_hwndIRStatusBar, m_hwndIRData, 2);
+            SetParts(m_view->StatusBar(), m_view->Window(), 3);
+            SetParts(m_view->IRStatusBar(), m_view->IRWindow(), 2);
             CameraProperty current = {};
             double rate = 0;
             WMFGetCurrentCameraProperties(&current);
@@ -98,53 +102,56 @@ void DShowManager::UpdateStatusBarInfo() {
             Format(main0, 76, L"Format : %s Resolution : %dx%d", format, current.uWidth, current.uHeight);
             wchar_t main1[64] = {};
             Format(main1, 64, L"FrameRate: %3.1f fps", rate);
-            SetText(m_hwndStatusBar, 0, main0);
-            SetText(m_hwndStatusBar, 1, main1);
+            SetText(m_view->StatusBar(), 0, main0);
+            SetText(m_view->StatusBar(), 1, main1);
             return;
         }
-        SetParts(m_hwndStatusBar, m_hwndVideo, 3);
+        SetParts(m_view->StatusBar(), m_view->Window(), 3);
         wchar_t subtype[10] = {};
         GetSubTypeString(subtype);
         m_nMeasuredFrameRate = 0;
         wchar_t main1[64] = {};
         wchar_t main2[64] = {};
-        if (!m_bVideoRecordingEnabled || m_bH264Subtype) {
-            SetParts(m_hwndIRStatusBar, m_hwndIRData, 2);
+        if (!m_formats->RecordingEnabled() || m_formats->H264Subtype()) {
+            SetParts(m_view->IRStatusBar(), m_view->IRWindow(), 2);
             const int frames = GetAverageFrameRate();
             m_nMeasuredFrameRate = frames - m_nPrevFramesDrawn;
             m_nFramesDrawn = m_nPrevFramesDrawn = frames;
             const int framesIR = GetAverageFrameRateIR();
             const int rateIR = framesIR - m_nPrevFramesDrawn2;
             m_nFramesDrawn2 = m_nPrevFramesDrawn2 = framesIR;
-            Format(main0, 76, L"Format : %s Resolution : %dx%d", subtype, m_nWidth, m_nHeight);
+            Format(main0, 76, L"Format : %s Resolution : %dx%d", subtype, m_formats->Width(), m_formats->Height());
             wchar_t ir0[64] = {};
-            Format(ir0, 64, L"Resolution  :  %dx%d ", m_nWidth, m_nHeight);
+            Format(ir0, 64, L"Resolution  :  %dx%d ", m_formats->Width(), m_formats->Height());
 
-            const StillTick tick = NextStillTick(static_cast<int32_t>(m_nStillState), g_nStillStatusTicks, m_eSelectedCamera);
+            const StillTick tick =
+                NextStillTick(static_cast<int32_t>(m_stills->State()), g_nStillStatusTicks, m_eSelectedCamera);
             g_nStillStatusTicks = tick.ticks;
             switch (tick.still) {
                 case StillText::Capturing: wcscpy(main2, L"Capturing image..."); break;
                 case StillText::Failed: wcscpy(main2, L"Still Capture Failed..."); break;
-                case StillText::Captured: Format(main2, 64, L"Still Captured in %3.1f s", m_nStillDurationMs / 1000.0); break;
+                case StillText::Captured:
+                    Format(main2, 64, L"Still Captured in %3.1f s", m_stills->DurationMs() / 1000.0);
+                    break;
                 case StillText::Empty: break;
             }
             if (tick.showFrameRate) Format(main1, 64, L"FrameRate: %3.1f fps", static_cast<double>(m_nMeasuredFrameRate));
-            m_nStillState = static_cast<StillState>(tick.state);
+            m_stills->SetState(static_cast<StillState>(tick.state));
             if (tick.restartPreview && StopPreview()) StartPreview();
 
             wchar_t ir1[64] = {};
             Format(ir1, 64, L"FrameRate: %3.1f fps", static_cast<double>(rateIR));
-            SetText(m_hwndIRStatusBar, 0, ir0);
-            SetText(m_hwndIRStatusBar, 1, ir1);
+            SetText(m_view->IRStatusBar(), 0, ir0);
+            SetText(m_view->IRStatusBar(), 1, ir1);
         }
-        SetText(m_hwndStatusBar, 0, main0);
-        if (!m_bVideoRecordingEnabled) SetText(m_hwndStatusBar, 1, main1);
-        SetText(m_hwndStatusBar, 2, main2);
+        SetText(m_view->StatusBar(), 0, main0);
+        if (!m_formats->RecordingEnabled()) SetText(m_view->StatusBar(), 1, main1);
+        SetText(m_view->StatusBar(), 2, main2);
     });
 }
 
 void DShowManager::SetStillDuration(int milliseconds) {
-    if (g_pTimerInstance) g_pTimerInstance->m_nStillDurationMs = milliseconds;
+    if (g_pTimerInstance) g_pTimerInstance->m_stills->SetDurationMs(milliseconds);
 }
 
 void DShowManager::SetStillPath(const wchar_t* folder) {
@@ -162,8 +169,8 @@ void DShowManager::SetStillFormatFileExtension(const wchar_t* text) {
 
 HRESULT DShowManager::GetVideoControlForStillCapture() {
     return Guarded(L"Exception GetVideoControlForStillCapture...\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
-        if (!m_pCaptureFilter) return E_FAIL;
-        HRESULT hr = m_pCaptureFilter.As(&m_pVideoControl);
+        if (!m_graph->CaptureFilter()) return E_FAIL;
+        HRESULT hr = m_graph->CaptureFilter().As(&m_graph->VideoControl());
         if (FAILED(hr)) LOG(L"Error IID_IAMVideoControl....\r\n");
         return hr;
     });

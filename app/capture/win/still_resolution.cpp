@@ -11,7 +11,11 @@
 #include "capture/os_info.h"
 #include "capture/still_capture.h"
 #include "capture_core/formats.h"
+#include "capture_formats.h"
+#include "capture_graph.h"
+#include "capture_stills.h"
 #include "engine_internal.h"
+#include "preview_view.h"
 #include "ostrel_aux/aux_filters.h"
 #include "sample_capture_graph_builder.h"
 #include "timers.h"
@@ -34,9 +38,9 @@ bool IsPlanar420(const GUID& subtype) {
 
 int DShowManager::SelectCaptureFormat(int width, int height, int framesPerSecond, const GUID& subtype) {
     return Guarded(L"Exception SelectCaptureFormat...\r\n", 0, [&]() -> int {
-        if (!m_pStreamConfig) return 1;
+        if (!m_graph->StreamConfig()) return 1;
         int count = 0, size = 0;
-        m_pStreamConfig->GetNumberOfCapabilities(&count, &size);
+        m_graph->StreamConfig()->GetNumberOfCapabilities(&count, &size);
         LOG(L" iCount ,  iSize. ... %d  %d  \r\n", count, size);
         if (size != kVideoCapabilitySize) return 1;
         // While a still is pending the recorded (preview) format stays: the switch back needs it.
@@ -47,15 +51,15 @@ int DShowManager::SelectCaptureFormat(int width, int height, int framesPerSecond
         };
         if (width == 0 || height == 0) {
             MediaType current;
-            if (!CurrentFormatOf(m_pStreamConfig.Get(), &current) || !current.VideoInfo()) return 1;
+            if (!CurrentFormatOf(m_graph->StreamConfig().Get(), &current) || !current.VideoInfo()) return 1;
             record(current);
-            m_pStreamConfig->SetFormat(&current);
+            m_graph->StreamConfig()->SetFormat(&current);
             LOG(L"Set format complete\r\n");
             return 1;
         }
         for (int index = 0; index < count; ++index) {
             MediaType type;
-            if (!CapabilityOf(m_pStreamConfig.Get(), index, &type)) continue;
+            if (!CapabilityOf(m_graph->StreamConfig().Get(), index, &type)) continue;
             VIDEOINFOHEADER* vih = type.VideoInfo();
             if (!vih || vih->bmiHeader.biWidth != width || vih->bmiHeader.biHeight != height || type.subtype != subtype) {
                 continue;
@@ -65,7 +69,7 @@ int DShowManager::SelectCaptureFormat(int width, int height, int framesPerSecond
                 vih->AvgTimePerFrame = interval;
             }
             record(type);
-            if (FAILED(m_pStreamConfig->SetFormat(&type))) {
+            if (FAILED(m_graph->StreamConfig()->SetFormat(&type))) {
                 LOG(L"Failed to set the Still format for the Rutile_USB \r\n");
                 return 0;
             }
@@ -82,17 +86,18 @@ HRESULT DShowManager::AddStillGrabberAndNullRenderer(int width, int height, cons
         *failedStep = step;
         return hr;
     };
-    if (!m_pStillGrabberFilter || !m_pNullRenderer || !m_pCameraCapturePin) return fail(L"filters", E_POINTER);
-    HRESULT hr = m_pFg->AddFilter(m_pStillGrabberFilter.Get(), L"SampleGrabber");
+    if (!m_graph->StillGrabberFilter() || !m_graph->NullRenderer() || !m_graph->CameraCapturePin())
+        return fail(L"filters", E_POINTER);
+    HRESULT hr = m_graph->Fg()->AddFilter(m_graph->StillGrabberFilter().Get(), L"SampleGrabber");
     if (FAILED(hr)) return fail(L"AddFilter SampleGrabber", hr);
-    hr = m_pStillGrabberFilter.As(&m_pStillGrabber);
+    hr = m_graph->StillGrabberFilter().As(&m_graph->StillGrabber());
     if (FAILED(hr)) return fail(L"ICameraGrabber", hr);
     wchar_t name[6] = {};
     GetSubTypeName(stillSubtype, name);
     SelectStillFormat(width, height, name);
-    hr = m_pStillGrabber->SetCallback(GrabberCallback, 1);
+    hr = m_graph->StillGrabber()->SetCallback(GrabberCallback, 1);
     if (FAILED(hr)) return fail(L"SetCallback", hr);
-    hr = m_pFg->AddFilter(m_pNullRenderer.Get(), L"Null Filter");
+    hr = m_graph->Fg()->AddFilter(m_graph->NullRenderer().Get(), L"Null Filter");
     if (FAILED(hr)) return fail(L"AddFilter Null Filter", hr);
     return S_OK;
 }
@@ -116,40 +121,42 @@ int DShowManager::BuildGraphForRutileStill(int width, int height, int, const GUI
         if (FAILED(hr)) return failed(step, hr);
 
         if (h264) {
-            if (!m_pFFMPEGGrabberFilter || !m_pFFMPEGGrabberControl) return failed(L"FFMPEG Grabber", E_POINTER);
-            m_pFFMPEGGrabberControl->CreateRenderingThread();
-            hr = m_pFg->AddFilter(m_pFFMPEGGrabberFilter.Get(), L"FFMPEG Grabber Filter");
+            if (!m_graph->FFMPEGGrabberFilter() || !m_graph->FFMPEGControl())
+                return failed(L"FFMPEG Grabber", E_POINTER);
+            m_graph->FFMPEGControl()->CreateRenderingThread();
+            hr = m_graph->Fg()->AddFilter(m_graph->FFMPEGGrabberFilter().Get(), L"FFMPEG Grabber Filter");
             if (FAILED(hr)) return failed(L"AddFilter FFMPEG Grabber Filter", hr);
-            m_pTransformFilterOutputPin = nullptr;
-            hr = m_pBuilder->FindPin(m_pFFMPEGGrabberFilter.Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
-                                     m_pTransformFilterOutputPin.Put());
+            m_graph->TransformFilterOutputPin() = nullptr;
+            hr = m_graph->Builder()->FindPin(m_graph->FFMPEGGrabberFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr,
+                                             TRUE, 0, m_graph->TransformFilterOutputPin().Put());
             if (FAILED(hr)) return failed(L"FindPin FFMPEG Grabber", hr);
-            hr = m_pBuilder->RenderStream(nullptr, &MEDIATYPE_Video, m_pCameraCapturePin.Get(), nullptr,
-                                          m_pFFMPEGGrabberFilter.Get());
+            hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(), nullptr,
+                                                  m_graph->FFMPEGGrabberFilter().Get());
             if (FAILED(hr)) return failed(L"RenderStream capture -> FFMPEG Grabber", hr);
-            hr = m_pBuilder->RenderStream(nullptr, &MEDIATYPE_Video, m_pTransformFilterOutputPin.Get(),
-                                          m_pStillGrabberFilter.Get(), m_pNullRenderer.Get());
+            hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->TransformFilterOutputPin().Get(),
+                                                  m_graph->StillGrabberFilter().Get(), m_graph->NullRenderer().Get());
             if (FAILED(hr)) return failed(L"RenderStream FFMPEG Grabber -> SampleGrabber", hr);
             return 1;
         }
         if (subtype == MEDIASUBTYPE_UYVY) {
-            hr = m_pBuilder->RenderStream(nullptr, &MEDIATYPE_Video, m_pCameraCapturePin.Get(), m_pStillGrabberFilter.Get(),
-                                          m_pNullRenderer.Get());
+            hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(),
+                                                  m_graph->StillGrabberFilter().Get(), m_graph->NullRenderer().Get());
             if (FAILED(hr)) return failed(L"RenderStream capture -> SampleGrabber", hr);
             return 1;
         }
         auto alert = [&](const wchar_t* step, HRESULT result) {
-            SendMessageW(m_hwndVideo, WM_COMMAND, kGraphAlertCommand, 0);
+            SendMessageW(m_view->Window(), WM_COMMAND, kGraphAlertCommand, 0);
             return failed(step, result);
         };
-        m_pGrabberOutputPin = nullptr;
-        hr = m_pBuilder->FindPin(m_pStillGrabberFilter.Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
-                                 m_pGrabberOutputPin.Put());
+        m_graph->GrabberOutputPin() = nullptr;
+        hr = m_graph->Builder()->FindPin(m_graph->StillGrabberFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0,
+                                         m_graph->GrabberOutputPin().Put());
         if (FAILED(hr)) return alert(L"FindPin SampleGrabber", hr);
-        hr = m_pBuilder->RenderStream(nullptr, &MEDIATYPE_Video, m_pCameraCapturePin.Get(), nullptr,
-                                      m_pStillGrabberFilter.Get());
+        hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(), nullptr,
+                                              m_graph->StillGrabberFilter().Get());
         if (FAILED(hr)) return alert(L"RenderStream capture -> SampleGrabber", hr);
-        hr = m_pBuilder->RenderStream(nullptr, nullptr, m_pGrabberOutputPin.Get(), nullptr, m_pNullRenderer.Get());
+        hr = m_graph->Builder()->RenderStream(nullptr, nullptr, m_graph->GrabberOutputPin().Get(), nullptr,
+                                              m_graph->NullRenderer().Get());
         if (FAILED(hr)) return alert(L"RenderStream SampleGrabber -> Null Filter", hr);
         return 1;
     });
@@ -157,25 +164,28 @@ int DShowManager::BuildGraphForRutileStill(int width, int height, int, const GUI
 
 int DShowManager::SetGraphforRutile(int width, int height, int framesPerSecond, const GUID& subtype) {
     return Guarded(L"Exception SetGraphforRutile...\r\n", 0, [&]() -> int {
-        const int pins = GetOutputPins(m_pCaptureFilter.Get());
+        const int pins = GetOutputPins(m_graph->CaptureFilter().Get());
         if (pins == 0) {
             LOG(L"SetGraphforRutile::Failed to find number of Camera output Pins...\r\n");
             return 0;
         }
-        m_pCameraCapturePin = nullptr;
-        if (!FindPin(pins > 1 ? m_nCapturePinIndex : 0, m_pCaptureFilter.Get(), m_pCameraCapturePin.Put())) return 0;
+        m_graph->CameraCapturePin() = nullptr;
+        if (!FindPin(pins > 1 ? m_nCapturePinIndex : 0, m_graph->CaptureFilter().Get(),
+                     m_graph->CameraCapturePin().Put()))
+            return 0;
         if (!SelectCaptureFormat(width, height, framesPerSecond, subtype)) return 0;
         if (g_bStillRequested) {
-            KillTimer(m_hwndVideo, kFrameRateTimerId);
+            KillTimer(m_view->Window(), kFrameRateTimerId);
             if (!BuildGraphForRutileStill(width, height, 0, subtype)) {
                 LOG(L"BuildGraphForRutileStill Failed \r\n");
                 return 0;
             }
-            m_bGraphBuilt = 1;
+            m_graph->SetBuilt(1);
         } else {
             UpdateVideoFormat();
             if (!AddVideoRenderer()) return 0;
-            if (!(m_eVideoFormat == VideoFormat_MJPG && m_bHighResolution && IsWindows7OS()) && !ReInitilizeSmartTeeFilter()) {
+            if (!(m_formats->VideoFormat() == VideoFormat_MJPG && m_bHighResolution && IsWindows7OS()) &&
+                !ReInitilizeSmartTeeFilter()) {
                 LOG(L"SetGraphforRutile::ReInitilizeFilter failed...\r\n");
                 return 0;
             }
@@ -183,7 +193,7 @@ int DShowManager::SetGraphforRutile(int width, int height, int framesPerSecond, 
                 LOG(L"BuildGraphForRutileUSB Failed \r\n");
                 return 0;
             }
-            m_bGraphBuilt = 1;
+            m_graph->SetBuilt(1);
             RegisterInRot();
             ShowRebuiltPreview();
         }
@@ -201,30 +211,28 @@ int DShowManager::SetGraphforSX3(int width, int height, int framesPerSecond, con
         int pins = 0;
         for (;; ++pins) {
             ComPtr<IPin> pin;
-            if (FAILED(m_pBuilder->FindPin(m_pCaptureFilter.Get(), PINDIR_OUTPUT, nullptr, nullptr, TRUE, pins, pin.Put())))
+            if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT, nullptr, nullptr,
+                                                   TRUE, pins, pin.Put())))
                 break;
         }
         if (pins == 0) {
             LOG(L"SetGraphforSX3::Failed to find number of Camera output Pins...\r\n");
             return 0;
         }
-        m_pCameraCapturePin = nullptr;
-        for (int index = 0; index < pins && !m_pCameraCapturePin; ++index) {
-            if (FAILED(m_pBuilder->FindPin(m_pCaptureFilter.Get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, nullptr, TRUE,
-                                           index, m_pCameraCapturePin.Put()))) {
-                m_pCameraCapturePin = nullptr;
+        m_graph->CameraCapturePin() = nullptr;
+        for (int index = 0; index < pins && !m_graph->CameraCapturePin(); ++index) {
+            if (FAILED(m_graph->Builder()->FindPin(m_graph->CaptureFilter().Get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE,
+                                                   nullptr, TRUE, index, m_graph->CameraCapturePin().Put()))) {
+                m_graph->CameraCapturePin() = nullptr;
             }
         }
-        if (!m_pCameraCapturePin) {
+        if (!m_graph->CameraCapturePin()) {
             LOG(L"SetGraphforSX3::FindPin failed for Camera Capture Pin  \n");
             return 0;
         }
         if (!SelectCaptureFormat(width, height, framesPerSecond, subtype)) return 0;
-        m_SX3StillFormat.subtype = subtype;
-        m_SX3StillFormat.width = width;
-        m_SX3StillFormat.height = height;
-        m_SX3StillFormat.frameRate = framesPerSecond;
-        SetTimer(m_hwndVideo, kSX3GraphTimerId, kSX3GraphDelayMs, nullptr);
+        m_stills->SetPendingFormat({subtype, width, height, framesPerSecond});
+        SetTimer(m_view->Window(), kSX3GraphTimerId, kSX3GraphDelayMs, nullptr);
         return 1;
     });
 }
@@ -237,22 +245,22 @@ int DShowManager::BuildGraphandStartForSX3AfterTimeInterval() {
             return 0;
         };
         if (g_bStillRequested) {
-            KillTimer(m_hwndVideo, kFrameRateTimerId);
+            KillTimer(m_view->Window(), kFrameRateTimerId);
             const wchar_t* step = nullptr;
-            HRESULT hr = AddStillGrabberAndNullRenderer(m_SX3StillFormat.width, m_SX3StillFormat.height,
-                                                        m_SX3StillFormat.subtype, &step);
+            HRESULT hr = AddStillGrabberAndNullRenderer(m_stills->Pending().width, m_stills->Pending().height,
+                                                        m_stills->Pending().subtype, &step);
             if (FAILED(hr)) return failed(step, hr);
-            hr = m_pBuilder->RenderStream(nullptr, &MEDIATYPE_Video, m_pCameraCapturePin.Get(), m_pStillGrabberFilter.Get(),
-                                          m_pNullRenderer.Get());
+            hr = m_graph->Builder()->RenderStream(nullptr, &MEDIATYPE_Video, m_graph->CameraCapturePin().Get(),
+                                                  m_graph->StillGrabberFilter().Get(), m_graph->NullRenderer().Get());
             if (FAILED(hr)) return failed(L"RenderStream capture -> SampleGrabber", hr);
-            m_bGraphBuilt = 1;
-        } else if (IsPlanar420(m_SX3StillFormat.subtype)) {
+            m_graph->SetBuilt(1);
+        } else if (IsPlanar420(m_stills->Pending().subtype)) {
             UpdateVideoFormat();
             if (!BuildGraphForNV12_I420()) {
                 LOG(L"BuildGraphForNV12_I420 Failed \r\n");
                 return 0;
             }
-            m_bGraphBuilt = 1;
+            m_graph->SetBuilt(1);
             SetupVideoWindow();
             RegisterInRot();
             ShowRebuiltPreview();
@@ -274,10 +282,5 @@ int DShowManager::BuildGraphandStartForSX3AfterTimeInterval() {
 }
 
 void DShowManager::SetCurrentMediatype(const GUID& subtype) {
-    GuardedVoid(L"SetCurrentMediatype exception \r\n", [&] {
-        VideoFormatEnum format;
-        if (!VideoFormatOfSubtype(ToPortable(subtype), &format)) return;
-        m_eVideoFormat = format;
-        LOG(L"MEDIASUBTYPE_%s \r\n", VideoFormatName(format));
-    });
+    GuardedVoid(L"SetCurrentMediatype exception \r\n", [&] { m_formats->SetKindOfSubtype(subtype); });
 }

@@ -1,16 +1,18 @@
-// DShowManager: the capture engine's one object. It owns the DirectShow capture graph of the
-// selected camera (capture graph builder, filter graph, capture filter with its capture and still
-// pins, renderers, tees, grabbers, the system's own transform filters and the decoders), the
-// current capture format, the preview's window handles and the still-capture state.
+// DShowManager: the capture engine's one object, over the DirectShow capture graph of the
+// selected camera, the current capture format, the preview's windows and the still-capture state.
 //
-// This class is the facade: its operations keep the names other modules and the dialogs call,
-// and its fields keep the names the rest of the engine reads. The work itself lives in the files
-// of app/capture/win, one concern each (capture filter, graph building, builders, renderers,
-// sizing, formats, status bar, Bayer settings), over the decisions of app/capture/core.
+// This class is the facade: its operations keep the names other modules and the dialogs call.
+// The state lives in parts that each own theirs (app/capture/win): the graph and its filters,
+// pins and interfaces (CaptureGraph), the preview windows with their sizing and fitting
+// (PreviewView), the stills (CaptureStills) and the capture format (CaptureFormats); each keeps
+// its fields' names. What is left here is the selection the shell hands over (camera type,
+// device, capture pin), the run flags of the preview and the frame-request thread, and the
+// status bar's frame counts. The work itself lives in the files of app/capture/win, one concern
+// each, over the decisions of app/capture/core.
 //
 // Every operation runs on the UI thread. The frame-request thread reads m_bFrameRequestRun,
-// m_bGraphRunning and m_nFrameRate; the grabber callbacks read the format fields; these are
-// single 32-bit values shared without a lock.
+// the graph's running flag and the frame rate; the grabber callbacks read the format fields;
+// these are single 32-bit values shared without a lock.
 #pragma once
 
 #include <windows.h>
@@ -25,15 +27,6 @@
 #include "ostrel_dshow/media_type.h"
 
 class SourceReaderClass;
-class ISampleCaptureGraphBuilder;
-struct ICameraGrabber;
-struct FFMPEGGrabberControl;
-struct IRModeControlWulfenite;
-struct RGBModeControlWulfenite;
-struct IVMRFilterConfig;
-struct IVMRFilterConfig9;
-struct IVMRAspectRatioControl;
-struct IVMRAspectRatioControl9;
 
 // Geometry of the shown picture: written by ResizePreview, read by the click mapping. Exists
 // between a successful InitDShow and the DeInitDShow that releases the graph.
@@ -77,6 +70,11 @@ enum class Node : uint8_t;
 enum class Builder : uint8_t;
 struct GraphPlan;
 }  // namespace capture
+class CaptureFormats;
+class CaptureStills;
+class PreviewView;
+class CaptureGraph;
+struct ViewContext;
 struct DShowManagerTestAccess;  // test-only view of the private state (tests define it)
 
 // GetSubTypeName: the short name of a subtype (cut to five characters) into a six-character field;
@@ -157,10 +155,10 @@ public:
     void ResizeChildWindowToCurRes();
     int IsClickInsideVideo(int ignoredX = 0, int ignoredY = 0);
     void ScaleClickToImage(int ignoredX = 0, int ignoredY = 0);
-    void SetVideoWindowHandle(HWND window) { m_hwndVideo = window; }
-    void SetIRWindow(HWND window) { m_hwndIRData = window; }
-    void SetStatusBar(HWND statusBar) { m_hwndStatusBar = statusBar; }
-    void SetIRStatusBar(HWND statusBar) { m_hwndIRStatusBar = statusBar; }
+    void SetVideoWindowHandle(HWND window);
+    void SetIRWindow(HWND window);
+    void SetStatusBar(HWND statusBar);
+    void SetIRStatusBar(HWND statusBar);
 
     // --- formats ----------------------------------------------------------------------------
     void UpdateVideoFormat();
@@ -177,13 +175,13 @@ public:
     void GetStillResolution(int* width, int* height) const;
     void ResetCurrentFormat();
     // The requested capture frame rate (frames per second) for the next InitDShow.
-    void SetFrameRate(uint32_t framesPerSecond) { m_nFrameRate = framesPerSecond; }
-    uint32_t GetFrameRate() const { return m_nFrameRate; }
-    VideoFormatEnum GetVideoFormat() const { return m_eVideoFormat; }
-    int GetMFTechnique() const { return m_eMFTechnique; }
-    void SetMFTechnique(int technique) { m_eMFTechnique = technique; }
-    void SetVideoRecordingEnabledState(int enabled) { m_bVideoRecordingEnabled = enabled; }
-    int IsVideoRecordingEnabled() const { return m_bVideoRecordingEnabled; }
+    void SetFrameRate(uint32_t framesPerSecond);
+    uint32_t GetFrameRate() const;
+    VideoFormatEnum GetVideoFormat() const;
+    int GetMFTechnique() const;
+    void SetMFTechnique(int technique);
+    void SetVideoRecordingEnabledState(int enabled);
+    int IsVideoRecordingEnabled() const;
     // The format kind of a subtype the capture pin's page chose (others leave it).
     void SetCurrentMediatype(const GUID& subtype);
 
@@ -204,13 +202,13 @@ public:
     HRESULT StillTrigger();
     // Asks the preview grabber for its next frame; 1/0.
     int GrabFrame();
-    int GetStillState() const { return static_cast<int>(m_nStillState); }
-    void SetStillState(int state) { m_nStillState = static_cast<StillState>(state); }
-    int GetStillDuration() const { return m_nStillDurationMs; }
+    int GetStillState() const;
+    void SetStillState(int state);
+    int GetStillDuration() const;
     void SetStillDuration(int milliseconds);
-    int IsStillPinAvailable() const { return m_bStillPinAvailable; }
+    int IsStillPinAvailable() const;
     // The subtype a switched still asks the capture pin for, kept with the still's media type.
-    void SetStillSubtype(const GUID& subtype) { m_mtStill.subtype = subtype; }
+    void SetStillSubtype(const GUID& subtype);
     void SetStillPath(const wchar_t* folder);
     void SetStillFormatFileExtension(const wchar_t* text);
     void SetFrameRateTimer();
@@ -239,26 +237,27 @@ public:
     void SetIRRGBMode(BYTE mode) { m_byIRRGBMode = mode; }
     void SetSourceReaderPreview(int on) { m_bSourceReaderPreview = on; }
     int IsSourceReaderPreview() const { return m_bSourceReaderPreview; }
-    void SetH264Subtype(int on) { m_bH264Subtype = on; }
+    void SetH264Subtype(int on);
     void SetFrozen(int frozen) { m_bFrozen = frozen; }
     void SetHighResolution(int on) { m_bHighResolution = on; }
-    void SetCapturePinPageUsed(int used) { m_bCapturePinPageUsed = used; }
+    void SetCapturePinPageUsed(int used);
     int GetSelectedCamera() const { return m_eSelectedCamera; }
     const wchar_t* GetDevicePath() const { return m_szDevicePath; }
-    const GUID& GetCaptureSubtype() const { return m_guidSubtype; }
-    const GUID& GetMFSubtype() const { return m_guidMFSubtype; }
-    HWND GetVideoWindow() const { return m_hwndVideo; }
-    HWND GetStatusBar() const { return m_hwndStatusBar; }
+    const GUID& GetCaptureSubtype() const;
+    const GUID& GetMFSubtype() const;
+    HWND GetVideoWindow() const;
+    HWND GetStatusBar() const;
 
     // The frame-rate timer's tick (timer 1027 of the preview window).
     void UpdateStatusBarInfo();
 
+    ~DShowManager();
     DShowManager(const DShowManager&) = delete;
     DShowManager& operator=(const DShowManager&) = delete;
 
 private:
     friend struct DShowManagerTestAccess;
-    friend class GraphPlanRunner;  // executes the builders' chains on these fields
+    friend class GraphPlanRunner;  // executes the builders' chains on the graph part
     friend void CreateFrameRequestThread();
     static DWORD WINAPI FrameRequestThread(void* instance);
     DShowManager();
@@ -285,118 +284,38 @@ private:
     HRESULT AddStillGrabberAndNullRenderer(int width, int height, const GUID& stillSubtype, const wchar_t** failedStep);
     // A rebuilt preview graph is marked running and fitted to the window.
     void ShowRebuiltPreview();
+    // What the view reads of the engine's state.
+    ViewContext ViewNow() const;
     // The IQualProp frame count of a renderer, 0 without one.
     int FramesDrawn(IBaseFilter* renderer);
 
-    RECT m_SorethDestRect = {};
+    // The parts that own the engine's state; the operations above forward to them.
+    std::unique_ptr<CaptureFormats> m_formats;
+    std::unique_ptr<CaptureStills> m_stills;
+    std::unique_ptr<PreviewView> m_view;
+    std::unique_ptr<CaptureGraph> m_graph;
+
     volatile LONG m_bFrameRequestRun = 0;
-    volatile LONG m_bGraphRunning = 0;
     int m_bHIDControlled = 0;
     int m_bFrozen = 0;
     int m_nMeasuredFrameRate = 0;
     int m_bSourceReaderPreview = 0;
     int m_eSelectedCamera = CameraNone;
-    uint32_t m_nFrameRate = 0;
-    int32_t m_nWidth = 0;
-    int32_t m_nHeight = 0;
-    GUID m_guidSubtype = GUID_NULL;
-    GUID m_guidMFSubtype = GUID_NULL;
-    int m_bCapturePinPageUsed = 0;
-    int m_bFormatChangedByPage = 0;
-    HWND m_hwndVideo = nullptr;
-    HWND m_hwndIRData = nullptr;
-    int m_bH264Subtype = 0;
-    ostrel::dshow::MediaType m_mtStill;
-    ostrel::dshow::MediaType m_mtPreview;
     wchar_t m_szCaptureFriendlyName[260] = {};
     SourceReaderClass* m_pSourceReader = nullptr;
     int m_nCapturePinIndex = 0;
     BYTE m_byIRRGBMode = 0;
-    StillState m_nStillState = StillState::Idle;
     int m_nFramesDrawn = 0;
     int m_nPrevFramesDrawn = 0;
     int m_nFramesDrawn2 = 0;
     int m_nPrevFramesDrawn2 = 0;
-    int m_nStillDurationMs = 0;
     HANDLE m_hFrameRequestThread = nullptr;
-    int32_t m_nStillWidth = 0;
-    int32_t m_nStillHeight = 0;
-    HWND m_hwndStatusBar = nullptr;
-    HWND m_hwndIRStatusBar = nullptr;
     int m_bPreviewRunning = 0;
     IMoniker* m_pMoniker = nullptr;  // not owned
-    ostrel::ComPtr<IVMRFilterConfig9> m_pVMRConfig9;
-    ostrel::ComPtr<IVMRFilterConfig> m_pVMRConfig;
-    ostrel::ComPtr<IBasicVideo> m_pBasicVideo;
-    ostrel::ComPtr<IVideoWindow> m_pVideoWindow;
-    std::unique_ptr<ISampleCaptureGraphBuilder> m_pBuilder;
-    ostrel::ComPtr<IAMStreamConfig> m_pStreamConfig;
-    ostrel::ComPtr<IAMStreamConfig> m_pStillStreamConfig;
-    ostrel::ComPtr<IBaseFilter> m_pCaptureFilter;
-    ostrel::ComPtr<IBaseFilter> m_pRenderer;
-    ostrel::ComPtr<IBaseFilter> m_pRenderer2;
-    ostrel::ComPtr<IBaseFilter> m_pDeinterlacer;
-    ostrel::ComPtr<IBaseFilter> m_pDeinterlacerRGB;
-    ostrel::ComPtr<IBaseFilter> m_pIRFilterGarnet;
-    ostrel::ComPtr<IBaseFilter> m_pRGBFilterGarnet;
-    ostrel::ComPtr<IBaseFilter> m_pWulfeniteIRFilter;
-    ostrel::ComPtr<IBaseFilter> m_pWulfeniteRGBFilter;
-    ostrel::ComPtr<IRModeControlWulfenite> m_pIRModeControl;
-    ostrel::ComPtr<RGBModeControlWulfenite> m_pRGBModeControl;
-    ostrel::ComPtr<IGraphBuilder> m_pFg;
-    ostrel::ComPtr<IPin> m_pStreamConfigPin;
-    ostrel::ComPtr<IPin> m_pCameraCapturePin;
-    ostrel::ComPtr<IPin> m_pGrabberOutputPin;
-    ostrel::ComPtr<IPin> m_pCameraStillPin;
-    ostrel::ComPtr<IPin> m_pSmartTeePin;
-    ostrel::ComPtr<IPin> m_pTransformFilterOutputPin;
-    ostrel::ComPtr<IPin> m_pDeinterlaceOutPutPin;
-    ostrel::ComPtr<IPin> m_pIRFilterOutputPin;
-    ostrel::ComPtr<IPin> m_pTeeOutputPin;
-    ostrel::ComPtr<IPin> m_pTeeOutputPin2;
-    ostrel::ComPtr<IPin> m_pDeinterlaceOutPutPinRGB;
-    ostrel::ComPtr<IPin> m_pRGBFilterOutputPin;
-    ostrel::ComPtr<IAMVideoControl> m_pVideoControl;
-    ostrel::ComPtr<IBaseFilter> m_pStillGrabberFilter;
-    ostrel::ComPtr<IBaseFilter> m_pPrevGrabberFilter;
-    ostrel::ComPtr<IBaseFilter> m_pNullRenderer;
-    ostrel::ComPtr<IBaseFilter> m_pSmartTee;
-    ostrel::ComPtr<IBaseFilter> m_pTransformFilter;
-    ostrel::ComPtr<IBaseFilter> m_pAVIDecompressor;
-    ostrel::ComPtr<IBaseFilter> m_pMJPEGDecompressor;
-    ostrel::ComPtr<IBaseFilter> m_pFFDShowDecoder;
-    ostrel::ComPtr<IBaseFilter> m_pIRSeparationFilter;
-    ostrel::ComPtr<IBaseFilter> m_pTeeFilter;
-    ostrel::ComPtr<IBaseFilter> m_pFFMPEGGrabberFilter;
-    ostrel::ComPtr<FFMPEGGrabberControl> m_pFFMPEGGrabberControl;
-    ostrel::ComPtr<ICameraGrabber> m_pStillGrabber;
-    ostrel::ComPtr<ICameraGrabber> m_pSGVideo;
-    ostrel::ComPtr<IAMCameraControl> m_pCameraControl;
-    ostrel::ComPtr<IAMVideoProcAmp> m_pVideoProcAmp;
-    int m_bStillPinAvailable = 0;
     wchar_t m_szDevicePath[260] = {};
-    int32_t m_lVideoWidth = 0;
-    int32_t m_lVideoHeight = 0;
-    int m_bGraphBuilt = 0;
-    bool m_bGraphPaused = false;  // FreezeFrame paused the graph
     int m_bHighResolution = 0;
     int m_nStartPreviewRetry = 0;
-    ostrel::ComPtr<IMFVideoDisplayControl> m_pDisplay;
-    ostrel::ComPtr<IMFVideoDisplayControl> m_pDisplay2;
-    MFVideoNormalizedRect m_nrcSource = {};
-    MFVideoNormalizedRect m_nrcSource2 = {};
     uint32_t m_nImagingInterfaceIndex = 0;
-    ostrel::ComPtr<IVMRAspectRatioControl> m_pAspectRatioControl;
-    ostrel::ComPtr<IVMRAspectRatioControl9> m_pAspectRatioControl9;
-    std::unique_ptr<ViewGeometry> m_pViewGeometry;
-    std::unique_ptr<StillSize> m_pStillSize;
     wchar_t m_szStillPath[130] = {};
-    VideoFormatEnum m_eVideoFormat = VideoFormat_MJPG;
-    int m_eMFTechnique = 0;
-    int m_bVideoRecordingEnabled = 0;
-    struct {
-        GUID subtype;
-        int32_t width, height, frameRate;
-    } m_SX3StillFormat = {GUID_NULL, 0, 0, 0};
     LONGLONG m_llCounterPerMs = 1;  // performance-counter ticks per millisecond, for the timing lines
 };

@@ -1,7 +1,7 @@
-// The preview windows: the video window after a build, the picture placed in the main window
-// (fit or fill), the windows sized to the capture resolution, and the click mapping. The
-// placement itself is decided by the core (geometry.h); here the windows are measured and the
-// renderers told.
+// The preview view part: the video window after a build, the picture placed in the main window
+// (fit or fill), the windows sized to the capture resolution, and the click mapping.
+#include "preview_view.h"
+
 #include <windows.h>
 #include <dshow.h>
 #include <evr.h>
@@ -65,7 +65,7 @@ HRESULT ConnectedVideoSize(IBasicVideo* video, long* width, long* height) {
 
 }  // namespace
 
-HRESULT DShowManager::SetupVideoWindow() {
+HRESULT PreviewView::SetupVideoWindow(bool previewRunning) {
     return Guarded(L"Exception SetupVideoWindow...\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
         if (m_pBasicVideo && !RendererConnected(m_pBasicVideo.Get())) {
             // Its black window would cover the picture the graph's other renderer draws.
@@ -78,7 +78,7 @@ HRESULT DShowManager::SetupVideoWindow() {
             if (FAILED(hr)) return hr;
             hr = m_pVideoWindow->put_WindowStyle(WS_CHILD | WS_CLIPCHILDREN);
             if (FAILED(hr)) return hr;
-            ResizeVideoWindow();
+            ResizeVideoWindow(previewRunning);
             hr = m_pVideoWindow->put_Visible(OATRUE);
             if (FAILED(hr)) return hr;
             hr = m_pVideoWindow->put_MessageDrain(reinterpret_cast<OAHWND>(m_hwndVideo));
@@ -96,9 +96,9 @@ HRESULT DShowManager::SetupVideoWindow() {
     });
 }
 
-void DShowManager::ResizeVideoWindow() {
+void PreviewView::ResizeVideoWindow(bool previewRunning) {
     GuardedVoid(L"Exception ResizeVideoWindow...\r\n", [&] {
-        if (!m_bPreviewRunning || !m_pVideoWindow) return;
+        if (!previewRunning || !m_pVideoWindow) return;
         if (m_pBasicVideo) {
             long width = 0, height = 0;
             if (SUCCEEDED(ConnectedVideoSize(m_pBasicVideo.Get(), &width, &height))) {
@@ -111,9 +111,9 @@ void DShowManager::ResizeVideoWindow() {
     });
 }
 
-void DShowManager::ResizePreview() {
+void PreviewView::ResizePreview(const ViewContext& context) {
     try {
-        if (!m_bPreviewRunning && !m_bFrozen) return;
+        if (!context.previewRunning && !context.frozen) return;
         if (!m_pBasicVideo && !m_pDisplay && !m_pDisplay2) return;
         ResizeInput in;
         in.statusBarHeight = WindowHeight(m_hwndStatusBar);
@@ -142,8 +142,8 @@ void DShowManager::ResizePreview() {
         in.videoWidth = vw;
         in.videoHeight = vh;
         in.fitToWindow = g_bFitToWindow != 0;
-        in.camera = m_eSelectedCamera;
-        in.captureWidth = m_nWidth;
+        in.camera = context.camera;
+        in.captureWidth = context.width;
         in.hasDisplay = m_pDisplay != nullptr;
         const ResizePlan plan = PlanResize(in);
         m_SorethDestRect = ToRECT(plan.sorethDest);
@@ -181,10 +181,10 @@ void DShowManager::ResizePreview() {
                     LOG(L"lModifdSrcVidWidth=%3.4f lSrcVidWidth = %d lSrcVidHeight = %d \r\n", plan.shownWidth, vw, vh);
                     break;
                 case RatioOrder::Less:
-                    if (m_eSelectedCamera == CameraMirel) {
+                    if (context.camera == CameraMirel) {
                         LOG(L"Dshow.cpp in m_pDisplay :: res_width, res_height, lSrcVidHeight, sourcewidth, sourceheight, "
                             L"sourceleft, destheight, destwidth, desttop, destleft %d %d %d %d %d %d %d %d %d %d \n",
-                            2 * m_nWidth, vh, vh, plan.crop.sourceWidth, plan.crop.sourceHeight, plan.crop.sourceLeft,
+                            2 * context.width, vh, vh, plan.crop.sourceWidth, plan.crop.sourceHeight, plan.crop.sourceLeft,
                             plan.crop.destHeight, plan.crop.destWidth, plan.crop.destTop, plan.crop.destLeft);
                     } else {
                         LOG(L" destleft = %d ,desttop = %d ,destwidth = %d ,destheight = %d ,sourceleft = %d ,sourcetop = %d "
@@ -261,23 +261,23 @@ void DShowManager::ResizePreview() {
     }
 }
 
-void DShowManager::ReSizeWindowToCurRes() {
+void PreviewView::ReSizeWindowToCurRes(const ViewContext& context) {
     GuardedVoid(L"Exception ReSizeWindowToCurRes...\r\n", [&] {
-        const int width = m_eSelectedCamera == CameraMirel ? 2 * m_nWidth : m_nWidth;
-        RECT rc = {0, 0, width, m_nHeight + WindowHeight(m_hwndStatusBar)};
+        const int width = context.camera == CameraMirel ? 2 * context.width : context.width;
+        RECT rc = {0, 0, width, context.height + WindowHeight(m_hwndStatusBar)};
         AdjustWindowRect(&rc, WS_OVERLAPPEDWINDOW, TRUE);
         SetWindowPos(m_hwndVideo, HWND_NOTOPMOST, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_SHOWWINDOW | SWP_NOMOVE);
-        ResizeChildWindowToCurRes();
+        ResizeChildWindowToCurRes(context);
     });
 }
 
-void DShowManager::ResizeChildWindowToCurRes() {
+void PreviewView::ResizeChildWindowToCurRes(const ViewContext& context) {
     GuardedVoid(L"Exception ResizeChildWindowToCurRes...\r\n", [&] {
-        if (m_eSelectedCamera != CameraGarnet && m_eSelectedCamera != CameraWulfenite) {
+        if (context.camera != CameraGarnet && context.camera != CameraWulfenite) {
             if (!m_hwndIRData) return;
-            const int32_t width = m_nWidth / 2;
-            const int32_t height = m_nHeight / 2 + WindowHeight(m_hwndIRStatusBar);
+            const int32_t width = context.width / 2;
+            const int32_t height = context.height / 2 + WindowHeight(m_hwndIRStatusBar);
             RECT main = {};
             GetWindowRect(m_hwndVideo, &main);
             const Point at = ChildWindowPosition(Rect{main.left, main.top, main.right, main.bottom}, width, height);
@@ -318,7 +318,7 @@ void WriteClickGlobals(const ClickState& s) {
 
 }  // namespace
 
-int DShowManager::IsClickInsideVideo(int, int) {
+int PreviewView::IsClickInsideVideo() {
     if (!m_pViewGeometry) return 0;
     ClickState state = ReadClickGlobals();
     const int inside = capture::IsClickInsideVideo(ViewOf(*m_pViewGeometry), state, g_iXPos, g_iYPos);
@@ -326,10 +326,38 @@ int DShowManager::IsClickInsideVideo(int, int) {
     return inside;
 }
 
-void DShowManager::ScaleClickToImage(int, int) {
+void PreviewView::ScaleClickToImage(const ViewContext& context) {
     if (!m_pViewGeometry) return;
     ClickState state = ReadClickGlobals();
-    capture::ScaleClickToImage(ScaleInput{m_eSelectedCamera, m_nWidth, m_nHeight, m_SorethDestRect.left, m_SorethDestRect.top},
-                               ViewOf(*m_pViewGeometry), state, g_iXPos, g_iYPos);
+    capture::ScaleClickToImage(
+        ScaleInput{context.camera, context.width, context.height, m_SorethDestRect.left, m_SorethDestRect.top},
+        ViewOf(*m_pViewGeometry), state, g_iXPos, g_iYPos);
     WriteClickGlobals(state);
+}
+
+PreviewView::PreviewView() = default;
+PreviewView::~PreviewView() = default;
+
+void PreviewView::ReleaseRendererControls() {
+    ReleaseVideoWindow(m_pVideoWindow);
+    m_pBasicVideo = nullptr;
+    m_pDisplay = nullptr;
+    m_pDisplay2 = nullptr;
+    m_pAspectRatioControl = nullptr;
+    m_pAspectRatioControl9 = nullptr;
+}
+
+void PreviewView::ShowVideoWindow() {
+    if (!m_pVideoWindow) return;
+    m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo));
+    m_pVideoWindow->put_Visible(OATRUE);
+}
+
+void PreviewView::HideVideoWindow() {
+    if (m_pVideoWindow) {
+        m_pVideoWindow->put_Visible(OAFALSE);
+        m_pVideoWindow->put_Owner(0);
+    }
+    InvalidateRect(m_hwndVideo, nullptr, TRUE);
+    InvalidateRect(m_hwndIRData, nullptr, TRUE);
 }
