@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "devices/still_folder.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel/com_ptr.h"
 #include "ostrel/shared_types.h"
@@ -211,6 +212,7 @@ public:
     int IsStillPinAvailable() const { return m_bStillPinAvailable; }
     // The subtype a switched still asks the capture pin for, kept with the still's media type.
     void SetStillSubtype(const GUID& subtype) { m_mtStill.subtype = subtype; }
+    // Sets the still-folder setting and hands it to the still grabber.
     void SetStillPath(const wchar_t* folder);
     void SetStillFormatFileExtension(const wchar_t* text);
     void SetFrameRateTimer();
@@ -390,7 +392,7 @@ private:
     ostrel::ComPtr<IVMRAspectRatioControl9> m_pAspectRatioControl9;
     std::unique_ptr<ViewGeometry> m_pViewGeometry;
     std::unique_ptr<StillSize> m_pStillSize;
-    wchar_t m_szStillPath[130] = {};
+    const wchar_t* const m_szStillPath = ostrel::devices::StillFolder();  // the one still-folder setting
     VideoFormatEnum m_eVideoFormat = VideoFormat_MJPG;
     int m_eMFTechnique = 0;
     int m_bVideoRecordingEnabled = 0;

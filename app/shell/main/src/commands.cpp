@@ -213,7 +213,6 @@ void GetStillCommand() {
         return;
     }
     if (RhyoliteOnH264()) {
-        UIPreview::SetSourceReaderStillFolder(g_szStillPath);
         Engine(EngineAction::GetStillMFSourceReader);
         return;
     }
