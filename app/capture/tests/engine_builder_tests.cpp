@@ -22,9 +22,11 @@
 #include "capture/engine_hooks.h"
 #include "capture/os_info.h"
 #include "capture/ui_preview.h"
+#include "capture/still_capture.h"
 #include "capture/ui_seam.h"
 #include "capture/device_list.h"
 #include "devices/devices.h"
+#include "devices/still_folder.h"
 #include "engine_test_support.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel_testing/debug_output_capture.h"
@@ -513,7 +515,7 @@ TEST(SourceReaderStill, StillBitmapMatchesTheDeliveredFrame) {
     wcscat(folder, L"ostrel-still");
     CreateDirectoryW(folder, nullptr);
     UIPreview::SetSourceReaderWindows(Windows().main, Windows().statusBar);
-    UIPreview::SetSourceReaderStillFolder(folder);
+    ostrel::devices::SetStillFolder(folder);
     UIPreview::SetSourceReaderStill(60, 10, L"H264");
     ASSERT_EQ(UIPreview::GetStillMFSourceReader(), 1);  // no reader: taken at the current size
     EXPECT_EQ(UIPreview::IsStillBusy(), 1);
@@ -577,6 +579,33 @@ TEST(SourceReaderStill, StillBitmapMatchesTheDeliveredFrame) {
     EXPECT_EQ(boxes.text, L"Sorry image cannot be captured");
     EXPECT_EQ(FindFirstFileW(pattern, &found), INVALID_HANDLE_VALUE);
     RemoveDirectoryW(folder);
+}
+
+// The still folder is one setting, read whole by every still writer: a folder longer than 129
+// characters handed to SetStillPath is what the preview, the engine and the still grabber read,
+// and the source-reader still is written into it (a cut folder would name another place).
+TEST(SourceReaderStill, StillGoesIntoTheWholeChosenFolder) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"ostrel-still-" + std::wstring(150, L'f');
+    ASSERT_GT(folder.size(), 130u);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    SetStillPath(folder.c_str());
+    EXPECT_EQ(std::wstring(GetStillPath()), folder);
+    EXPECT_EQ(std::wstring(g_StillCapCB.StillFolder()), folder);
+
+    UIPreview::SetSourceReaderWindows(Windows().main, Windows().statusBar);
+    UIPreview::SetSourceReaderStill(60, 10, L"H264");
+    ASSERT_EQ(UIPreview::GetStillMFSourceReader(), 1);
+    std::vector<uint32_t> frame(64 * 10);
+    NotifySourceReaderStillCB(frame.data(), static_cast<int32_t>(frame.size() * 4));
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*.bmp").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_TRUE(DeleteFileW((folder + L"\\" + found.cFileName).c_str()));
+    RemoveDirectoryW(folder.c_str());
+    ostrel::devices::SetStillFolder(L"");
 }
 
 }  // namespace

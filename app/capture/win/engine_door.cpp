@@ -270,7 +270,6 @@ public:
     void SetVideoPath(const wchar_t* path) override { UIVideoRecording::SetVideoPath(path); }
     void SetDefaultIndexOfVideoExt() override { UIVideoRecording::SetDefaultIndexOfVideoExt(); }
     void SetStillPath(const wchar_t* folder) override { ::SetStillPath(folder); }
-    void SetSourceReaderStillFolder(const wchar_t* folder) override { UIPreview::SetSourceReaderStillFolder(folder); }
 
     void GetCurrentStillFormat(wchar_t (&name)[6], int* width, int* height) override {
         if (DShowManager* manager = Manager()) manager->GetCurrentStillFormat(name, width, height);

@@ -156,8 +156,7 @@ void DShowManager::SetStillDuration(int milliseconds) {
 
 void DShowManager::SetStillPath(const wchar_t* folder) {
     GuardedVoid(L"Exception SetStillPath....\r\n", [&] {
-        std::wmemset(m_szStillPath, L'\0', 130);
-        if (folder) wcsncpy(m_szStillPath, folder, 129);
+        ostrel::devices::SetStillFolder(folder);
         LOG(L"The path in dshow is %s\r\n", m_szStillPath);
         g_StillCapCB.SetStillPath(m_szStillPath);
     });

@@ -183,7 +183,7 @@ void BeginStillRequest() { g_failureShown = false; }
 
 HRESULT StillCapCB::SetStillPath(const wchar_t* folder) {
     return capture::Guarded(L"Exception SetStillPath....\r\n", static_cast<HRESULT>(E_FAIL), [&]() -> HRESULT {
-        CopyField(m_szStillFolder, 130, folder);
+        ostrel::devices::SetStillFolder(folder);
         LOG(L"new path \r\n");
         LOG(L"%s", m_szStillFolder);
         return 0;

@@ -8,6 +8,7 @@
 #include "capture/dshow_manager.h"
 #include "capture_core/formats.h"
 #include "devices/camera_types.h"
+#include "devices/still_folder.h"
 #include "ostrel/camera_ids.h"
 #include "engine_internal.h"
 #include "mfgrab.h"
@@ -25,7 +26,6 @@ struct PreviewState {
     wchar_t devicePath[kMaxDevicePath] = {};  // the module copies at most 129 characters into it
     wchar_t vid[5] = {};
     wchar_t pid[5] = {};
-    wchar_t stillFolder[130] = {};
 };
 PreviewState g_preview;
 
@@ -154,12 +154,11 @@ void GetHIDClassInformation() {
 void SetStillFormatFileExtension(const wchar_t* text) { Engine()->SetStillFormatFileExtension(text); }
 
 void SetStillPath(const wchar_t* folder) {
-    CopyBounded(g_preview.stillFolder, 130, folder);
-    UIPreview::SetSourceReaderStillFolder(g_preview.stillFolder);
-    Engine()->SetStillPath(g_preview.stillFolder);
+    ostrel::devices::SetStillFolder(folder);
+    Engine()->SetStillPath(ostrel::devices::StillFolder());
 }
 
-const wchar_t* GetStillPath() { return g_preview.stillFolder; }
+const wchar_t* GetStillPath() { return ostrel::devices::StillFolder(); }
 
 int IsStorvikSelected() {
     LOG(L"IsStorvikSelected Invoked\r\n");

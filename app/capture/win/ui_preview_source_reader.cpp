@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "capture/dshow_manager.h"
@@ -13,6 +14,8 @@
 #include "capture/ui_preview.h"
 #include "capture/ui_seam.h"
 #include "capture_core/source_reader_preview.h"
+#include "capture_core/still_files.h"
+#include "devices/still_folder.h"
 #include "engine_internal.h"
 #include "mfgrab.h"
 #include "ui_preview_internal.h"
@@ -38,7 +41,6 @@ struct SourceReaderState {
     volatile LONG switchPending = 0;
     CameraProperty saved = {};
     PreviewPlacement placement;
-    wchar_t stillFolder[130] = {};
 };
 SourceReaderState g_reader;
 
@@ -76,11 +78,6 @@ void SetSourceReaderStill(int width, int height, const wchar_t* format) {
     g_reader.stillHeight = height;
     std::wmemset(g_reader.stillFormat, 0, 6);
     if (format) wcsncpy(g_reader.stillFormat, format, 5);
-}
-
-void SetSourceReaderStillFolder(const wchar_t* folder) {
-    std::wmemset(g_reader.stillFolder, 0, 130);
-    if (folder) wcsncpy(g_reader.stillFolder, folder, 129);
 }
 
 int IsStillBusy() { return PreviewStillBusy(); }
@@ -177,7 +174,8 @@ int GetStillMFSourceReader() {
             }
         }
         PreviewStillBusy() = 1;
-        WMFTriggerstill(g_reader.stillFolder, NotifySourceReaderStillCB);
+        // The export's parameter is not const; the library copies the folder and writes nothing back.
+        WMFTriggerstill(const_cast<wchar_t*>(ostrel::devices::StillFolder()), NotifySourceReaderStillCB);
         return 1;
     });
 }
@@ -199,8 +197,14 @@ void WriteStillBitmap(const void* pixels, int size) {
     wchar_t stamp[64];
     swprintf(stamp, 64, L"%d%02d%02d%02d%02d%02d%03d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
              now.wSecond, now.wMilliseconds);
-    wchar_t name[MAX_PATH];
-    Format(name, MAX_PATH, L"%s\\%s.bmp", g_reader.stillFolder, stamp);
+    // The whole folder is used; a name that would not fit a path is refused (as a file that cannot
+    // be created is) rather than cut, which would write it somewhere else.
+    std::wstring path;
+    if (!JoinStillPath(ostrel::devices::StillFolder(), stamp, L".bmp", &path)) {
+        LOG(L"Still path too long %s \r\n", ostrel::devices::StillFolder());
+        return;
+    }
+    const wchar_t* name = path.c_str();
     LOG(L"Get filename %s \r\n", name);
     StillFrame frame;
     if (size <= 0 || !StillFrameOf(static_cast<uint32_t>(size), static_cast<int32_t>(width), static_cast<int32_t>(height),

@@ -197,7 +197,6 @@ public:
     void SetVideoPath(const wchar_t* path) override { Real().SetVideoPath(path); }
     void SetDefaultIndexOfVideoExt() override { Real().SetDefaultIndexOfVideoExt(); }
     void SetStillPath(const wchar_t* folder) override { Real().SetStillPath(folder); }
-    void SetSourceReaderStillFolder(const wchar_t* folder) override { Real().SetSourceReaderStillFolder(folder); }
     void GetCurrentStillFormat(wchar_t (&name)[6], int* width, int* height) override {
         Real().GetCurrentStillFormat(name, width, height);
     }

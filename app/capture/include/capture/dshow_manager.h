@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include "devices/still_folder.h"
 #include "ostrel/camera_enum.h"
 #include "ostrel/com_ptr.h"
 #include "ostrel/shared_types.h"
@@ -209,6 +210,7 @@ public:
     int IsStillPinAvailable() const;
     // The subtype a switched still asks the capture pin for, kept with the still's media type.
     void SetStillSubtype(const GUID& subtype);
+    // Sets the still-folder setting and hands it to the still grabber.
     void SetStillPath(const wchar_t* folder);
     void SetStillFormatFileExtension(const wchar_t* text);
     void SetFrameRateTimer();
@@ -316,6 +318,6 @@ private:
     int m_bHighResolution = 0;
     int m_nStartPreviewRetry = 0;
     uint32_t m_nImagingInterfaceIndex = 0;
-    wchar_t m_szStillPath[130] = {};
+    const wchar_t* const m_szStillPath = ostrel::devices::StillFolder();  // the one still-folder setting
     LONGLONG m_llCounterPerMs = 1;  // performance-counter ticks per millisecond, for the timing lines
 };

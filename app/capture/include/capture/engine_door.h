@@ -163,7 +163,6 @@ public:
     virtual void SetVideoPath(const wchar_t* path) = 0;
     virtual void SetDefaultIndexOfVideoExt() = 0;
     virtual void SetStillPath(const wchar_t* folder) = 0;
-    virtual void SetSourceReaderStillFolder(const wchar_t* folder) = 0;
 
     // ---- The still settings ----
     virtual void GetCurrentStillFormat(wchar_t (&name)[6], int* width, int* height) = 0;

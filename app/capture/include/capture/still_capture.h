@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "devices/still_folder.h"
 #include "ostrel/seam.h"
 #include "ostrel/shared_types.h"
 
@@ -16,7 +17,7 @@ typedef void (*StillFinishedCallback)(uint32_t* elapsedMilliseconds);
 
 class StillCapCB {
 public:
-    // Copies at most 129 characters of the folder; 0, or E_FAIL when the copy faults.
+    // Sets the still-folder setting the callbacks read; 0, or E_FAIL when the copy faults.
     HRESULT SetStillPath(const wchar_t* folder);
     HRESULT BeginStill(int stillType, DWORD startTick, UINT width, UINT height, int deviceIndex);
     HRESULT SetStillType(int stillType, UINT width, UINT height, int deviceIndex);
@@ -43,7 +44,7 @@ private:
     uint32_t m_dwStartTick = 0;
     uint32_t m_dwEndTick = 0;
     wchar_t m_szLogText[260] = {};
-    wchar_t m_szStillFolder[130] = {};
+    const wchar_t* const m_szStillFolder = ostrel::devices::StillFolder();  // the one still-folder setting
     wchar_t m_tszFormat[20] = {};
     StillFinishedCallback m_pfnStillFinished = nullptr;
     int32_t m_nDeviceIndex = 0;

@@ -52,7 +52,6 @@ void SwitchToPreviewResolution(int success);
 void SetSourceReaderWindows(HWND mainWindow, HWND statusBar);
 // The still size and format text the Video Pin Properties dialog chose (3840 x 2160 at start).
 void SetSourceReaderStill(int width, int height, const wchar_t* format);
-void SetSourceReaderStillFolder(const wchar_t* folder);
 // A switched or source-reader still is in progress (the resolution-switched flag); the main window
 // clears it after WM_COMMAND 134 and, for the Rhyolite camera, at the end of a switched still.
 int IsStillBusy();
@@ -109,9 +108,9 @@ void ResizeChildWindowToCurRes();
 // Identifies the preview device path's camera and hands the type to DShowManager.
 void GetHIDClassInformation();
 void SetStillFormatFileExtension(const wchar_t* text);
-// Stores the still folder (at most 129 characters) and hands it to DShowManager.
+// Sets the still-folder setting (devices/still_folder.h) and hands it to DShowManager.
 void SetStillPath(const wchar_t* folder);
-// The still folder the module keeps.
+// The still-folder setting.
 const wchar_t* GetStillPath();
 // Model predicates on the preview device path (which they upper-case in place).
 int IsStorvikSelected();

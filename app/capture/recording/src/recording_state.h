@@ -1,9 +1,14 @@
-// The recording module's state, shared by its three sources (controls and callbacks, overlays,
-// the H.264 recording). UI thread only, apart from the H.264 writer, which has its own lock.
+// The recording module's state and the helpers its sources share: the state and the module's life
+// (recording_state.cpp), starting, stopping and the libraries' state callbacks
+// (recording_control.cpp), the main menu while recording (recording_menus.cpp), the settings dialog
+// 171 and the raw alert 184 (video_capture_dialog.cpp, raw_dump_dialog.cpp), the system check
+// (os_check.cpp), fit-to-window (fit_to_window.cpp), the overlays and the H.264 recording. UI
+// thread only, apart from the H.264 writer, which has its own lock.
 #pragma once
 
 #include <windows.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -94,5 +99,20 @@ void EnsureVideoFolder();
 void BeginRecordingState();
 // The elapsed clock from 0 and both overlays made again on parent; timer 122 of dialog 183.
 void CreateRecordOverlays(HWND parent);
+
+// A bounded copy (a longer text is cut; null copies as empty).
+template <size_t N>
+void CopyText(wchar_t (&destination)[N], const wchar_t* source) {
+    wcsncpy_s(destination, N, source ? source : L"", _TRUNCATE);
+}
+// ASCII only: other characters become '?' (format names and extensions are ASCII).
+std::string Narrow(const wchar_t* text);
+std::wstring Widen(const std::string& text);
+// The heading and time fonts (made at start-up, or by the first dialog that needs them).
+void CreateFonts();
+// A modal dialog of the program's resources over the main window, through the runner tests set.
+INT_PTR RunModal(int resource, DLGPROC procedure);
+// The settings dialog 171 while it is open (the video folder's field follows SetVideoPath).
+HWND VideoCaptureDialog();
 
 }  // namespace recording

@@ -31,10 +31,8 @@ StorvikStreamModeCallback RegisteredStreamModeCallback() { return g_streamModeCa
 
 void SetStorvikCallbacks() {
     try {
-        // The engine keeps its own copy of the folder; the one the module keeps is handed on again.
-        wchar_t folder[130] = {};
-        wcsncpy_s(folder, GetStillPath(), _TRUNCATE);
-        SetStillPath(folder);
+        // The still folder handed on again: the setting itself, which stays whole.
+        SetStillPath(GetStillPath());
         DShowManager* manager = DShowManager::GetInstance();
         if (!manager || manager->GetSelectedCamera() != CameraMagnetite || !UIPreview::IsPreviewRunning()) return;
         g_streamModeCallback = StorvikStreamModeCB;

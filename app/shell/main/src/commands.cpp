@@ -211,7 +211,6 @@ void GetStillCommand() {
         return;
     }
     if (RhyoliteOnH264()) {
-        Engine().SetSourceReaderStillFolder(g_szStillPath);
         Engine().GetStillMFSourceReader();
         return;
     }

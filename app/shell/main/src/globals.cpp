@@ -16,7 +16,6 @@ int g_bEnableIRWindow = 1;
 int g_bIRWindowMinimized = 0;
 int g_bWindows7 = 0;
 HFONT g_hBoldFont = nullptr;
-wchar_t g_szStillPath[MAX_PATH] = {};
 wchar_t g_szVideoPath[130] = {};
 
 wchar_t g_SelctdVid[5] = {};

@@ -1,12 +1,14 @@
 // The main window's state: the globals the shell owns and the other modules read (the capture
 // engine, the dialogs through their host). The shell is their one writer, on the UI thread. The
 // device list's globals (g_SelectddevicePath, g_VideoDevicePaths, g_eSelectedCamera) are
-// devices.h's; the menu and click state the engine reads (g_bFitToWindow, g_bIRDataWindow,
-// g_iXPos, g_iYPos) and the engine's own flags are capture/engine_globals.h's.
+// devices.h's; the still-image folder g_szStillPath is devices/still_folder.h's (the shell sets
+// it, every still writer reads it); the menu and click state the engine reads (g_bFitToWindow,
+// g_bIRDataWindow, g_iXPos, g_iYPos) and the engine's own flags are capture/engine_globals.h's.
 #pragma once
 
 #include <windows.h>
 
+#include "devices/still_folder.h"
 #include "ostrel/shared_types_win.h"
 
 // The program and its windows.
@@ -23,7 +25,6 @@ extern int g_bEnableIRWindow;              // the IR data window is shown, not m
 extern int g_bIRWindowMinimized;           // the IR data window minimised itself
 extern int g_bWindows7;                    // the system is version 6.1
 extern HFONT g_hBoldFont;                  // 15-pixel bold Arial for coloured labels
-extern wchar_t g_szStillPath[MAX_PATH];    // still-image folder
 extern wchar_t g_szVideoPath[130];         // video folder
 
 // The selected camera and its binding.
