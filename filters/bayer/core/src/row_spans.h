@@ -50,6 +50,32 @@ struct FinishSettings {
     int32_t nearIdentityPairs[6];
 };
 
+// What the vector finishing of a row does with its settings, read once for every level that has
+// one: the matrix lanes it uses, whether it can take the row at all (not where the matrix needs the
+// shared body's split or the plain loop's wide sums, not for an offset without the matrix, which
+// the byte maps take then, and not for a negative one: black levels only add), the offset as a
+// 16-bit lane value (any offset beyond a byte's range saturates exactly like one of 255) and the
+// matrix words the lanes broadcast.
+enum class MatrixLanes { None, Split, Diagonal };
+struct FinishPlan {
+    explicit FinishPlan(const FinishSettings& s)
+        : matrix(s.matrix != nullptr),
+          lanes(!matrix ? MatrixLanes::None
+                : s.nearIdentity ? MatrixLanes::Diagonal
+                : s.splitsBy128 ? MatrixLanes::Split
+                                : MatrixLanes::None),
+          usable(s.offset >= 0 && (matrix ? lanes != MatrixLanes::None : s.offset == 0)),
+          offset(static_cast<int16_t>(s.offset > 255 ? 255 : s.offset)),
+          words(lanes == MatrixLanes::Diagonal ? s.nearIdentityPairs : s.by128),
+          wordCount(lanes == MatrixLanes::Diagonal ? 6 : 9) {}
+    bool matrix;
+    MatrixLanes lanes;
+    bool usable;
+    int16_t offset;
+    const int32_t* words;
+    int wordCount;
+};
+
 // Spans work in whole vector steps; where a part step is left, one more step ends at the end
 // (redoing a few columns with the same values), so a span leaves columns only when the range is
 // shorter than one step. The byte tables, done in place, are the exception: they stop at the

@@ -13,6 +13,9 @@
 
 namespace {
 
+using ostrel::bayer::detail::FinishPlan;
+using ostrel::bayer::detail::MatrixLanes;
+
 __m256i LoadBytes(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 void StoreBytes(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
@@ -125,25 +128,19 @@ size_t MapSpanOf256(uint8_t* p, size_t count, const uint8_t* table) {
 // The finishing stages with fewer steps than the shared body: each matrix row clamped by an
 // unsigned pack and one minimum, the black level added after it with one minimum (it only adds),
 // and the YUY2 bytes gathered by word blends from sums whose fields are bytes 2 of their lanes.
-enum class MatrixLanes { None, Split, Diagonal };
-
 class Finisher {
 public:
-    // Unusable where the matrix needs the shared body's split or the plain loop's wide sums, for
-    // an offset without the matrix and for a negative one; the shared body takes those.
+    // Usable as FinishPlan says (row_spans.h); the shared body takes the rest.
     explicit Finisher(const FinishSettings& s)
-        : m_matrix(s.matrix != nullptr),
-          m_lanes(!m_matrix ? MatrixLanes::None
-                  : s.nearIdentity ? MatrixLanes::Diagonal
-                  : s.splitsBy128 ? MatrixLanes::Split
-                                  : MatrixLanes::None),
-          m_usable(s.offset >= 0 && (m_matrix ? m_lanes != MatrixLanes::None : s.offset == 0)),
-          // Any offset beyond a byte's range saturates exactly like one of 255.
-          m_offset(static_cast<int16_t>(s.offset > 255 ? 255 : s.offset)),
+        : Finisher(FinishPlan(s)) {}
+    explicit Finisher(const FinishPlan& p)
+        : m_matrix(p.matrix),
+          m_lanes(p.lanes),
+          m_usable(p.usable),
+          m_offset(p.offset),
           m_offsetLanes(_mm256_set1_epi16(m_offset)),
           m_top(_mm256_set1_epi16(255)) {
-        const int32_t* words = m_lanes == MatrixLanes::Diagonal ? s.nearIdentityPairs : s.by128;
-        for (int k = 0; k < (m_lanes == MatrixLanes::Diagonal ? 6 : 9); ++k) m_q[k] = _mm256_set1_epi32(words[k]);
+        for (int k = 0; k < p.wordCount; ++k) m_q[k] = _mm256_set1_epi32(p.words[k]);
     }
 
     bool Usable() const { return m_usable; }

@@ -20,6 +20,9 @@
 
 namespace {
 
+using ostrel::bayer::detail::FinishPlan;
+using ostrel::bayer::detail::MatrixLanes;
+
 // Two 128-entry permutes (the low seven bits of each byte pick the entry), bit 7 choosing which
 // one writes each byte.
 size_t MapSpanOf(uint8_t* p, size_t count, const uint8_t* table) {
@@ -185,7 +188,6 @@ __m512i PairOf(int32_t low, int32_t high) {
 
 // How the matrix runs (FinishSettings): each value split by 128 (three multiply-adds a row), near
 // the identity (two a row), or `None` where it needs the shared body's or the plain loop's sums.
-enum class MatrixLanes { None, Split, Diagonal };
 
 // Word and byte orders for the permutes, built once.
 struct FinishOrders {
@@ -224,21 +226,16 @@ constexpr FinishOrders kFinishOrders = MakeFinishOrders();
 // the others'.
 class Finisher {
 public:
-    // Unusable where the matrix needs the shared body's split or the plain loop's wide sums, for
-    // an offset without the matrix (the byte maps take it then) and for a negative one (black
-    // levels only add).
+    // Usable as FinishPlan says (row_spans.h); the shared body takes the rest.
     explicit Finisher(const FinishSettings& s)
-        : m_matrix(s.matrix != nullptr),
-          m_lanes(!m_matrix ? MatrixLanes::None
-                  : s.nearIdentity ? MatrixLanes::Diagonal
-                  : s.splitsBy128 ? MatrixLanes::Split
-                                  : MatrixLanes::None),
-          m_usable(s.offset >= 0 && (m_matrix ? m_lanes != MatrixLanes::None : s.offset == 0)),
-          // Any offset beyond a byte's range saturates exactly like one of 255.
-          m_offset(static_cast<int16_t>(s.offset > 255 ? 255 : s.offset)),
+        : Finisher(FinishPlan(s)) {}
+    explicit Finisher(const FinishPlan& p)
+        : m_matrix(p.matrix),
+          m_lanes(p.lanes),
+          m_usable(p.usable),
+          m_offset(p.offset),
           m_offsetLanes(_mm512_set1_epi16(m_offset)) {
-        const int32_t* words = m_lanes == MatrixLanes::Diagonal ? s.nearIdentityPairs : s.by128;
-        for (int k = 0; k < (m_lanes == MatrixLanes::Diagonal ? 6 : 9); ++k) m_q[k] = _mm512_set1_epi32(words[k]);
+        for (int k = 0; k < p.wordCount; ++k) m_q[k] = _mm512_set1_epi32(p.words[k]);
     }
 
     bool Usable() const { return m_usable; }
