@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/engine_globals.h"
+#include "capture/ui_preview.h"
 #include "command_fixture.h"
 #include "ostrel_testing/window_pixels.h"
 #include "program_resource.h"
@@ -219,6 +220,17 @@ TEST_F(SettingsDialogTest, StillPathNeedsAPath) {
     EXPECT_EQ(m_engine.stillPaths, (Texts{L"C:\\stills"}));
     EXPECT_TRUE(Closed(dialog));
     EXPECT_EQ(g_bStillPathDlgAllowed, 1);
+}
+
+// A folder chosen with Browse is the still folder even when the dialog is then closed without OK:
+// the preview's still writer reads the same setting the dialog shows.
+TEST_F(SettingsDialogTest, StillPathBrowsedThenClosedIsWhereStillsGo) {
+    HWND dialog = Open(IDD_DLG_STILL, StillPathProc);
+    m_engine.browsed = L"C:\\browsed stills";
+    Click(dialog, ID_BTN_BROWSE);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(Closed(dialog));
+    EXPECT_STREQ(GetStillPath(), L"C:\\browsed stills");
 }
 
 TEST_F(SettingsDialogTest, CodecNoticeTexts) {
