@@ -300,9 +300,20 @@ std::vector<Row> Rows() {
 
 }  // namespace
 
-int main() {
+// Arguments, if any, choose the kernels timed: those whose names contain one of them.
+int main(int argc, char** argv) {
     cv::setNumThreads(1);
     std::vector<Row> rows = Rows();
+    const std::vector<std::string> only(argv + 1, argv + argc);
+    if (!only.empty()) {
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&only](const Row& row) {
+                                      return std::none_of(only.begin(), only.end(), [&row](const std::string& part) {
+                                          return row.name.find(part) != std::string::npos;
+                                      });
+                                  }),
+                   rows.end());
+    }
     std::printf("1920x1080, one thread, fastest of %d calls taken in turn with the references; ratio = reference / "
                 "ours (above 1: ours faster)\n", kRuns);
     std::printf("levels run here:");

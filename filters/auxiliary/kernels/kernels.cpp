@@ -15,7 +15,7 @@ size_t NoBlendMiddle(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, s
 size_t NoPixels(const uint8_t*, uint8_t*, size_t) { return 0; }
 size_t NoStereo(const uint8_t*, uint8_t*, uint8_t*, size_t) { return 0; }
 }  // namespace
-const AuxSpans kAuxSpansPlain = {NoBlendEdge, NoBlendMiddle, NoPixels, NoPixels, NoStereo};
+const AuxSpans kAuxSpansPlain = {NoBlendEdge, NoBlendMiddle, NoPixels, NoPixels, NoPixels, NoStereo};
 ostrel::KernelTables<AuxSpans> kAuxSpanTables = {&kAuxSpansPlain, OSTREL_SIMD_TABLE(kAuxSpansSse2), nullptr,
                                                  OSTREL_SIMD_TABLE(kAuxSpansAvx2), OSTREL_SIMD_TABLE(kAuxSpansAvx512)};
 }  // namespace detail
@@ -35,19 +35,20 @@ void Blend121(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStri
         std::memcpy(dst, src, lineBytes);
         return;
     }
+    const detail::AuxSpans& spans = Spans();
     for (size_t k = 0; k < lines; ++k) {
         const uint8_t* self = src + k * srcStride;
         uint8_t* out = dst + k * dstStride;
         if (k == 0 || k == lines - 1) {
             const uint8_t* other = k == 0 ? src + srcStride : src + (k - 1) * srcStride;
-            for (size_t i = Spans().blendEdge(other, self, out, lineBytes); i < lineBytes; ++i) {
+            for (size_t i = spans.blendEdge(other, self, out, lineBytes); i < lineBytes; ++i) {
                 // First line: s0/2 + s1/2; last line: s(H-2)/2 + s(H-1)/2 (the same sum).
                 out[i] = static_cast<uint8_t>((other[i] >> 1) + (self[i] >> 1));
             }
         } else {
             const uint8_t* up = self - srcStride;
             const uint8_t* down = self + srcStride;
-            for (size_t i = Spans().blendMiddle(up, self, down, out, lineBytes); i < lineBytes; ++i) {
+            for (size_t i = spans.blendMiddle(up, self, down, out, lineBytes); i < lineBytes; ++i) {
                 out[i] = static_cast<uint8_t>((up[i] >> 2) + (self[i] >> 1) + (down[i] >> 2));
             }
         }
@@ -130,6 +131,7 @@ size_t SplitStereo(const uint8_t* src, size_t srcLength, int bitCount, int width
 }
 
 size_t CollectIrLines(const uint8_t* frame, size_t length, uint8_t* scratch, size_t scratchCapacity) {
+    const detail::AuxSpans& spans = Spans();
     size_t stored = 0;
     size_t pos = 0;
     while (pos < length) {
@@ -137,7 +139,9 @@ size_t CollectIrLines(const uint8_t* frame, size_t length, uint8_t* scratch, siz
         if (lineBytes > length - pos) break;  // a partial line ends the frame
         if (lineBytes == kIrLineBytes) {
             if (scratchCapacity - stored < kIrLineBytes) break;
-            std::memcpy(scratch + stored, frame + pos, kIrLineBytes);
+            // The vector copy takes the whole line or none of it.
+            if (spans.copy(frame + pos, scratch + stored, kIrLineBytes) == 0)
+                std::memcpy(scratch + stored, frame + pos, kIrLineBytes);
             stored += kIrLineBytes;
         }
         pos += lineBytes;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,31 @@ TEST(AuxKernelLevels, EveryLevelWritesThePlainBytes) {
                     [&] { return kernel.run(src, width, height); },
                     (std::string(kernel.name) + " " + std::to_string(width) + "x" + std::to_string(height)).c_str());
             }
+        }
+    }
+}
+
+// The IR lines copied whole at every level: into scratch at each alignment, with room for all of
+// them or for fewer, and a frame that ends in a partial IR line.
+TEST(AuxKernelLevels, CollectIrLinesCopiesThePlainBytes) {
+    const bool irLines[] = {false, true, true, false, true, false, false, true};
+    std::vector<uint8_t> frame;
+    for (bool ir : irLines) {
+        std::vector<uint8_t> line = ostrel::testing::RandomBytes(ir ? kIrLineBytes : kColourLineBytes, uint32_t(frame.size()));
+        line[0] = static_cast<uint8_t>(ir ? line[0] | 1 : line[0] & ~1);
+        frame.insert(frame.end(), line.begin(), line.end());
+    }
+    frame.resize(frame.size() - 7);  // the last IR line is cut short
+    for (size_t offset : {0, 1, 3, 17, 32}) {
+        for (size_t capacity : {4 * kIrLineBytes, 2 * kIrLineBytes + 100}) {
+            ostrel::testing::ExpectEveryLevelMatchesPlain(
+                [&] {
+                    std::vector<uint8_t> scratch(offset + capacity, 0xCC);
+                    const size_t stored = CollectIrLines(frame.data(), frame.size(), scratch.data() + offset, capacity);
+                    EXPECT_EQ(stored, (capacity / kIrLineBytes < 3 ? 2 : 3) * kIrLineBytes);
+                    return scratch;
+                },
+                ("IR lines into scratch + " + std::to_string(offset) + ", room " + std::to_string(capacity)).c_str());
         }
     }
 }

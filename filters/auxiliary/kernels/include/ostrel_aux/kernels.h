@@ -15,7 +15,8 @@ bool IsIrTaggedFrame(const uint8_t* frame, size_t length);
 // ---- vertical 1:2:1 blend ----
 // Blends `lines` lines of lineBytes bytes: the first and last line are the halved sums with their
 // one neighbour, every other line (up/4 + self/2 + down/4), byte by byte with truncating shifts.
-// A single line is copied; zero lines write nothing. The caller guarantees the strides fit.
+// A single line is copied; zero lines write nothing. The caller guarantees the strides fit and
+// that src and dst do not overlap.
 void Blend121(const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride, size_t lineBytes,
               size_t lines);
 
@@ -29,7 +30,7 @@ struct DeinterlaceGeometry {
 
 // Deinterlaces one frame: one plane for packed 4:2:2, luma and two quarter planes for planar
 // 4:2:0. Answers false and writes nothing when a plane would reach past either buffer; true
-// (nothing written) for other layouts.
+// (nothing written) for other layouts. src and dst do not overlap.
 bool DeinterlaceFrame(const DeinterlaceGeometry& g, const uint8_t* src, size_t srcLength, uint8_t* dst,
                       size_t dstLength);
 
@@ -39,7 +40,7 @@ int StereoOutputWidth(int inputWidth);
 // Splits `rows` rows of `width` interleaved pixels (16 bits: low byte left, high byte right;
 // 24 bits: byte 1 left, byte 2 right) into grey YUY2 rows of outWidth pixels (left picture, then
 // right picture, then untouched padding). Returns the rows written: only whole rows that fit
-// both buffers. Other bit counts write nothing.
+// both buffers. Other bit counts write nothing. src and dst do not overlap.
 size_t SplitStereo(const uint8_t* src, size_t srcLength, int bitCount, int width, int rows, uint8_t* dst,
                    size_t dstLength, int outWidth);
 
