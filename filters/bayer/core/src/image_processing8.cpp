@@ -29,6 +29,7 @@ int32_t NormalisedMethod(int32_t method) {
 
 // The work image of a frame must fit where a 32-bit process could hold it.
 constexpr uint64_t kMaxWorkImageBytes = 0x7FFFFFFFu;
+constexpr size_t kWorkAlign = 64;  // the row planes start on a cache line
 
 bool IsIdentity(const uint8_t* map) {
     for (int v = 0; v < 256; ++v) {
@@ -58,7 +59,9 @@ bool CImageProcessing::SetCurImgDimension(uint32_t width, uint32_t height) {
         TraceMessage(0, L"Temp Buffer Failed\n");
         return false;
     }
-    const size_t bytes = 3 * static_cast<size_t>(evenWidth) + detail::AhdRows::ScratchBytes(evenWidth);
+    // Room to start the planes on a cache line, where the vector rows' loads and stores do not
+    // straddle two lines.
+    const size_t bytes = 3 * static_cast<size_t>(evenWidth) + detail::AhdRows::ScratchBytes(evenWidth) + kWorkAlign - 1;
     m_work.reset(new (std::nothrow) uint8_t[bytes]);
     if (!m_work) {
         TraceMessage(0, L"Temp Buffer Failed\n");
@@ -110,7 +113,7 @@ Result CImageProcessing::ConvertBY8ToYUY2(const uint8_t* input, uint8_t* output,
                                                              : static_cast<int64_t>(strideOrPitch) * 2;
     const size_t pairs = rowBytes <= 0 ? 0 : std::min<size_t>(width / 2, static_cast<size_t>(rowBytes / 4));
 
-    uint8_t* planes = m_work.get();
+    uint8_t* planes = m_work.get() + (kWorkAlign - reinterpret_cast<uintptr_t>(m_work.get()) % kWorkAlign) % kWorkAlign;
     const PlanarRow row{planes, planes + width, planes + 2 * static_cast<size_t>(width)};
     const detail::Mosaic8 mosaic{input, m_width, width, height};
     const detail::BayerPattern pattern = detail::PatternFromOrder(m_pixelOrder);
