@@ -25,7 +25,15 @@ inline size_t AlignedRow(const uint8_t* out, size_t count, Step step) {
     if (count < kItems) return 0;
     step(0);
     size_t i = (kStep - (reinterpret_cast<uintptr_t>(out) & (kStep - 1))) / kItemBytes;
-    for (; i + kItems <= count; i += kItems) step(i);
+    // Two vectors a turn: the loop's speed then depends much less on where its code falls.
+    for (; i + 2 * kItems <= count; i += 2 * kItems) {
+        step(i);
+        step(i + kItems);
+    }
+    if (i + kItems <= count) {
+        step(i);
+        i += kItems;
+    }
     if (i < count) step(count - kItems);
     return count;
 }
