@@ -1,8 +1,8 @@
 // The vector parts of the auxiliary filters' kernels, one table per instruction-set level, each
 // in its own file compiled for that level (simd/). A span does the first part of a row in whole
 // vector steps (or all of it) and returns how much it did; the plain loops of kernels.cpp do the
-// rest, so every level writes the same bytes as the plain one. Only plain types and function types here (the
-// files built for wider instruction sets include this).
+// rest, so every level writes the same bytes as the plain one. Only plain types and function
+// types here (the files built for wider instruction sets include this).
 #pragma once
 
 #include <cstddef>

@@ -6,5 +6,6 @@
 #include "spans_body.h"
 
 namespace ostrel::aux::detail {
-const AuxSpans kAuxSpansAvx512 = {BlendEdgeSpan, BlendMiddleSpan, CopySpan, GreyWithChromaSpan, Grey12In16Span, Stereo16Span};
+const AuxSpans kAuxSpansAvx512 = {BlendEdgeSpan, BlendMiddleSpan, CopySpan,
+                                  GreyWithChromaSpan, Grey12In16Span, Stereo16Span};
 }  // namespace ostrel::aux::detail

@@ -9,5 +9,6 @@ namespace {
 // 16-byte copies are slower than the compiler's own copy of a line: none here.
 size_t NoCopySpan(const uint8_t*, uint8_t*, size_t) { return 0; }
 }  // namespace
-const AuxSpans kAuxSpansSse2 = {BlendEdgeSpan, BlendMiddleSpan, NoCopySpan, GreyWithChromaSpan, Grey12In16Span, Stereo16Span};
+const AuxSpans kAuxSpansSse2 = {BlendEdgeSpan, BlendMiddleSpan, NoCopySpan,
+                                GreyWithChromaSpan, Grey12In16Span, Stereo16Span};
 }  // namespace ostrel::aux::detail

@@ -85,7 +85,8 @@ TEST(AuxKernelLevels, CollectIrLinesCopiesThePlainBytes) {
     const bool irLines[] = {false, true, true, false, true, false, false, true};
     std::vector<uint8_t> frame;
     for (bool ir : irLines) {
-        std::vector<uint8_t> line = ostrel::testing::RandomBytes(ir ? kIrLineBytes : kColourLineBytes, uint32_t(frame.size()));
+        const size_t bytes = ir ? kIrLineBytes : kColourLineBytes;
+        std::vector<uint8_t> line = ostrel::testing::RandomBytes(bytes, uint32_t(frame.size()));
         line[0] = static_cast<uint8_t>(ir ? line[0] | 1 : line[0] & ~1);
         frame.insert(frame.end(), line.begin(), line.end());
     }
