@@ -16,6 +16,8 @@ exec 3>"$out" 4<"$out"
 rm -f "$out"
 "$OSTREL_WINE64" "$@" </dev/null >&3 2>&3 3>&- 4<&- &
 program=$!
+# A stop of this script (TERM) stops the program too, as when the script was the program.
+trap 'kill "$program" 2>/dev/null; exit 143' TERM
 exec 3>&-
 # tail reads on from where it is after the program has ended, so the end of the output is kept.
 tail -c +1 -s 0.1 --pid="$program" -f /dev/fd/4 &
