@@ -132,8 +132,11 @@ camera_on() {
 }
 camera_off() { "$OSTREL_WINE64" "$bin/vcam_setup.exe" camera off </dev/null >>"$work/setup.log" 2>&1; }
 
+# The program's log holds its own trace lines (OutputDebugString, Wine's seh channel), each with
+# Wine's time stamp: seconds of the system's uptime, as /proc/uptime gives them.
 start_program() {
-  (cd "$bin" && exec "$OSTREL_WINE64" "$bin/Ostrel.exe" </dev/null >"$work/program.log" 2>&1) &
+  (cd "$bin" && WINEDEBUG=${OSTREL_WINEDEBUG:-+timestamp,warn+seh} exec "$OSTREL_WINE64" "$bin/Ostrel.exe" </dev/null \
+     >"$work/program.log" 2>&1) &
   app_pid=$!
   note "Ostrel.exe started"
   within 30 window_up || fail "no main window within 30 s"
@@ -193,10 +196,13 @@ has_popups() { [ -n "$(drive popups)" ]; }
 
 # File > Exit ends the process within a few seconds.
 exit_program() {
+  local sent
+  sent=$(cut -d' ' -f1 /proc/uptime)
   drive command 105 >/dev/null  # IDM_EXIT
   local end=$((SECONDS + 8))
   while alive; do
-    [ $SECONDS -ge $end ] && fail "the process did not end within 8 s of File > Exit"
+    [ $SECONDS -ge $end ] && fail "the process did not end within 8 s of File > Exit (sent at uptime $sent s); the program's last lines:
+$(grep -E '^[0-9]+\.[0-9]{3}:' "$work/program.log" | grep -v ':dispatch_exception ' | tail -n 20)"
     sleep 0.2
   done
   app_pid=

@@ -94,9 +94,14 @@ TEST_F(DialogRanges, ExposureEditsSendTheirEndsAndRefuseOneBeyond) {
 }
 
 TEST_F(DialogRanges, TrackbarsReportTheirRange) {
+    // Reading a range changes nothing: the trackbars of one camera type share one opening.
+    int opened = -1;
     for (const TrackbarRange& t : kTrackbars) {
         SCOPED_TRACE("camera type " + std::to_string(t.cameraType) + ", trackbar " + std::to_string(t.trackbar));
-        Open(t.cameraType);
+        if (t.cameraType != opened) {
+            Open(t.cameraType);
+            opened = t.cameraType;
+        }
         ASSERT_NE(GetDlgItem(m_dialog, t.trackbar), nullptr);
         EXPECT_EQ(SendDlgItemMessageW(m_dialog, t.trackbar, TBM_GETRANGEMIN, 0, 0), t.first);
         EXPECT_EQ(SendDlgItemMessageW(m_dialog, t.trackbar, TBM_GETRANGEMAX, 0, 0), t.last);

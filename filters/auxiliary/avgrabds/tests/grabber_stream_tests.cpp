@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,24 +34,45 @@ namespace {
 
 constexpr REFERENCE_TIME kFramePeriod = 333333;
 
+// A disturbed stream keeps this many samples for the recovery after the disturbance has ended:
+// the two intra pictures it takes (an intra picture comes every fourth sample), then four more
+// periods of pictures that must all be whole.
+constexpr size_t kRecoverySamples = 8 + 16;
+// The pace of those samples: the grabber's restarted threads are scheduled on a loaded machine too.
+constexpr DWORD kRecoveryPauseMs = 4;
+
 // What the packet callback saw; a plain function, as the host registers.
 struct CallbackLog {
     std::mutex lock;
     std::vector<Bytes> samples;
     DWORD pauseMs = 0;  // paces the stream: the decoder keeps up with it
+    // In a disturbed run the stream waits before the sample `gate` until the disturbance has
+    // ended (disturbanceEnded, a manual-reset event), so the recovery always has its samples.
+    size_t gate = SIZE_MAX;
+    HANDLE disturbanceEnded = nullptr;
 };
 CallbackLog g_log;
 void RecordSample(const char* data, int length) {
+    HANDLE wait = nullptr;
     {
         std::lock_guard<std::mutex> guard(g_log.lock);
+        if (g_log.samples.size() == g_log.gate) wait = g_log.disturbanceEnded;
+    }
+    if (wait) WaitForSingleObject(wait, 30000);  // bounded: a disturbance that hangs fails the test
+    DWORD pause = 0;
+    {
+        std::lock_guard<std::mutex> guard(g_log.lock);
+        pause = g_log.samples.size() >= g_log.gate ? std::max(g_log.pauseMs, kRecoveryPauseMs) : g_log.pauseMs;
         g_log.samples.emplace_back(data, data + length);
     }
-    if (g_log.pauseMs) Sleep(g_log.pauseMs);
+    if (pause) Sleep(pause);
 }
-void ResetLog(DWORD pauseMs) {
+void ResetLog(DWORD pauseMs, size_t gate = SIZE_MAX, HANDLE disturbanceEnded = nullptr) {
     std::lock_guard<std::mutex> guard(g_log.lock);
     g_log.samples.clear();
     g_log.pauseMs = pauseMs;
+    g_log.gate = gate;
+    g_log.disturbanceEnded = disturbanceEnded;
 }
 
 FixtureStream Load(const char* name, const char* extension) {
@@ -190,8 +213,9 @@ void WaitForInputs(size_t n) {
 }
 
 // Runs the stream (rounds times over) through a fresh grabber with its threads, paced by the
-// callback, with whileRunning on a thread of its own meanwhile (it ends before the stream's last
-// quarter). The callback must see every sample; every output is stamped with its input's times.
+// callback, with whileRunning on a thread of its own meanwhile (the stream waits for it before its
+// last kRecoverySamples samples). The callback must see every sample; every output is stamped
+// with its input's times.
 // An undisturbed run delivers one output for every input from the first converted frame on, each
 // a picture ffmpeg decoded. A disturbed one may show damaged pictures while samples are dropped,
 // but from the first intra picture after the disturbance on, ffmpeg's pictures again.
@@ -201,11 +225,19 @@ void RunAndCheck(const StreamCase& c, size_t rounds, DWORD pauseMs,
     ASSERT_FALSE(s.samples.empty());
     Grabber g;
     ASSERT_TRUE(g.control);
-    ResetLog(pauseMs);
+    const std::vector<PushFrame> frames = Frames(s.samples, rounds);
+    if (whileRunning) {
+        // The disturbances wait for at most half the stream, which must come before the gate.
+        ASSERT_GE(frames.size(), 2 * kRecoverySamples);
+    }
+    const size_t gate = whileRunning ? frames.size() - kRecoverySamples : SIZE_MAX;
+    const std::unique_ptr<void, decltype(&CloseHandle)> event(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
+    HANDLE disturbanceEnded = event.get();
+    ASSERT_TRUE(disturbanceEnded);
+    ResetLog(pauseMs, gate, disturbanceEnded);
     ASSERT_EQ(g.control->SetCallBack(RecordSample), S_OK);
     g.control->CreateRenderingThread();
     OwnedMediaType type = CompressedType(c.subtype, s.width, s.height);
-    const std::vector<PushFrame> frames = Frames(s.samples, rounds);
     OneFilterGraph graph(g.filter.Get(), *type, frames);
     ASSERT_EQ(graph.ConnectInput(), S_OK);
     ASSERT_EQ(graph.ConnectOutput(), S_OK);
@@ -215,6 +247,7 @@ void RunAndCheck(const StreamCase& c, size_t rounds, DWORD pauseMs,
         side = std::thread([&] {
             whileRunning(g, frames.size());
             inputsBeforeSideEnded = LoggedSamples();
+            SetEvent(disturbanceEnded);
         });
     }
     EXPECT_TRUE(graph.Run(60000));
@@ -228,11 +261,8 @@ void RunAndCheck(const StreamCase& c, size_t rounds, DWORD pauseMs,
     }
     const std::vector<CapturedSample> out = graph.sinkObject->Samples();
     ASSERT_FALSE(out.empty());
-    // The disturbance must end with stream enough left to show the recovery: the two intra
-    // pictures it takes, then at least four more periods of pictures that must all be whole. On a
-    // loaded machine the last format check may run on well past the half of the stream the side
-    // thread aims at, so a long stream's margin is counted in pictures rather than as a share of it.
-    ASSERT_LE(inputsBeforeSideEnded, std::max(frames.size() * 3 / 4, frames.size() - 8 - 16));
+    // The disturbance ended with stream enough left to show the recovery (the stream waited for it).
+    ASSERT_LE(inputsBeforeSideEnded, gate);
     // An intra picture comes every fourth sample; two of them after the disturbance, every
     // picture shown is whole again.
     const size_t recovered = inputsBeforeSideEnded == 0 ? 0 : inputsBeforeSideEnded + 8;
