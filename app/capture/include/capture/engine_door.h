@@ -148,7 +148,7 @@ public:
     virtual void DestroyMediaFoundation() = 0;
     // The chosen device's path to the recording and preview modules.
     virtual void SetSelectedDevicePath(const wchar_t* path) = 0;
-    // The selected device identified by the engine (which sets g_eSelectedCamera).
+    // The selected device identified by the engine, its camera type selected (g_eSelectedCamera).
     virtual void GetHIDClassInformation() = 0;
     // The source reader's preview of the selected device; nonzero when it runs.
     virtual int InitializeSourceReaderPreview() = 0;

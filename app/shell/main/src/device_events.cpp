@@ -29,6 +29,8 @@
 
 namespace {
 
+using ostrel::devices::CurrentSelection;
+using ostrel::devices::Select;
 using shell::Engine;
 
 constexpr UINT_PTR kResumeTimer = 125;
@@ -376,7 +378,7 @@ int ReEnumerateDevice() {
 
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
     if (Engine().StartDShowPreview()) {
-        g_bRhyoliteMJPG = 1;
+        Select(CurrentSelection().WithTwoStreamMjpg(1));
         g_bFitToWindow = 1;
         Engine().EnableFitToWindow();
         result = 1;
@@ -395,12 +397,12 @@ void ReEnumerateDevice_Rhyolite() {
     DebugMessage(1, L"ReEnumerateDevice_Rhyolite ++\r\n");
     if (!shell::SelectedPathIs(CameraRhyolite)) return;
     if (g_bRhyoliteMJPG) {
-        g_eSelectedCamera = CameraRhyolite;
+        Select(CurrentSelection().WithCamera(CameraRhyolite));
         DevicesClass::GetInstance()->GetDevicePathForVideoMoniker(g_SelectddevicePath);
         GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
         Engine().SetSelectedDevicePath(g_SelectddevicePath);
         Engine().GetHIDClassInformation();
-        g_eROICamera = g_eSelectedCamera;
+        Select(CurrentSelection().WithRoiCameraTaken());
         Engine().SetCapturePinIndex(1);
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
         if (!Engine().StartDShowPreview()) {
@@ -415,7 +417,7 @@ void ReEnumerateDevice_Rhyolite() {
         return;
     }
     BindCameraControl();
-    g_eSelectedCamera = CameraRhyolite;
+    Select(CurrentSelection().WithCamera(CameraRhyolite));
     Engine().GetHIDClassInformation();
     DebugMessage(1, L"Rhyolite USB 1\r\n");
     if (!Engine().InitializeSourceReaderPointer(shell::g_pAppSourceReader, g_hMainWnd)) return;
