@@ -158,6 +158,8 @@ public:
     virtual int IsPreviewRunning() = 0;
     // The frame-storage camera's callbacks and frame requests, while it previews.
     virtual void SetStorvikCallbacks() = 0;
+    // The preview module's device path is the frame-storage camera's.
+    virtual int IsStorvikSelected() = 0;
     // The callback registered for the frame-storage camera's dialog (null when none is).
     virtual StreamModeCallback RegisteredStreamModeCallback() = 0;
     virtual void SetVideoPath(const wchar_t* path) = 0;

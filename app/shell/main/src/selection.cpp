@@ -7,7 +7,6 @@
 
 #include "audio/audio_setting.h"
 #include "capture/engine_globals.h"
-#include "capture/ui_preview.h"
 #include "devices/devices.h"
 #include "mfgrab.h"
 #include "program_resource.h"
@@ -19,6 +18,7 @@
 
 using ostrel::devices::CurrentSelection;
 using ostrel::devices::Select;
+using ostrel::devices::SelectCamera;
 using shell::Engine;
 
 namespace {
@@ -90,7 +90,7 @@ void FailedPreview() {
 // The two-stream camera on its H.264 entry: mfgrab's source reader previews it.
 void SelectRhyoliteH264(int id) {
     if (!DeviceManager::SelectVideoDeviceByIndex(shell::ListIndexOfCommand(id))) return;
-    Select(CurrentSelection().WithCamera(CameraRhyolite));
+    SelectCamera(CameraRhyolite);
     CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
     TakeSelectedPath(shell::ListIndexOfCommand(id));
     HandSelectedPathToModules();
@@ -113,7 +113,7 @@ void SelectRhyoliteH264(int id) {
 // The two-stream camera on its MJPG/YUY2 entry: the DirectShow preview on its second capture pin.
 void SelectRhyoliteMjpg(int id) {
     if (!DeviceManager::SelectVideoDeviceByIndex(shell::ListIndexOfCommand(id))) return;
-    Select(CurrentSelection().WithCamera(CameraRhyolite));
+    SelectCamera(CameraRhyolite);
     TakeSelectedPath(shell::ListIndexOfCommand(id));
     HandSelectedPathToModules();
     Identify();
@@ -173,7 +173,7 @@ void SelectDevice(int id) {
 
     if (shell::SelectedPathIs(CameraRhyolite)) {
         BindCameraControl();
-        Select(CurrentSelection().WithCamera(CameraRhyolite));
+        SelectCamera(CameraRhyolite);
         DebugMessage(1, L"Rhyolite USB 1\r\n");
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
         Engine().InitializeSourceReaderPreview();
@@ -195,7 +195,7 @@ void SelectDevice(int id) {
     int width = 0, height = 0;
     Engine().GetCurrentResolution(&width, &height);
     if (shell::SelectedPathIs(CameraGarnet)) {
-        Select(CurrentSelection().WithCamera(CameraGarnet));
+        SelectCamera(CameraGarnet);
         DebugMessage(1, L"Garnet camera\r\n");
         BindCameraControl();
         CreateIRRGBWindowsGarnet();
@@ -218,7 +218,7 @@ void SelectDevice(int id) {
 // camera, which needs a moment after its stream starts) from timer 200.
 void FinishSelection() {
     DebugMessage(1, L"\t\t.....VideoMenuDevice --\r\n");
-    if (IsStorvikSelected()) {
+    if (Engine().IsStorvikSelected()) {
         DebugMessage(1, L"Storvik camera found\r\n");
         KillTimer(g_hMainWnd, 200);
         SetTimer(g_hMainWnd, 200, 1500, nullptr);
@@ -232,7 +232,7 @@ void FinishSelection() {
 namespace shell {
 
 void FinishTwoStreamMjpgPreview() {
-    Select(CurrentSelection().WithTwoStreamMjpg(1));
+    ostrel::devices::SelectTwoStreamMjpg(1);
     EnableFreezeMenuItem(!IsCinnabarSelected());
     BindCameraControl();
     Engine().SetStorvikCallbacks();
@@ -284,7 +284,7 @@ void SetSelectedCameraEnum() {
         DebugMessage(1, L"SetSelectedCameraEnum ++\r\n");
         DevicesClass* devices = DevicesClass::GetInstance();
         if (!devices || devices->GetVideoDeviceCount() == 0) {
-            Select(CurrentSelection().WithCamera(CameraNone));
+            SelectCamera(CameraNone);
             DebugMessage(1, L"SetSelectedCameraEnum : g_eSelectedCamera %d \r\n", static_cast<int>(g_eSelectedCamera));
         }
         DebugMessage(1, L"SetSelectedCameraEnum--\r\n");

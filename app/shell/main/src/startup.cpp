@@ -11,7 +11,6 @@
 #include "audio/audio_setting.h"
 #include "capture/engine_globals.h"
 #include "capture/os_info.h"
-#include "capture/ui_preview.h"
 #include "devices/devices.h"
 #include "mfgrab.h"
 #include "program_resource.h"
@@ -23,6 +22,7 @@
 
 using ostrel::devices::CurrentSelection;
 using ostrel::devices::Select;
+using ostrel::devices::SelectCamera;
 using shell::Engine;
 
 namespace {
@@ -53,7 +53,7 @@ void DesktopFolder(wchar_t (&folder)[MAX_PATH]) {
 // Step 11 of InitializeApplication: the first preview, chosen by the camera.
 void StartFirstPreview() {
     if (IsRhyoliteSelected()) {
-        Select(CurrentSelection().WithCamera(CameraRhyolite));
+        SelectCamera(CameraRhyolite);
         Engine().GetHIDClassInformation();
         BindCameraControl();
         g_iRhyoliteState = Engine().GetDeviceStateRhyolite();
@@ -69,7 +69,7 @@ void StartFirstPreview() {
         return;
     }
     if (shell::SelectedPathIs(CameraGarnet)) {
-        Select(CurrentSelection().WithCamera(CameraGarnet));
+        SelectCamera(CameraGarnet);
         Engine().GetHIDClassInformation();
         DebugMessage(1, L"Garnet camera\r\n");
         BindCameraControl();
@@ -78,7 +78,7 @@ void StartFirstPreview() {
         return;
     }
     if (IsWulfeniteSelected()) {
-        Select(CurrentSelection().WithCamera(CameraWulfenite));
+        SelectCamera(CameraWulfenite);
         Engine().GetHIDClassInformation();
         DebugMessage(1, L"Vantor_Wulfenite camera\r\n");
         BindCameraControl();
@@ -90,7 +90,7 @@ void StartFirstPreview() {
         if (IsCinnabarSelected()) EnableFreezeMenuItem(0);
         BindCameraControl();
         Engine().SetStorvikCallbacks();
-        if (IsStorvikSelected())
+        if (Engine().IsStorvikSelected())
             SetTimer(g_hMainWnd, 200, 1500, nullptr);
         else
             GetROIStateForSelectedDevice();
@@ -187,7 +187,7 @@ void InitializeApplication() {
         DebugMessage(1, L"AudioSetting::SetMainAppWindowHandleForAudio\r\n");
         AudioSetting::SetMainAppWindowHandleForAudio(g_hInst, g_hMainWnd);
 
-        Select(CurrentSelection().WithCamera(CameraNone));
+        SelectCamera(CameraNone);
         DevicesClass* devices = DevicesClass::GetInstance();
         if (DeviceManager::DetectDevice()) {
             Engine().GetHIDClassInformation();
