@@ -2,6 +2,7 @@
 // record, and every listener hears each change once, with the record as it now is.
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "devices/selection.h"
@@ -34,6 +35,12 @@ protected:
 };
 
 }  // namespace
+
+// Only Select writes: the names the program reads cannot be assigned.
+template <class View>
+constexpr bool kReadOnly = std::is_reference_v<View> && std::is_const_v<std::remove_reference_t<View>>;
+static_assert(kReadOnly<decltype(g_eSelectedCamera)> && kReadOnly<decltype(g_eROICamera)> &&
+              kReadOnly<decltype(g_bRutileSelected)> && kReadOnly<decltype(g_bRhyoliteMJPG)>);
 
 TEST_F(SelectionTest, TheProgramsNamesReadTheOneRecord) {
     EXPECT_EQ(g_eSelectedCamera, CameraNone);  // start-up: no camera until the first identification
