@@ -402,10 +402,10 @@ TEST_F(EngineBayer, PropertyFramesOnlyWhereThePartsAllowThem) {
 
     const CameraEnum selected = g_eSelectedCamera;
     for (CameraEnum camera : {CameraTopaz, CameraAzuriteCH, CameraNephrite, CameraNone}) {
-        g_eSelectedCamera = camera;
+        ostrel::devices::SelectCamera(camera);
         EXPECT_EQ(IsBayerCameraSelected(), camera == CameraAzuriteCH || camera == CameraNephrite ? 1 : 0);
     }
-    g_eSelectedCamera = selected;
+    ostrel::devices::SelectCamera(selected);
 
     ComPtr<IMoniker> bayer = Camera(CameraAzuriteCH, L"Vcam frames Bayer", "BY8");
     ASSERT_NE(Init(CameraAzuriteCH, bayer.Get()), 0);

@@ -21,8 +21,7 @@ public:
         devices->GetDevicePathForVideoMoniker(previewPath);
         devices->SetSelectedDevicePath(previewPath);
         devices->IsSelectedCamHIDSupport();
-        devices->UpdateSelectedCameraEnum();
-        return g_eSelectedCamera;
+        return devices->GetIdentifiedCamera();
     }
 };
 

@@ -18,6 +18,7 @@
 #include "capture/graph_runner.h"
 #include "capture/still_capture.h"
 #include "capture_core/graph_plan.h"
+#include "devices/selection.h"
 #include "capture_formats.h"
 #include "capture_stills.h"
 #include "capture_graph.h"
@@ -130,6 +131,18 @@ double ElapsedMilliseconds(LONGLONG start, LONGLONG countsPerMillisecond) {
 
 using namespace capture;
 
+namespace {
+
+// The engine's copy of the camera type (the builders' m_eSelectedCamera, the still record's)
+// follows the selection's one notification.
+DShowManager* g_pListeningEngine = nullptr;
+
+void HearSelection(const ostrel::devices::Selection& now) {
+    if (g_pListeningEngine) g_pListeningEngine->SetSelectedDeviceEnum(now.camera);
+}
+
+}  // namespace
+
 DShowManager* DShowManager::GetInstance() {
     LOG(L"\r\n DShowManager::GetInstance \r\n");
     static DShowManager* instance = new DShowManager();
@@ -144,6 +157,8 @@ DShowManager::DShowManager()
     LARGE_INTEGER frequency;
     if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart >= 1000) m_llCounterPerMs = frequency.QuadPart / 1000;
     AllocateColourCorrection();
+    g_pListeningEngine = this;
+    ostrel::devices::ListenToSelection(&HearSelection);
     LOG(L"\r\n DevicesClass::GetInstance \r\n");
 }
 

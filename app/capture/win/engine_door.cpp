@@ -266,6 +266,7 @@ public:
     }
     int IsPreviewRunning() override { return UIPreview::IsPreviewRunning(); }
     void SetStorvikCallbacks() override { ::SetStorvikCallbacks(); }
+    int IsStorvikSelected() override { return ::IsStorvikSelected(); }
     StreamModeCallback RegisteredStreamModeCallback() override { return ::RegisteredStreamModeCallback(); }
     void SetVideoPath(const wchar_t* path) override { UIVideoRecording::SetVideoPath(path); }
     void SetDefaultIndexOfVideoExt() override { UIVideoRecording::SetDefaultIndexOfVideoExt(); }

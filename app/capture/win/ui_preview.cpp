@@ -8,6 +8,7 @@
 #include "capture/dshow_manager.h"
 #include "capture_core/formats.h"
 #include "devices/camera_types.h"
+#include "devices/selection.h"
 #include "devices/still_folder.h"
 #include "ostrel/camera_ids.h"
 #include "engine_internal.h"
@@ -146,8 +147,11 @@ void ResizeChildWindowToCurRes() { Engine()->ResizeChildWindowToCurRes(); }
 
 void GetHIDClassInformation() {
     GuardedVoid(L"GetHIDClassInformation Exception GetLastError = %d\r\n", [] {
+        // The identified type goes to the selection's owner, whose one notification hands it to
+        // the engine (DShowManager::SetSelectedDeviceEnum).
         const int camera = CurrentDeviceList().IdentifySelectedCamera(g_preview.devicePath);
-        Engine()->SetSelectedDeviceEnum(camera);
+        Engine();  // created if need be, so that it hears the selection
+        ostrel::devices::Select(ostrel::devices::CurrentSelection().WithCamera(camera));
     });
 }
 

@@ -16,7 +16,6 @@ wchar_t g_VideoDevicePaths[kDevicePathSlots][kMaxDevicePath];
 wchar_t g_SelectddevicePath[kMaxDevicePath];
 int g_iVideoNameCount = 0;
 int g_iAudioNameCount = 0;
-CameraEnum g_eSelectedCamera = CameraNone;
 
 namespace {
 
@@ -305,7 +304,9 @@ void DevicesClass::IsSelectedCamHIDSupport() {
     }
 }
 
-void DevicesClass::UpdateSelectedCameraEnum() const { g_eSelectedCamera = m_eIdentifiedCamera; }
+void DevicesClass::UpdateSelectedCameraEnum() const {
+    Select(CurrentSelection().WithCamera(m_eIdentifiedCamera));
+}
 
 int DevicesClass::IsDovranSelected() { return PathPassesModelTest(ModelTest::Dovran, m_szSelectedDevicePath) ? 1 : 0; }
 

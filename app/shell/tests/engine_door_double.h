@@ -191,6 +191,7 @@ public:
     }
     int IsPreviewRunning() override { return Real().IsPreviewRunning(); }
     void SetStorvikCallbacks() override { Real().SetStorvikCallbacks(); }
+    int IsStorvikSelected() override { return Real().IsStorvikSelected(); }
     capture::StreamModeCallback RegisteredStreamModeCallback() override {
         return Real().RegisteredStreamModeCallback();
     }

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "capture/dshow_manager.h"
 #include "capture/engine_globals.h"
+#include "capture/still_capture.h"
 #include "capture/ui_preview.h"
 #include "devices/devices.h"
 #include "engine_door_double.h"
@@ -21,6 +23,7 @@
 #include "ostrel_testing/fake_device_enum.h"
 #include "shell/app_globals.h"
 #include "shell/shell.h"
+#include "xudialogs/host.h"
 #include "command_fixture.h"
 
 namespace {
@@ -54,7 +57,7 @@ TEST_F(CommandTest, InitMenuWithoutPreviewEmptiesUvcExtensionAndRecording) {
 
 TEST_F(CommandTest, InitMenuWithPreviewBuildsTheMenusAndChecksFromTheFlags) {
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Answer(EngineAction::PreviewRunning, 1);
     g_bFreezeFrame = 1;
     g_bFitToWindow = 1;
@@ -70,7 +73,7 @@ TEST_F(CommandTest, InitMenuWithPreviewBuildsTheMenusAndChecksFromTheFlags) {
 
 TEST_F(CommandTest, InitMenuWhileRecording) {
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Answer(EngineAction::PreviewRunning, 1);
     InitMenu();
     Answer(EngineAction::GetVideoRecordingState, 1);
@@ -87,33 +90,33 @@ TEST_F(CommandTest, InitMenuPerCameraType) {
     Start();
     Answer(EngineAction::PreviewRunning, 1);
 
-    g_eSelectedCamera = CameraNephrite;
+    ostrel::devices::SelectCamera(CameraNephrite);
     g_bIRDataWindow = 1;
     InitMenu();
     EXPECT_EQ(Ids(Items(Sub(2))), (std::vector<UINT>{32772, 32774, 10155, 0, 10156, 10157, 10160, 10150, 10159}));
     EXPECT_TRUE(Checked(10159));
     g_bIRDataWindow = 0;
 
-    g_eSelectedCamera = CameraMirel;
+    ostrel::devices::SelectCamera(CameraMirel);
     InitMenu();
     for (int id : {32815, 32820, 32816, 32905}) EXPECT_TRUE(Grayed(id)) << id;
 
-    g_eSelectedCamera = CameraRhyolite;
-    g_bRhyoliteMJPG = 0;
+    ostrel::devices::SelectCamera(CameraRhyolite);
+    ostrel::devices::SelectTwoStreamMjpg(0);
     Answer(EngineAction::GetDeviceStateRhyolite, 3);
     InitMenu();
     EXPECT_TRUE(Grayed(10156));
     EXPECT_TRUE(Grayed(10157));
     EXPECT_EQ(g_iRhyoliteState, 3);
 
-    g_eSelectedCamera = CameraGarnet;
+    ostrel::devices::SelectCamera(CameraGarnet);
     ostrel_fakes::Serve("GetCameraMode_Garnet", 1, {1});
     InitMenu();
     EXPECT_NE(Find(Items(Sub(2)), 10165), nullptr);
     EXPECT_TRUE(Grayed(32815));
     EXPECT_EQ(IRandRGBModeForGarnet, 1);
 
-    g_eSelectedCamera = CameraWulfenite;
+    ostrel::devices::SelectCamera(CameraWulfenite);
     Answer(EngineAction::CurrentWidth, 4440);
     Answer(EngineAction::CurrentHeight, 2160);
     InitMenu();
@@ -127,7 +130,7 @@ TEST_F(CommandTest, InitMenuPerCameraType) {
 TEST_F(CommandTest, OnWindows7RecordingAndVideoPropertiesStayGreyed) {
     m_os.Set(6, 1);
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Answer(EngineAction::PreviewRunning, 1);
     InitMenu();
     for (int id : {32816, 32815, 32820}) EXPECT_TRUE(Grayed(id)) << id;
@@ -155,14 +158,14 @@ TEST_F(CommandTest, CommandsThatRunOneEngineAction) {
 
 TEST_F(CommandTest, RestoreCommandsAfterAStill) {
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Command(127);
     Command(133);
     EXPECT_EQ(m_actions.Count(EngineAction::SwitchToPreviewResolution, 1), 2);
     // The two-stream camera on its MJPG/YUY2 entry comes back through the preview resolution
     // after a still, and through its own re-selection after a recording.
-    g_eSelectedCamera = CameraRhyolite;
-    g_bRhyoliteMJPG = 1;
+    ostrel::devices::SelectCamera(CameraRhyolite);
+    ostrel::devices::SelectTwoStreamMjpg(1);
     m_actions.calls.clear();
     Command(133);
     EXPECT_EQ(m_actions.Count(EngineAction::SwitchToPreviewResolution, 1), 1);
@@ -172,7 +175,7 @@ TEST_F(CommandTest, RestoreCommandsAfterAStill) {
 
 TEST_F(CommandTest, RecordingEndedAndStopPostTheReEnumeration) {
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Answer(EngineAction::GetVideoRecordingState, 1);
     Command(110);
     EXPECT_EQ(m_actions.Count(EngineAction::SetVideoRecordingState, 0), 1);
@@ -182,7 +185,7 @@ TEST_F(CommandTest, RecordingEndedAndStopPostTheReEnumeration) {
     EXPECT_EQ(m_actions.Steps(), (std::vector<std::string>{"SetVideoRecordingState", "StopVideoCapture",
                                                            "DestroyRecordPreviewDialog"}));
     EXPECT_EQ(PostedCommands(), (std::vector<int>{124}));
-    g_eSelectedCamera = CameraRhyolite;
+    ostrel::devices::SelectCamera(CameraRhyolite);
     Command(110);
     EXPECT_EQ(PostedCommands(), (std::vector<int>{127}));
 }
@@ -264,7 +267,7 @@ TEST_F(CommandTest, DialogGuardsOpenOneDialogAtATime) {
     g_bStillPinDlgAllowed = 1;
     Answer(EngineAction::PreviewRunning, 1);
     Answer(EngineAction::IsStillCaptureSupported, 1);
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Command(10156);
     EXPECT_EQ(g_bStillPinDlgAllowed, 1);
 }
@@ -280,7 +283,7 @@ TEST_F(CommandTest, StillPinDialogPerCameraType) {
     for (const Row& row : {Row{8, 136}, Row{9, 136}, Row{48, 218}, Row{50, 218}, Row{10, 164}, Row{44, 164}}) {
         g_dialogs.clear();
         g_bStillPinDlgAllowed = 1;
-        g_eSelectedCamera = static_cast<CameraEnum>(row.type);
+        ostrel::devices::SelectCamera(static_cast<CameraEnum>(row.type));
         Command(10156);
         EXPECT_EQ(g_dialogs, (std::vector<int>{row.dialog})) << row.type;
     }
@@ -288,7 +291,7 @@ TEST_F(CommandTest, StillPinDialogPerCameraType) {
     Answer(EngineAction::IsStillCaptureSupported, 0);
     g_bStillPinDlgAllowed = 1;
     g_dialogs.clear();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Command(10156);
     EXPECT_EQ(m_ui.boxes, (std::vector<std::wstring>{L"Still pin not supported"}));
     EXPECT_TRUE(g_dialogs.empty());
@@ -319,7 +322,7 @@ TEST_F(CommandTest, FitToWindowInvertsItsCheckMark) {
     Command(10160);
     EXPECT_EQ(m_actions.Count(EngineAction::EnableFitToWindow), 0);  // no preview
     Answer(EngineAction::PreviewRunning, 1);
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     InitMenu();
     ASSERT_FALSE(Checked(10160));
     Command(10160);
@@ -333,7 +336,7 @@ TEST_F(CommandTest, FitToWindowInvertsItsCheckMark) {
 
 TEST_F(CommandTest, GetStillNeedsTheFolderAndNoRecording) {
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     wcscpy_s(g_szStillPath, L"C:\\no\\such\\folder");
     Command(32777);
     EXPECT_EQ(m_ui.boxes, (std::vector<std::wstring>{L"Image save directory does not exist\r\n"}));
@@ -347,16 +350,16 @@ TEST_F(CommandTest, GetStillNeedsTheFolderAndNoRecording) {
     Answer(EngineAction::GetVideoRecordingState, 1);
     Command(32777);
     EXPECT_EQ(m_actions.Count(EngineAction::GetStill), 2);
-    g_eSelectedCamera = CameraRhyolite;
-    g_bRhyoliteMJPG = 0;
+    ostrel::devices::SelectCamera(CameraRhyolite);
+    ostrel::devices::SelectTwoStreamMjpg(0);
     Command(32777);
     EXPECT_EQ(m_actions.Count(EngineAction::GetStillMFSourceReader), 1);
 }
 
 TEST_F(CommandTest, VideoCapturePinOfTheTwoStreamCamera) {
     Start();
-    g_eSelectedCamera = CameraRhyolite;
-    g_bRhyoliteMJPG = 0;
+    ostrel::devices::SelectCamera(CameraRhyolite);
+    ostrel::devices::SelectTwoStreamMjpg(0);
     Answer(EngineAction::GetDeviceStateRhyolite, 4);
     Command(32774);
     EXPECT_EQ(m_ui.boxes.size(), 1u);
@@ -364,7 +367,7 @@ TEST_F(CommandTest, VideoCapturePinOfTheTwoStreamCamera) {
     Answer(EngineAction::GetDeviceStateRhyolite, 1);
     Command(32774);
     EXPECT_EQ(g_dialogs, (std::vector<int>{210}));
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Command(32774);
     EXPECT_EQ(m_actions.Count(EngineAction::ShowVideoCapturePinProp), 1);
 }
@@ -388,6 +391,66 @@ TEST_F(CommandTest, ActiveDialogHandlesFromTheRecordingModule) {
     g_hActiveDlg = nullptr;
 }
 
+// ---- choosing a camera ----------------------------------------------------------------------
+
+// A choice in the Devices menu changes the selection through its owner only, and the one
+// notification brings the engine's copy, the still record's and the dialogs' host to the same
+// camera; the region-of-interest camera is the identified one. The two items of the two-stream
+// camera start its two routes because of the item chosen, whatever their text says.
+TEST_F(CommandTest, AChoiceReachesEveryCopyAndTheTwoStreamItemsKeepTheirRoutes) {
+    m_devices.SetDevices(CLSID_VideoInputDeviceCategory, {FakeDevice{MakerPath(CameraAgate), L"Camera A"},
+                                                          FakeDevice{MakerPath(CameraRhyolite), L"Rhyolite_USB"},
+                                                          FakeDevice{MakerPath(CameraTopaz), L"Camera C"}});
+    Start();
+    DShowManager* engine = DShowManager::GetInstance();
+    struct Copies {
+        int selected, roi, engine, stillRecord, dialogs;
+        bool operator==(const Copies& o) const {
+            return selected == o.selected && roi == o.roi && engine == o.engine && stillRecord == o.stillRecord &&
+                   dialogs == o.dialogs;
+        }
+    };
+    const auto copies = [&] {
+        return Copies{g_eSelectedCamera, g_eROICamera, engine->GetSelectedCamera(), g_StillCapCB.CameraType(),
+                      xudialogs::Host().SelectedCamera()};
+    };
+    EXPECT_TRUE(copies() == (Copies{CameraAgate, CameraAgate, CameraAgate, CameraAgate, CameraAgate}));
+
+    Answer(EngineAction::StartDShowPreview, 1);
+    VideoMenuDevice(1018);
+    EXPECT_TRUE(copies() == (Copies{CameraTopaz, CameraTopaz, CameraTopaz, CameraTopaz, CameraTopaz}));
+    EXPECT_TRUE(Checked(1018));
+
+    for (int id : {1016, 1017}) {
+        MENUITEMINFOW text = {};
+        text.cbSize = sizeof(text);
+        text.fMask = MIIM_STRING;
+        text.dwTypeData = const_cast<wchar_t*>(L"Another camera");
+        ASSERT_TRUE(SetMenuItemInfoW(g_hDevicesMenu, id, FALSE, &text));
+    }
+    VideoMenuDevice(1017);  // MJPG/YUY2: the DirectShow preview on the second capture pin
+    EXPECT_EQ(g_bRhyoliteMJPG, 1);
+    EXPECT_TRUE(Checked(1017));
+    EXPECT_TRUE(copies() == (Copies{CameraRhyolite, CameraRhyolite, CameraRhyolite, CameraRhyolite, CameraRhyolite}));
+
+    Answer(EngineAction::GetDeviceStateRhyolite, 3);
+    m_ui.boxes.clear();
+    VideoMenuDevice(1016);  // H.264: the secondary stream still runs, so nothing starts
+    EXPECT_EQ(g_bRhyoliteMJPG, 0);
+    EXPECT_EQ(m_ui.boxes,
+              (std::vector<std::wstring>{L"Please close the secondary stream first before Starting primary stream\r\n"}));
+    EXPECT_TRUE(copies() == (Copies{CameraRhyolite, CameraRhyolite, CameraRhyolite, CameraRhyolite, CameraRhyolite}));
+
+    // The list emptied: the selection says no camera, and so do its copies.
+    m_devices.SetDevices(CLSID_VideoInputDeviceCategory, {});
+    DeviceManager::DetectDevice();
+    SetSelectedCameraEnum();
+    EXPECT_EQ(g_eSelectedCamera, CameraNone);
+    EXPECT_EQ(engine->GetSelectedCamera(), CameraNone);
+    EXPECT_EQ(g_StillCapCB.CameraType(), CameraNone);
+    EXPECT_EQ(xudialogs::Host().SelectedCamera(), CameraNone);
+}
+
 // ---- Record with the frame-storage camera ------------------------------------------------------
 
 class RecordTest : public CommandTest {
@@ -396,7 +459,7 @@ protected:
         Start();
         const std::wstring path = MakerPath(CameraMagnetite);
         UIPreview::SetSelectedDevicePathForPreview(path.c_str());
-        g_eSelectedCamera = CameraMagnetite;
+        ostrel::devices::SelectCamera(CameraMagnetite);
         g_bFitToWindow = 1;
         Answer(EngineAction::PreviewRunning, 1);
         Answer(EngineAction::CheckVideoSaveDirectory, 1);
@@ -448,7 +511,7 @@ TEST_F(RecordTest, AFailedModeReadRecordsNothing) {
 
 TEST_F(CommandTest, EveryTimerRunsItsActionAndOneShotTimersEnd) {
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     struct Row {
         UINT_PTR id;
         const char* action;  // null: checked below
@@ -485,7 +548,7 @@ TEST_F(CommandTest, TheHardwareTriggerTimerGrabsOneFrame) {
 
 TEST_F(CommandTest, TheStillTimerOfTheTwoStreamCameraReselectsIt) {
     Start();
-    g_eSelectedCamera = CameraRhyolite;
+    ostrel::devices::SelectCamera(CameraRhyolite);
     SendMessageW(g_hMainWnd, WM_TIMER, 132, 0);
     EXPECT_EQ(m_actions.Count(EngineAction::ClearResolutionSwitched), 1);
     EXPECT_EQ(m_actions.Count(EngineAction::SwitchToPreviewResolution), 0);
@@ -528,7 +591,7 @@ TEST_F(CommandTest, ManualPerCameraType) {
     Start();
     EXPECT_EQ(DispalayManualDocument(), 0);  // no preview
     Answer(EngineAction::PreviewRunning, 1);
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     EXPECT_EQ(DispalayManualDocument(), 1);
     wchar_t windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);
@@ -537,11 +600,11 @@ TEST_F(CommandTest, ManualPerCameraType) {
               std::wstring(windows) + L"\\ZelkorSystem\\UserManualDocuments\\OstrelApplicationVantorAgate.pdf");
     // The sensor-setting board and the types without a manual open nothing.
     for (int type : {1, 21, 44}) {
-        g_eSelectedCamera = static_cast<CameraEnum>(type);
+        ostrel::devices::SelectCamera(static_cast<CameraEnum>(type));
         EXPECT_EQ(DispalayManualDocument(), 1) << type;
     }
     EXPECT_EQ(m_shell.opened.size(), 1u);
-    g_eSelectedCamera = CameraLazurite;
+    ostrel::devices::SelectCamera(CameraLazurite);
     Command(32903);
     EXPECT_EQ(m_shell.opened.back(),
               std::wstring(windows) + L"\\ZelkorSystem\\UserManualDocuments\\OstrelApplicationVantorKyanite.pdf");

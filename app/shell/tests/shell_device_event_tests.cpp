@@ -65,6 +65,7 @@ protected:
         Cameras(paths);
         Start();
         PostedCommands();
+        m_actions.calls.clear();  // what start-up asked of the engine is not the event's
         Answer(EngineAction::PreviewRunning, 1);
     }
     void Send(WPARAM event, Broadcast& broadcast) {
@@ -263,8 +264,8 @@ TEST_F(DeviceEventTest, ARecordingStoppedAtLockIsNotRestartedButTheCameraIsResel
 TEST_F(DeviceEventTest, TheH264StreamIsRestoredOnlyFromAKeptSize) {
     Start();
     wcscpy_s(g_SelectddevicePath, MakerPath(CameraRhyolite).c_str());
-    g_eSelectedCamera = CameraRhyolite;
-    g_bRhyoliteMJPG = 0;
+    ostrel::devices::SelectCamera(CameraRhyolite);
+    ostrel::devices::SelectTwoStreamMjpg(0);
     Answer(EngineAction::InitializeSourceReaderPointer, 1);
     *g_DeviceProperty = SourceReaderTechnique::DeviceProperty();
     Command(127);
@@ -272,7 +273,7 @@ TEST_F(DeviceEventTest, TheH264StreamIsRestoredOnlyFromAKeptSize) {
     g_DeviceProperty->uWidth = 1920;
     g_DeviceProperty->uHeight = 1080;
     g_DeviceProperty->uFrameRate = 30;
-    g_eSelectedCamera = CameraRhyolite;  // the identification above followed the preview's own path
+    ostrel::devices::SelectCamera(CameraRhyolite);  // the identification above followed the preview's own path
     Command(127);
     EXPECT_EQ(m_actions.Count(EngineAction::RestoreSourceReaderResolution), 1);
     *g_DeviceProperty = SourceReaderTechnique::DeviceProperty();

@@ -53,8 +53,7 @@ protected:
     void Start() {
         // What the program has at load; earlier tests of this process may have changed it.
         g_bHIDBound = 0;
-        g_bRhyoliteMJPG = 0;
-        g_bRutileSelected = 0;
+        ostrel::devices::ResetSelection();
         ASSERT_EQ(InitInstance(GetModuleHandleW(nullptr)), 1);
         ASSERT_TRUE(IsWindow(g_hMainWnd));
     }

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MenuMarks, FreezeAndFitMarkOnlyTheirOwnItems) {
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     Answer(EngineAction::PreviewRunning, 1);
     InitMenu();
     ASSERT_EQ(Marks(), (std::map<int, bool>{{10157, false}, {10160, false}}));
@@ -63,7 +63,7 @@ TEST_F(MenuMarks, FreezeAndFitMarkOnlyTheirOwnItems) {
 
 TEST_F(MenuMarks, NephriteIRDataWindowMarksItsItem) {
     Start();
-    g_eSelectedCamera = CameraNephrite;
+    ostrel::devices::SelectCamera(CameraNephrite);
     Answer(EngineAction::PreviewRunning, 1);
     InitMenu();
     ASSERT_EQ(Marks(), (std::map<int, bool>{{10157, false}, {10159, false}, {10160, false}}));
@@ -75,7 +75,7 @@ TEST_F(MenuMarks, NephriteIRDataWindowMarksItsItem) {
 // of 10165 says that window is shown, not minimised.
 TEST_F(MenuMarks, WulfeniteIRDataWindowMarkFollowsTheWindow) {
     Start();
-    g_eSelectedCamera = CameraWulfenite;
+    ostrel::devices::SelectCamera(CameraWulfenite);
     Answer(EngineAction::PreviewRunning, 1);
     Answer(EngineAction::CurrentWidth, 4440);
     Answer(EngineAction::CurrentHeight, 2160);

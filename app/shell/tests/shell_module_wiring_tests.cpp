@@ -142,7 +142,7 @@ TEST_F(EngineWiringTest, IRDataWindowPaintsWithThePreviewModulesFillFlag) {
 // A manual ROI is sent at the position the camera reported when it was selected.
 TEST_F(EngineWiringTest, ManualRoiIsSentAtThePositionReadAtSelection) {
     xudialogs::ResetModelDialogStates();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     ostrel_fakes::Serve("GetExpRoiModeAgate", 1, {2, 40, 25, 3});
     GetROIStateForSelectedDevice();
     EXPECT_EQ(g_bAERoiManual, 1);
@@ -169,7 +169,7 @@ INT_PTR NoDialog(HINSTANCE, int, HWND, DLGPROC, LPARAM) { return 0; }
 // Without a camera that reports manual exposure, the Garnet dialog starts from automatic exposure.
 TEST_F(EngineWiringTest, TheGarnetDialogLearnsTheExposureMode) {
     shell::g_dialogRunnerSeam.Replace(NoDialog);
-    g_eSelectedCamera = CameraGarnet;
+    ostrel::devices::SelectCamera(CameraGarnet);
     g_bHIDBound = 1;
     ostrel_testing::DebugOutputCapture trace;
     ShowExtensionUnitDialog();
@@ -189,7 +189,7 @@ TEST_F(EngineWiringTest, TheFrameStorageDialogsStreamModeReachesTheEngine) {
     manager->SetPreviewRunning(1);
     SetStorvikCallbacks();
     ASSERT_NE(RegisteredStreamModeCallback(), nullptr);
-    g_eSelectedCamera = CameraMagnetite;
+    ostrel::devices::SelectCamera(CameraMagnetite);
     g_eMagnetiteStreamMode = 0;
     ostrel_fakes::Serve("GetStreamModeMagnetite", 1, {3});
     ostrel_fakes::Serve("SetStreamModeMagnetite", 1);
@@ -271,7 +271,7 @@ TEST_F(EngineWiringTest, TheGarnetDialogsCameraModeReachesTheEngine) {
     manager->SetIRRGBMode(2);
     IRandRGBModeForGarnet = 2;
     IsIRWindowOpened = 0;
-    g_eSelectedCamera = CameraGarnet;
+    ostrel::devices::SelectCamera(CameraGarnet);
     g_bHIDBound = 1;
     ostrel_fakes::Serve("GetCameraMode_Garnet", 1, {2});
     ostrel_fakes::Serve("SetCameraMode_Garnet", 1);

@@ -117,7 +117,7 @@ protected:
 };
 
 TEST_F(SettingsDialogTest, StillPinListsGroupedNamesAndSortedSizes) {
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     m_engine.stills = {{L"MJPG", 640, 480}, {L"YUY2", 1920, 1080}, {L"MJPG", 1920, 1080}, {L"YUY2", 640, 480}};
     g_bStillPinDlgAllowed = 0;
     HWND dialog = Open(IDD_DLG_STILL_PIN_PROP, StillPinProperyProc);
@@ -136,7 +136,7 @@ TEST_F(SettingsDialogTest, StillPinListsGroupedNamesAndSortedSizes) {
 }
 
 TEST_F(SettingsDialogTest, CancelRebuildsTheGraphWithoutApplying) {
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     m_engine.stills = {{L"MJPG", 640, 480}};
     HWND dialog = Open(IDD_DLG_STILL_PIN_PROP, StillPinProperyProc);
     Click(dialog, IDC_BTN_SPP_CANCEL);
@@ -146,7 +146,7 @@ TEST_F(SettingsDialogTest, CancelRebuildsTheGraphWithoutApplying) {
 }
 
 TEST_F(SettingsDialogTest, TheStereoCamerasSaveFormatsFollowTheStillName) {
-    g_eSelectedCamera = CameraMirel;
+    ostrel::devices::SelectCamera(CameraMirel);
     g_iStereoSaveFormat = 0;
     m_engine.currentName = L"Y16";
     m_engine.stills = {{L"Y16", 1280, 480}, {L"RGB24", 1280, 480}};
@@ -167,7 +167,7 @@ TEST_F(SettingsDialogTest, TheStereoCamerasSaveFormatsFollowTheStillName) {
 // shows the format the files are written in.
 TEST_F(SettingsDialogTest, SelectingTheStereoCameraResetsItsSaveFormatToBmp) {
     g_iStereoSaveFormat = 1;
-    g_eSelectedCamera = CameraMirel;
+    ostrel::devices::SelectCamera(CameraMirel);
     GetROIStateForSelectedDevice();
     EXPECT_EQ(g_iStereoSaveFormat, 0);
     m_engine.currentName = L"Y16";
@@ -180,7 +180,7 @@ TEST_F(SettingsDialogTest, SelectingTheStereoCameraResetsItsSaveFormatToBmp) {
 }
 
 TEST_F(SettingsDialogTest, VideoPinAppliesTheChosenStream) {
-    g_eSelectedCamera = CameraRhyolite;
+    ostrel::devices::SelectCamera(CameraRhyolite);
     m_engine.streams = {{L"H264", 1920, 1080, 30}, {L"H264", 3840, 2160, 15}, {L"MJPG", 640, 480, 60}};
     HWND dialog = Open(IDD_DLG_VIDEOCAPTUR_PIN_PROP_RhyoliteUSB, VideoPinPropertyProc);
     EXPECT_EQ(Entries(dialog, IDC_CBO_VIDEO_FORMAT), (Texts{L"H264", L"MJPG"}));
@@ -194,7 +194,7 @@ TEST_F(SettingsDialogTest, VideoPinAppliesTheChosenStream) {
 
 // A camera that lists nothing the dialog offers leaves empty combos: OK restarts nothing.
 TEST_F(SettingsDialogTest, VideoPinWithEmptyCombosChangesNothing) {
-    g_eSelectedCamera = CameraRhyolite;
+    ostrel::devices::SelectCamera(CameraRhyolite);
     m_engine.streams = {{L"NV12", 1280, 720, 30}};
     HWND dialog = Open(IDD_DLG_VIDEOCAPTUR_PIN_PROP_RhyoliteUSB, VideoPinPropertyProc);
     EXPECT_TRUE(Entries(dialog, IDC_CBO_VIDEO_COMPRESSION).empty());
@@ -249,7 +249,7 @@ TEST_F(SettingsDialogTest, CodecNoticeTexts) {
 // The still-pin dialogs draw a grey line from their "Still Capture" heading to the right edge;
 // the codec notice shows its icon.
 TEST_F(SettingsDialogTest, StillPinHeadingHasItsSeparatorLine) {
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     m_engine.stills = {{L"MJPG", 640, 480}};
     for (int resource : {IDD_DLG_STILL_PIN_PROP, IDD_DLG_STILL_PIN_PROP_OV4682, IDD_DIALOG_STILLGarnet}) {
         g_bStillPinDlgAllowed = 0;

@@ -338,7 +338,7 @@ TEST_F(ShellTest, ExtensionUnitCommandReachesEachTypesDialogProcedure) {
         for (int type = -1; type <= 51; ++type) {
             g_runs.clear();
             m_ui.boxes.clear();
-            g_eSelectedCamera = static_cast<CameraEnum>(type);
+            ostrel::devices::SelectCamera(static_cast<CameraEnum>(type));
             g_bHIDBound = bound;
             ostrel_testing::DebugOutputCapture trace;
             SendMessageW(g_hMainWnd, WM_COMMAND, 10151, 0);
@@ -368,7 +368,7 @@ TEST_F(ShellTest, ExtensionUnitCommandReachesEachTypesDialogProcedure) {
 TEST_F(ShellTest, TheDovranDialogStartsTheLedRefreshUnlessTheCameraStreamsYuy2) {
     Start();
     shell::g_dialogRunnerSeam.Replace(RecordDialog);
-    g_eSelectedCamera = CameraDovran;
+    ostrel::devices::SelectCamera(CameraDovran);
     g_bHIDBound = 0;
     g_bDovranYUY2 = 0;
     ShowExtensionUnitDialog();
@@ -391,7 +391,11 @@ TEST_F(ShellTest, TheLedRefreshTimerReadsTheDovranLed) {
 TEST_F(ShellTest, TheGarnetDialogIsFollowedByTheCamerasModeRead) {
     Start();
     shell::g_dialogRunnerSeam.Replace(RecordDialog);
-    g_eSelectedCamera = CameraGarnet;
+    // The shell has the Garnet camera selected; the engine has not built its graph and still
+    // holds the camera it had.
+    const int engineCamera = DShowManager::GetInstance()->GetSelectedCamera();
+    ostrel::devices::SelectCamera(CameraGarnet);
+    DShowManager::GetInstance()->SetSelectedDeviceEnum(engineCamera);
     g_bHIDBound = 1;
     ostrel_fakes::Serve("GetCameraMode_Garnet", 1, {2});
     ShowExtensionUnitDialog();
@@ -403,7 +407,7 @@ TEST_F(ShellTest, TheGarnetDialogIsFollowedByTheCamerasModeRead) {
 TEST_F(ShellTest, TheDialogsHostAnswersFromTheShell) {
     Start();
     xudialogs::DialogHost& host = xudialogs::Host();
-    g_eSelectedCamera = CameraXenotime;
+    ostrel::devices::SelectCamera(CameraXenotime);
     EXPECT_EQ(host.SelectedCamera(), CameraXenotime);
     wchar_t serial[16] = {};
     g_szCameraSerial[0] = L'\0';
@@ -540,7 +544,7 @@ TEST_F(ShellTest, EachCameraTypeReadsItsRegionModes) {
     };
     for (int type = -1; type <= 51; ++type) {
         ostrel_fakes::Reset();
-        g_eSelectedCamera = static_cast<CameraEnum>(type);
+        ostrel::devices::SelectCamera(static_cast<CameraEnum>(type));
         GetROIStateForSelectedDevice();
         std::vector<std::string> names;
         for (const std::string& call : ostrel_fakes::Log()) names.push_back(call.substr(0, call.find('(')));
@@ -575,7 +579,7 @@ TEST_F(ShellTest, RegionModesSetOrClearTheClickFlags) {
         ostrel_fakes::Serve(c.exposureRead, c.served, {static_cast<uint32_t>(c.mode), 30, 40, 6});
         g_bAFRoiManual = c.focusBefore;
         g_bAERoiManual = c.exposureBefore;
-        g_eSelectedCamera = static_cast<CameraEnum>(c.type);
+        ostrel::devices::SelectCamera(static_cast<CameraEnum>(c.type));
         GetROIStateForSelectedDevice();
         EXPECT_EQ(g_bAFRoiManual, c.focusAfter) << c.exposureRead << " mode " << c.mode;
         EXPECT_EQ(g_bAERoiManual, c.exposureAfter) << c.exposureRead << " mode " << c.mode;
@@ -594,7 +598,7 @@ namespace {
 // running it is skipped, and says so).
 TEST_F(ShellTest, TheStillCommandAndEnterReachTheEnginesStill) {
     Start();
-    g_eSelectedCamera = CameraAgate;
+    ostrel::devices::SelectCamera(CameraAgate);
     GetTempPathW(MAX_PATH, g_szStillPath);
     for (bool key : {false, true}) {
         ostrel_testing::DebugOutputCapture trace;

@@ -22,8 +22,8 @@ public:
     // The chosen device's position in the Devices menu (the last field of still file names).
     virtual int GetDeviceIndex() = 0;
     // The shell's identification: the current video device's path goes into previewPath (260
-    // characters) and is identified (which also sets g_eSelectedCamera); answers the camera type,
-    // -1 for none of the maker's cameras.
+    // characters) and is identified; answers the camera type, -1 for none of the maker's cameras
+    // (the caller selects it).
     virtual int IdentifySelectedCamera(wchar_t* previewPath) = 0;
 };
 

@@ -148,7 +148,7 @@ public:
     virtual void DestroyMediaFoundation() = 0;
     // The chosen device's path to the recording and preview modules.
     virtual void SetSelectedDevicePath(const wchar_t* path) = 0;
-    // The selected device identified by the engine (which sets g_eSelectedCamera).
+    // The selected device identified by the engine, its camera type selected (g_eSelectedCamera).
     virtual void GetHIDClassInformation() = 0;
     // The source reader's preview of the selected device; nonzero when it runs.
     virtual int InitializeSourceReaderPreview() = 0;
@@ -158,6 +158,8 @@ public:
     virtual int IsPreviewRunning() = 0;
     // The frame-storage camera's callbacks and frame requests, while it previews.
     virtual void SetStorvikCallbacks() = 0;
+    // The preview module's device path is the frame-storage camera's.
+    virtual int IsStorvikSelected() = 0;
     // The callback registered for the frame-storage camera's dialog (null when none is).
     virtual StreamModeCallback RegisteredStreamModeCallback() = 0;
     virtual void SetVideoPath(const wchar_t* path) = 0;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "devices/camera_types.h"
+#include "devices/selection.h"
 #include "ostrel/com_ptr.h"
 
 // Entry i holds the path of video list entry i (both entries of the two-stream camera hold its
@@ -20,8 +21,8 @@ extern wchar_t g_SelectddevicePath[kMaxDevicePath];
 // Names delivered by GetVideoDevicesName and GetAudioDevicesName; callers set them to 0 first.
 extern int g_iVideoNameCount;
 extern int g_iAudioNameCount;
-// The selected device's camera type: CameraNone from start-up until the first identification.
-extern CameraEnum g_eSelectedCamera;
+// The selected device's camera type (g_eSelectedCamera) and the rest of the selection:
+// devices/selection.h.
 
 // An out list of device names: kDeviceNameSlots buffers of kMaxDevicePath characters.
 typedef wchar_t DeviceNameList[ostrel::devices::kDeviceNameSlots][kMaxDevicePath];
@@ -95,7 +96,7 @@ public:
     void IsSelectedCamHIDSupport();
     int GetSelectedCamHIDSupport() const { return m_bHIDSupport; }
     CameraEnum GetIdentifiedCamera() const { return m_eIdentifiedCamera; }
-    // g_eSelectedCamera = the identified camera type.
+    // The identified camera type selected (ostrel::devices::Select).
     void UpdateSelectedCameraEnum() const;
 
     // The model predicates that read the selected path.

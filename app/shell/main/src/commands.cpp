@@ -255,7 +255,7 @@ void Record() {
         Engine().Configure_RutileForh264Recording();
         return;
     }
-    if (IsStorvikSelected() && !FrameStorageCameraToFreeRun()) return;
+    if (Engine().IsStorvikSelected() && !FrameStorageCameraToFreeRun()) return;
     Engine().StopPreview();
     if (!g_bFitToWindow) g_bFitForcedForRecording = 1;
     Engine().ConfigureToStartVideoRecord();

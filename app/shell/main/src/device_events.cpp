@@ -29,6 +29,9 @@
 
 namespace {
 
+using ostrel::devices::CurrentSelection;
+using ostrel::devices::Select;
+using ostrel::devices::SelectCamera;
 using shell::Engine;
 
 constexpr UINT_PTR kResumeTimer = 125;
@@ -368,7 +371,7 @@ int ReEnumerateDevice() {
     Engine().ReInitializeMediaFoundation();
 
     // The frame-storage camera goes back to the mode the Record command left (when it read one).
-    if (IsStorvikSelected() && g_byRecordStreamMode != kModeNotRead) {
+    if (Engine().IsStorvikSelected() && g_byRecordStreamMode != kModeNotRead) {
         if (!SetStreamModeMagnetite(g_byRecordStreamMode))
             shell::ShowBox(nullptr, L"Device streaming in Continuous Mode", MB_TASKMODAL | MB_YESNO);
         if (g_byRecordStreamMode == kHardwareTriggerMode) SetTimer(g_hMainWnd, kHardwareTriggerTimer, 3500, nullptr);
@@ -376,7 +379,7 @@ int ReEnumerateDevice() {
 
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
     if (Engine().StartDShowPreview()) {
-        g_bRhyoliteMJPG = 1;
+        ostrel::devices::SelectTwoStreamMjpg(1);
         g_bFitToWindow = 1;
         Engine().EnableFitToWindow();
         result = 1;
@@ -395,12 +398,12 @@ void ReEnumerateDevice_Rhyolite() {
     DebugMessage(1, L"ReEnumerateDevice_Rhyolite ++\r\n");
     if (!shell::SelectedPathIs(CameraRhyolite)) return;
     if (g_bRhyoliteMJPG) {
-        g_eSelectedCamera = CameraRhyolite;
+        SelectCamera(CameraRhyolite);
         DevicesClass::GetInstance()->GetDevicePathForVideoMoniker(g_SelectddevicePath);
         GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
         Engine().SetSelectedDevicePath(g_SelectddevicePath);
         Engine().GetHIDClassInformation();
-        g_eROICamera = g_eSelectedCamera;
+        Select(CurrentSelection().WithRoiCameraTaken());
         Engine().SetCapturePinIndex(1);
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
         if (!Engine().StartDShowPreview()) {
@@ -415,7 +418,7 @@ void ReEnumerateDevice_Rhyolite() {
         return;
     }
     BindCameraControl();
-    g_eSelectedCamera = CameraRhyolite;
+    SelectCamera(CameraRhyolite);
     Engine().GetHIDClassInformation();
     DebugMessage(1, L"Rhyolite USB 1\r\n");
     if (!Engine().InitializeSourceReaderPointer(shell::g_pAppSourceReader, g_hMainWnd)) return;

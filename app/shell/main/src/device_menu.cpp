@@ -24,12 +24,33 @@ static_assert(shell::kLastAudioCommand - shell::kFirstAudioCommand + 1 == ostrel
 // The device names of a fresh enumeration; static: twenty names of 260 characters.
 DeviceNameList g_names;
 
+void AppendVideoItem(int id, const wchar_t* text, shell::VideoItemRoute route) {
+    AppendMenuW(g_hDevicesMenu, MF_STRING, id, text);
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_DATA;
+    info.dwItemData = static_cast<ULONG_PTR>(route);
+    SetMenuItemInfoW(g_hDevicesMenu, id, FALSE, &info);
+}
+
 }  // namespace
 
 namespace shell {
 
 void UncheckVideoItems(int count) {
     for (int k = 0; k < count; ++k) CheckMenuItem(g_hDevicesMenu, ID_VIDEO_DEVICE_FIRST + k, MF_BYCOMMAND | MF_UNCHECKED);
+}
+
+VideoItemRoute RouteOfVideoItem(int id) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_DATA;
+    if (!GetMenuItemInfoW(g_hDevicesMenu, id, FALSE, &info)) return VideoItemRoute::OneStream;
+    switch (static_cast<VideoItemRoute>(info.dwItemData)) {
+    case VideoItemRoute::TwoStreamH264: return VideoItemRoute::TwoStreamH264;
+    case VideoItemRoute::TwoStreamMjpg: return VideoItemRoute::TwoStreamMjpg;
+    default: return VideoItemRoute::OneStream;
+    }
 }
 
 bool SelectedPathIs(int cameraType) {
@@ -70,13 +91,13 @@ void AddVideoDevicesToMenu() {
             if (wcscmp(name, ostrel::devices::kTwoStreamCameraName) == 0) {
                 wchar_t text[kMaxDevicePath + 16];
                 _snwprintf_s(text, _countof(text), _TRUNCATE, kH264Suffix, name);
-                AppendMenuW(g_hDevicesMenu, MF_STRING, ID_VIDEO_DEVICE_FIRST + k, text);
+                AppendVideoItem(ID_VIDEO_DEVICE_FIRST + k, text, shell::VideoItemRoute::TwoStreamH264);
                 _snwprintf_s(text, _countof(text), _TRUNCATE, kMjpgSuffix, name);
-                AppendMenuW(g_hDevicesMenu, MF_STRING, ID_VIDEO_DEVICE_FIRST + k + 1, text);
+                AppendVideoItem(ID_VIDEO_DEVICE_FIRST + k + 1, text, shell::VideoItemRoute::TwoStreamMjpg);
                 if (current == k) currentIsTwoStream = true;
                 k += 2;
             } else {
-                AppendMenuW(g_hDevicesMenu, MF_STRING, ID_VIDEO_DEVICE_FIRST + k, name);
+                AppendVideoItem(ID_VIDEO_DEVICE_FIRST + k, name, shell::VideoItemRoute::OneStream);
                 ++k;
             }
         }

@@ -7,9 +7,6 @@
 
 #include "audio/audio_setting.h"
 #include "capture/engine_globals.h"
-#include "capture/source_reader_preview.h"
-#include "capture/ui_preview.h"
-#include "capture/video_recording.h"
 #include "devices/devices.h"
 #include "mfgrab.h"
 #include "program_resource.h"
@@ -19,12 +16,12 @@
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
 
+using ostrel::devices::CurrentSelection;
+using ostrel::devices::Select;
+using ostrel::devices::SelectCamera;
 using shell::Engine;
 
 namespace {
-
-const wchar_t kRhyoliteH264Item[] = L"Rhyolite_USB - H264";
-const wchar_t kRhyoliteMjpgItem[] = L"Rhyolite_USB - MJPG/YUY2";
 
 constexpr int kWulfeniteCombinedWidth = 4440;
 constexpr int kWulfeniteCombinedHeight = 2160;
@@ -46,7 +43,7 @@ void HandSelectedPathToModules() {
 
 void Identify() {
     Engine().GetHIDClassInformation();
-    g_eROICamera = g_eSelectedCamera;
+    Select(CurrentSelection().WithRoiCameraTaken());
     Engine().SetH264Subtype(0);
 }
 
@@ -55,7 +52,7 @@ void StopOldDevice() {
     g_bHIDBound = 0;
     if (g_bFreezeFrame) {
         g_bFreezeFrame = 0;
-        UIPreview::StartPreview();
+        Engine().StartPreview();
     }
     DebugMessage(1, L"Monikers are diff\r\n");
     if (g_bSplitIRWindow) {
@@ -63,7 +60,7 @@ void StopOldDevice() {
         g_hIRDataWnd = nullptr;
         g_bSplitIRWindow = 0;
     }
-    UIVideoRecording::SetVideoRecordingState(0);
+    Engine().SetVideoRecordingState(0);
     DebugMessage(1, L"Stop preview\r\n");
     Engine().CloseGraph();
     KillTimer(Engine().VideoWindow(), 1027);
@@ -93,17 +90,16 @@ void FailedPreview() {
 // The two-stream camera on its H.264 entry: mfgrab's source reader previews it.
 void SelectRhyoliteH264(int id) {
     if (!DeviceManager::SelectVideoDeviceByIndex(shell::ListIndexOfCommand(id))) return;
-    g_eSelectedCamera = CameraRhyolite;
+    SelectCamera(CameraRhyolite);
     CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
     TakeSelectedPath(shell::ListIndexOfCommand(id));
     HandSelectedPathToModules();
     Identify();
     if (!IsRhyoliteSelected()) return;
-    g_bRhyoliteMJPG = 0;
-    g_eSelectedCamera = CameraRhyolite;
+    Select(CurrentSelection().WithTwoStreamMjpg(0).WithCamera(CameraRhyolite));
     DebugMessage(1, L"Rhyolite USB 1\r\n");
     BindCameraControl();
-    g_iRhyoliteState = GetDeviceStateRhyolite();
+    g_iRhyoliteState = Engine().GetDeviceStateRhyolite();
     if (g_iRhyoliteState == 3 || g_iRhyoliteState == 4) {
         shell::ShowBox(nullptr, L"Please close the secondary stream first before Starting primary stream\r\n", MB_OK);
         return;
@@ -117,15 +113,15 @@ void SelectRhyoliteH264(int id) {
 // The two-stream camera on its MJPG/YUY2 entry: the DirectShow preview on its second capture pin.
 void SelectRhyoliteMjpg(int id) {
     if (!DeviceManager::SelectVideoDeviceByIndex(shell::ListIndexOfCommand(id))) return;
-    g_eSelectedCamera = CameraRhyolite;
+    SelectCamera(CameraRhyolite);
     TakeSelectedPath(shell::ListIndexOfCommand(id));
     HandSelectedPathToModules();
     Identify();
     BindCameraControl();
     Engine().SetCapturePinIndex(1);
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-    if (!UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker())) {
-        UIPreview::StopPreview();
+    if (!Engine().StartDShowPreview()) {
+        Engine().StopPreview();
         FailedPreview();
         return;
     }
@@ -169,7 +165,7 @@ void SelectDevice(int id) {
     const int index = shell::ListIndexOfCommand(id);
     if (!DeviceManager::SelectVideoDeviceByIndex(index)) return;
     TakeSelectedPath(index);
-    g_bRutileSelected = IsRutileSelected();
+    Select(CurrentSelection().WithRutileFamily(IsRutileSelected()));
     HandSelectedPathToModules();
     UpdateAudioItems();
     CheckMenuItem(g_hDevicesMenu, id, MF_BYCOMMAND | MF_CHECKED);
@@ -177,7 +173,7 @@ void SelectDevice(int id) {
 
     if (shell::SelectedPathIs(CameraRhyolite)) {
         BindCameraControl();
-        g_eSelectedCamera = CameraRhyolite;
+        SelectCamera(CameraRhyolite);
         DebugMessage(1, L"Rhyolite USB 1\r\n");
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
         Engine().InitializeSourceReaderPreview();
@@ -187,7 +183,7 @@ void SelectDevice(int id) {
     }
 
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-    if (!UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker())) {
+    if (!Engine().StartDShowPreview()) {
         DebugMessage(1, L"Stop preview\r\n");
         Engine().CloseGraph();
         FailedPreview();
@@ -199,7 +195,7 @@ void SelectDevice(int id) {
     int width = 0, height = 0;
     Engine().GetCurrentResolution(&width, &height);
     if (shell::SelectedPathIs(CameraGarnet)) {
-        g_eSelectedCamera = CameraGarnet;
+        SelectCamera(CameraGarnet);
         DebugMessage(1, L"Garnet camera\r\n");
         BindCameraControl();
         CreateIRRGBWindowsGarnet();
@@ -209,20 +205,20 @@ void SelectDevice(int id) {
         BindCameraControl();
         CreateIRWindowWulfenite();
         DebugMessage(1, L"GetCurVideoMoniker....\r\n");
-        UIPreview::StartDShowPreview(DevicesClass::GetInstance()->GetCurVideoMoniker());
+        Engine().StartDShowPreview();
     }
     ShowResolution();
     ApplyFitToWindowDefault();
     Engine().SetDefaultIndexOfVideoExt();
     g_bDeviceRemoved = 0;
-    UIVideoRecording::SetDeviceRemovedState(0);
+    Engine().SetDeviceRemovedState(0);
 }
 
 // The end of every selection: the region-of-interest state, now or (for the frame-storage
 // camera, which needs a moment after its stream starts) from timer 200.
 void FinishSelection() {
     DebugMessage(1, L"\t\t.....VideoMenuDevice --\r\n");
-    if (IsStorvikSelected()) {
+    if (Engine().IsStorvikSelected()) {
         DebugMessage(1, L"Storvik camera found\r\n");
         KillTimer(g_hMainWnd, 200);
         SetTimer(g_hMainWnd, 200, 1500, nullptr);
@@ -236,7 +232,7 @@ void FinishSelection() {
 namespace shell {
 
 void FinishTwoStreamMjpgPreview() {
-    g_bRhyoliteMJPG = 1;
+    ostrel::devices::SelectTwoStreamMjpg(1);
     EnableFreezeMenuItem(!IsCinnabarSelected());
     BindCameraControl();
     Engine().SetStorvikCallbacks();
@@ -244,7 +240,7 @@ void FinishTwoStreamMjpgPreview() {
     ApplyFitToWindowDefault();
     Engine().SetDefaultIndexOfVideoExt();
     g_bDeviceRemoved = 0;
-    UIVideoRecording::SetDeviceRemovedState(0);
+    Engine().SetDeviceRemovedState(0);
 }
 
 }  // namespace shell
@@ -254,8 +250,8 @@ int IsFitToWindowDefault() { return shell::IsFitToWindowDefaultFor(g_eSelectedCa
 void ApplyFitToWindowDefault() {
     g_bFitToWindow = IsFitToWindowDefault();
     CheckMenuItem(g_hOptionsMenu, ID_OPTIONS_FITTOWINDOW, MF_BYCOMMAND | (g_bFitToWindow ? MF_CHECKED : MF_UNCHECKED));
-    EnableFitToWindow();
-    if (g_eSelectedCamera == CameraRhyolite) UIPreview::ResizeSourceReaderPreview();
+    Engine().EnableFitToWindow();
+    if (g_eSelectedCamera == CameraRhyolite) Engine().ResizeSourceReaderPreview();
 }
 
 void VideoMenuDevice(int id) {
@@ -268,18 +264,18 @@ void VideoMenuDevice(int id) {
             return;
         }
         StopOldDevice();
-        wchar_t text[101] = {};
-        GetMenuStringW(g_hDevicesMenu, id, text, 100, MF_BYCOMMAND);
-        if (wcscmp(text, kRhyoliteH264Item) == 0) {
+        switch (shell::RouteOfVideoItem(id)) {
+        case shell::VideoItemRoute::TwoStreamH264:
             SelectRhyoliteH264(id);
             return;
-        }
-        if (wcscmp(text, kRhyoliteMjpgItem) == 0) {
+        case shell::VideoItemRoute::TwoStreamMjpg:
             SelectRhyoliteMjpg(id);
             return;
+        case shell::VideoItemRoute::OneStream:
+            SelectDevice(id);
+            FinishSelection();
+            return;
         }
-        SelectDevice(id);
-        FinishSelection();
     });
 }
 
@@ -288,7 +284,7 @@ void SetSelectedCameraEnum() {
         DebugMessage(1, L"SetSelectedCameraEnum ++\r\n");
         DevicesClass* devices = DevicesClass::GetInstance();
         if (!devices || devices->GetVideoDeviceCount() == 0) {
-            g_eSelectedCamera = CameraNone;
+            SelectCamera(CameraNone);
             DebugMessage(1, L"SetSelectedCameraEnum : g_eSelectedCamera %d \r\n", static_cast<int>(g_eSelectedCamera));
         }
         DebugMessage(1, L"SetSelectedCameraEnum--\r\n");

@@ -67,6 +67,12 @@ void ListAudioDevices(const wchar_t* successLine);
 // the camera bound, the resolution shown and the fit state applied.
 void FinishTwoStreamMjpgPreview();
 
+// What a video item of the Devices menu starts: a camera's one stream, or one of the two entries
+// of the two-stream camera (its H.264 stream through the source reader, its MJPG/YUY2 stream on
+// the second capture pin). The item carries it from when the menu is built.
+enum class VideoItemRoute : ULONG_PTR { OneStream = 0, TwoStreamH264 = 1, TwoStreamMjpg = 2 };
+VideoItemRoute RouteOfVideoItem(int id);
+
 // The list entry index of a Devices command, and its path from g_VideoDevicePaths.
 inline int ListIndexOfCommand(int id) { return id - 1015; }
 

@@ -11,9 +11,6 @@
 #include "audio/audio_setting.h"
 #include "capture/engine_globals.h"
 #include "capture/os_info.h"
-#include "capture/source_reader_preview.h"
-#include "capture/ui_preview.h"
-#include "capture/video_recording.h"
 #include "devices/devices.h"
 #include "mfgrab.h"
 #include "program_resource.h"
@@ -23,6 +20,9 @@
 #include "shell/shell_rules.h"
 #include "shell_internal.h"
 
+using ostrel::devices::CurrentSelection;
+using ostrel::devices::Select;
+using ostrel::devices::SelectCamera;
 using shell::Engine;
 
 namespace {
@@ -51,12 +51,12 @@ void DesktopFolder(wchar_t (&folder)[MAX_PATH]) {
 }
 
 // Step 11 of InitializeApplication: the first preview, chosen by the camera.
-void StartFirstPreview(DevicesClass* devices) {
+void StartFirstPreview() {
     if (IsRhyoliteSelected()) {
-        g_eSelectedCamera = CameraRhyolite;
+        SelectCamera(CameraRhyolite);
         Engine().GetHIDClassInformation();
         BindCameraControl();
-        g_iRhyoliteState = GetDeviceStateRhyolite();
+        g_iRhyoliteState = Engine().GetDeviceStateRhyolite();
         if (g_iRhyoliteState == 3 || g_iRhyoliteState == 4) {
             shell::ShowBox(nullptr, L"Please close the secondary stream first before Starting primary stream\r\n", MB_OK);
             return;
@@ -69,33 +69,33 @@ void StartFirstPreview(DevicesClass* devices) {
         return;
     }
     if (shell::SelectedPathIs(CameraGarnet)) {
-        g_eSelectedCamera = CameraGarnet;
+        SelectCamera(CameraGarnet);
         Engine().GetHIDClassInformation();
         DebugMessage(1, L"Garnet camera\r\n");
         BindCameraControl();
         CreateIRRGBWindowsGarnet();
-        UIPreview::StartDShowPreview(devices->GetCurVideoMoniker());
+        Engine().StartDShowPreview();
         return;
     }
     if (IsWulfeniteSelected()) {
-        g_eSelectedCamera = CameraWulfenite;
+        SelectCamera(CameraWulfenite);
         Engine().GetHIDClassInformation();
         DebugMessage(1, L"Vantor_Wulfenite camera\r\n");
         BindCameraControl();
         CreateIRWindowWulfenite();
-        UIPreview::StartDShowPreview(devices->GetCurVideoMoniker());
+        Engine().StartDShowPreview();
         return;
     }
-    if (UIPreview::StartDShowPreview(devices->GetCurVideoMoniker())) {
+    if (Engine().StartDShowPreview()) {
         if (IsCinnabarSelected()) EnableFreezeMenuItem(0);
         BindCameraControl();
         Engine().SetStorvikCallbacks();
-        if (IsStorvikSelected())
+        if (Engine().IsStorvikSelected())
             SetTimer(g_hMainWnd, 200, 1500, nullptr);
         else
             GetROIStateForSelectedDevice();
     } else {
-        UIPreview::StopPreview();
+        Engine().StopPreview();
         Engine().StopFrameRequests();
         shell::UncheckVideoItems(g_iVideoNameCount);
     }
@@ -187,14 +187,14 @@ void InitializeApplication() {
         DebugMessage(1, L"AudioSetting::SetMainAppWindowHandleForAudio\r\n");
         AudioSetting::SetMainAppWindowHandleForAudio(g_hInst, g_hMainWnd);
 
-        g_eSelectedCamera = CameraNone;
+        SelectCamera(CameraNone);
         DevicesClass* devices = DevicesClass::GetInstance();
         if (DeviceManager::DetectDevice()) {
             Engine().GetHIDClassInformation();
-            g_eROICamera = g_eSelectedCamera;
+            Select(CurrentSelection().WithRoiCameraTaken());
             devices->GetDevicePathForVideoMoniker(g_SelectddevicePath);
             GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
-            g_bRutileSelected = IsRutileSelected();
+            Select(CurrentSelection().WithRutileFamily(IsRutileSelected()));
             g_bFitToWindow = IsFitToWindowDefault();
             AddVideoDevicesToMenu();
             Engine().SetSelectedDevicePath(g_SelectddevicePath);
@@ -210,7 +210,7 @@ void InitializeApplication() {
         }
         AddAudioDevicesToMenu();
 
-        if (devices->HasCurVideoMoniker()) StartFirstPreview(devices);
+        if (devices->HasCurVideoMoniker()) StartFirstPreview();
 
         if (g_bRutileSelected)
             for (int j = 0; j < ostrel::devices::AudioMenuItemCount(devices->GetAudioDeviceCount()); ++j)

@@ -1,13 +1,15 @@
 // The main window's state: the globals the shell owns and the other modules read (the capture
 // engine, the dialogs through their host). The shell is their one writer, on the UI thread. The
-// device list's globals (g_SelectddevicePath, g_VideoDevicePaths, g_eSelectedCamera) are
-// devices.h's; the still-image folder g_szStillPath is devices/still_folder.h's (the shell sets
+// device list's globals (g_SelectddevicePath, g_VideoDevicePaths) are devices.h's; the selection
+// (g_eSelectedCamera, g_eROICamera, g_bRutileSelected, g_bRhyoliteMJPG), read-only views of its
+// one record that only ostrel::devices::Select writes, is devices/selection.h's; the still-image folder g_szStillPath is devices/still_folder.h's (the shell sets
 // it, every still writer reads it); the menu and click state the engine reads (g_bFitToWindow,
 // g_bIRDataWindow, g_iXPos, g_iYPos) and the engine's own flags are capture/engine_globals.h's.
 #pragma once
 
 #include <windows.h>
 
+#include "devices/selection.h"
 #include "devices/still_folder.h"
 #include "ostrel/shared_types_win.h"
 
@@ -31,12 +33,9 @@ extern wchar_t g_szVideoPath[130];         // video folder
 extern wchar_t g_SelctdVid[5];             // vendor ID text of the selected device
 extern wchar_t g_SelctdPid[5];             // product ID text of the selected device
 extern wchar_t g_szBindDevicePath[MAX_PATH];  // the chosen list entry's path, for the control libraries
-extern int g_eROICamera;                   // camera type copied at selection, for the click helpers
 extern SourceReaderTechnique::DeviceProperty* g_DeviceProperty;  // the Rhyolite camera's restore record
 extern int g_bFreezeFrame;                 // the preview is frozen
-extern int g_bRhyoliteMJPG;                // the Rhyolite camera runs on its "- MJPG/YUY2" entry
 extern int g_bHIDBound;                    // hidctl is bound to the selected camera
-extern int g_bRutileSelected;              // the selected camera is of the Rutile family
 extern int g_bDeviceRemoved;               // the selected camera was unplugged, nothing re-selected
 extern HWND g_hActiveDlg;                  // the dialog most recently opened from the main window
 extern int g_bActiveDlgModal;              // ... and whether it is modal
