@@ -196,6 +196,18 @@ elseif(OSTREL_WALK_PROCESSORS GREATER 3)
   set(OSTREL_WALK_PROCESSORS 3)
 endif()
 
+# ostrel_test_support(target...): a library that only tests link (fakes, doubles, their support) is
+# built as the test programs are, with their flags and their precompiled header.
+function(ostrel_test_support)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE ${OSTREL_TEST_COMPILE_OPTIONS})
+    if(TARGET ostrel_test_pch)
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+      set_target_properties(${target} PROPERTIES OSTREL_PCH ostrel_test_pch)
+    endif()
+  endforeach()
+endfunction()
+
 # ostrel_test(name SOURCES ... [LIBS ...] [WINDOWS|PORTABLE] [RUN_SERIAL] [TIMEOUT s] [LABELS ...])
 #   PORTABLE (default): built and run natively, and under wine64 in the win64 build.
 #   WINDOWS: only in the Windows builds (run under wine64 from win64).
