@@ -519,6 +519,9 @@ function(ostrel_unity_tests)
     string(REPLACE "|" ";" apart "${line}")
     list(POP_FRONT apart program)
     set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # GCC takes an included source for a header and warns of every test fixture declared in its
+    # anonymous namespace; in a combined unit that is each source's own namespace, as it was alone.
+    target_compile_options(${program} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     if(apart)
       set_source_files_properties(${apart} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
