@@ -196,6 +196,18 @@ elseif(OSTREL_WALK_PROCESSORS GREATER 3)
   set(OSTREL_WALK_PROCESSORS 3)
 endif()
 
+# ostrel_test_support(target...): a library that only tests link (fakes, doubles, their support) is
+# built as the test programs are, with their flags and their precompiled header.
+function(ostrel_test_support)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE ${OSTREL_TEST_COMPILE_OPTIONS})
+    if(TARGET ostrel_test_pch)
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+      set_target_properties(${target} PROPERTIES OSTREL_PCH ostrel_test_pch)
+    endif()
+  endforeach()
+endfunction()
+
 # ostrel_test(name SOURCES ... [LIBS ...] [WINDOWS|PORTABLE] [RUN_SERIAL] [TIMEOUT s] [LABELS ...])
 #   PORTABLE (default): built and run natively, and under wine64 in the win64 build.
 #   WINDOWS: only in the Windows builds (run under wine64 from win64).
@@ -210,6 +222,7 @@ function(ostrel_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${OSTREL_TEST_COMPILE_OPTIONS})
+  set_property(GLOBAL APPEND PROPERTY OSTREL_TEST_PROGRAMS ${name})
   if(OSTREL_NO_TEST_PCH)
     set_target_properties(${name} PROPERTIES OSTREL_PCH none)
   else()
@@ -463,4 +476,54 @@ function(ostrel_precompile_headers)
       endif()
     endforeach()
   endwhile()
+endfunction()
+
+# Test programs compile their sources in combined units of up to 16 (unity builds): a unit loads
+# the precompiled header and instantiates Google Test's templates once, not once a source, which
+# cut the test programs' compile time to a third. A source whose file-level names could meet
+# another's is compiled on its own: cmake/unity_conflicts.py reads them. Called once the whole tree
+# is read; OSTREL_UNITY_TESTS=OFF compiles every source alone.
+option(OSTREL_UNITY_TESTS "Compile each test program's sources in combined units" ON)
+function(ostrel_unity_tests)
+  get_property(programs GLOBAL PROPERTY OSTREL_TEST_PROGRAMS)
+  if(NOT OSTREL_UNITY_TESTS OR NOT programs)
+    return()
+  endif()
+  set(spec "")
+  foreach(program ${programs})
+    get_target_property(sources ${program} SOURCES)
+    get_target_property(dir ${program} SOURCE_DIR)
+    set(paths "")
+    foreach(source ${sources})
+      if(source MATCHES "\\.(cpp|cc|cxx)$" AND NOT source MATCHES "^\\$<")
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+        list(APPEND paths ${source})
+      endif()
+    endforeach()
+    list(LENGTH paths count)
+    if(count GREATER 1)
+      string(JOIN "|" line ${program} ${paths})
+      string(APPEND spec "${line}\n")
+    endif()
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/unity_sources.txt "${spec}")
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/unity_conflicts.py
+            --spec ${CMAKE_BINARY_DIR}/unity_sources.txt
+    OUTPUT_VARIABLE answer RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake/unity_conflicts.py failed (${status})")
+  endif()
+  string(REPLACE "\n" ";" lines "${answer}")
+  foreach(line ${lines})
+    string(REPLACE "|" ";" apart "${line}")
+    list(POP_FRONT apart program)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # GCC takes an included source for a header and warns of every test fixture declared in its
+    # anonymous namespace; in a combined unit that is each source's own namespace, as it was alone.
+    target_compile_options(${program} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    if(apart)
+      set_source_files_properties(${apart} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
