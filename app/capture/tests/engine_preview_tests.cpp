@@ -60,7 +60,7 @@ class EnginePreview : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = EngineOnTestWindows();
-        g_bFitToWindow = 0;
+        capture::ResetShellViewState();
     }
     void TearDown() override {
         engine->DeInitDShow();

@@ -52,7 +52,7 @@ protected:
 
     void Start() {
         // What the program has at load; earlier tests of this process may have changed it.
-        g_bHIDBound = 0;
+        shell::ResetMainWindowFlags();
         g_bRhyoliteMJPG = 0;
         g_bRutileSelected = 0;
         ASSERT_EQ(InitInstance(GetModuleHandleW(nullptr)), 1);
