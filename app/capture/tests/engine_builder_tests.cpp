@@ -112,8 +112,7 @@ protected:
     void SetUp() override {
         engine = EngineOnTestWindows();
         engine->SetIRWindow(IRWindow());
-        g_bFitToWindow = 0;
-        g_bIRDataWindow = 0;
+        capture::ResetShellViewState();
     }
     void TearDown() override {
         engine->DeInitDShow();
@@ -306,7 +305,7 @@ class EngineBayer : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = EngineOnTestWindows();
-        g_bIRDataWindow = 0;
+        capture::ResetShellViewState();
         capture::g_userInterfaceSeam.Replace(&ui);
     }
     void TearDown() override {

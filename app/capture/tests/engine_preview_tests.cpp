@@ -60,7 +60,7 @@ class EnginePreview : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = EngineOnTestWindows();
-        g_bFitToWindow = 0;
+        capture::ResetShellViewState();
     }
     void TearDown() override {
         engine->DeInitDShow();
@@ -428,7 +428,7 @@ HRESULT FailingRun(IMediaControl* control) {
 TEST_F(EnginePreview, RunFailureRetryRule) {
     ComPtr<IMoniker> moniker = Register(CameraOfType(CameraTopaz, L"Vcam no resources", {{"YUY2", 160, 120, 30}}));
     g_runFailure = HRESULT_FROM_WIN32(ERROR_NO_SYSTEM_RESOURCES);
-    capture::SetGraphRunner(FailingRun);
+    ostrel::ScopedOverride<capture::GraphRunner> runner(capture::g_graphRunnerSeam, &FailingRun);
     FakeDevices devices;  // the device is not found again
     capture::g_deviceListSeam.Replace(&devices);
 
@@ -463,7 +463,6 @@ TEST_F(EnginePreview, RunFailureRetryRule) {
     ASSERT_NE(Init(CameraTopaz, moniker.Get()), 0);
     EXPECT_EQ(engine->StartPreview(), 0);
     EXPECT_EQ(devices.selections, 4);
-    capture::SetGraphRunner(nullptr);
     g_runFailure = S_OK;
 }
 

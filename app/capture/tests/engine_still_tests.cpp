@@ -185,7 +185,7 @@ protected:
         PumpMessages(20);
         EmptyFolder(folder);
         RemoveDirectoryW(folder.c_str());
-        g_bStillRequested = 0;
+        capture::ResetEngineFlags();
     }
     ComPtr<IMoniker> Register(const VirtualCameraSpec& spec) {
         EXPECT_EQ(ostrel::testing::RegisterVirtualCamera(spec), S_OK);

@@ -6,7 +6,6 @@
 #include <d3d9.h>
 #include <vmr9.h>
 
-#include <atomic>
 #include <cstdarg>
 #include <new>
 #include <vector>
@@ -35,15 +34,10 @@ using ostrel::ComPtr;
 namespace capture {
 
 namespace {
-std::atomic<GraphRunner> g_graphRunner{nullptr};
+HRESULT RunControl(IMediaControl* control) { return control->Run(); }
 }  // namespace
 
-GraphRunner SetGraphRunner(GraphRunner runner) { return g_graphRunner.exchange(runner); }
-
-HRESULT RunGraph(IMediaControl* control) {
-    GraphRunner runner = g_graphRunner.load();
-    return runner ? runner(control) : control->Run();
-}
+ostrel::Seam<GraphRunner> g_graphRunnerSeam{&RunControl};
 
 namespace {
 

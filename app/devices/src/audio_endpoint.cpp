@@ -82,6 +82,11 @@ bool Exists() { return g_audio.exists; }
 int GetAudioState() { return g_AudioDeviceProperty.bAudioEnabled; }
 void SetAudioState(int enabled) { g_AudioDeviceProperty.bAudioEnabled = enabled; }
 void SetAudioDeviceFriendlyName(const wchar_t* name) { g_AudioDeviceProperty.tzAudioDeviceName = name; }
+void SetAudioFormat(UINT32 channels, UINT32 sampleRate) {
+    g_AudioDeviceProperty.uChannels = channels;
+    g_AudioDeviceProperty.uSampleRate = sampleRate;
+}
+void SetAverageBytesPerSecond(UINT32 bytesPerSecond) { g_AudioDeviceProperty.uAvgBytesPerSecond = bytesPerSecond; }
 
 }  // namespace AudioSetting
 

@@ -339,3 +339,8 @@ int IsMarcasiteSelected() { return SelectedPathPasses(ModelTest::Marcasite); }
 int IsCinnabarSelected() { return SelectedPathPasses(ModelTest::Cinnabar); }
 int IsRhyoliteSelected() { return SelectedPathPasses(ModelTest::Rhyolite); }
 int IsWulfeniteSelected() { return SelectedPathPasses(ModelTest::Wulfenite); }
+
+namespace ostrel::devices {
+void ClearVideoNameCount() { g_iVideoNameCount = 0; }
+void ClearAudioNameCount() { g_iAudioNameCount = 0; }
+}  // namespace ostrel::devices

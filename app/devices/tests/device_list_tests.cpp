@@ -50,7 +50,7 @@ protected:
     // menu order; item k must be list entry k.
     std::vector<std::wstring> VideoMenuItems() {
         static DeviceNameList names;
-        g_iVideoNameCount = 0;
+        ostrel::devices::ClearVideoNameCount();
         EXPECT_EQ(m_devices->GetVideoDevicesName(names), S_OK);
         std::vector<std::wstring> items;
         for (int i = 0; i < g_iVideoNameCount; ++i) {
@@ -88,7 +88,7 @@ TEST_F(DeviceLists, TwentyOneAudioDevicesListTen) {
     ASSERT_EQ(m_devices->GetAudioDeviceCount(), kAudioListCapacity);
     EXPECT_EQ(m_devices->GetCurAudioMoniker(), m_fake.Moniker(CLSID_AudioInputDeviceCategory, 0));
     static DeviceNameList names;
-    g_iAudioNameCount = 0;
+    ostrel::devices::ClearAudioNameCount();
     ASSERT_EQ(m_devices->GetAudioDevicesName(names), S_OK);
     // Audio menu item j is list entry j, whose name the audio command copies.
     ASSERT_EQ(g_iAudioNameCount, kAudioListCapacity);
@@ -107,7 +107,7 @@ TEST_F(DeviceLists, AudioDevicesWithoutWaveInIdOrNameTakeNoEntry) {
     ASSERT_EQ(m_devices->GetAudioDeviceCount(), 2);
     EXPECT_STREQ(m_devices->GetAudioName(1), L"Microphone 3");
     static DeviceNameList names;
-    g_iAudioNameCount = 0;
+    ostrel::devices::ClearAudioNameCount();
     ASSERT_EQ(m_devices->GetAudioDevicesName(names), S_OK);
     ASSERT_EQ(g_iAudioNameCount, 2);
     EXPECT_STREQ(names[1], L"Microphone 3");

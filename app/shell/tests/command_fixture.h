@@ -32,11 +32,8 @@ protected:
         shell::ResetSessionState();
         g_dialogs.clear();
         g_dialogAnswer = 0;
-        g_bCodecMsgAllowed = g_bStillPathDlgAllowed = g_bStillPinDlgAllowed = 1;
-        g_bFreezeFrame = g_bFitToWindow = g_bIRDataWindow = 0;
-        g_bFitForcedForRecording = 0;
-        g_bDeviceRemoved = 0;
-        g_hActiveDlg = nullptr;
+        shell::ResetMainWindowFlags();
+        capture::ResetShellViewState();
     }
     LRESULT Command(int id, LPARAM lParam = 0) { return SendMessageW(g_hMainWnd, WM_COMMAND, id, lParam); }
     void InitMenu() { SendMessageW(g_hMainWnd, WM_INITMENU, reinterpret_cast<WPARAM>(Bar()), 0); }

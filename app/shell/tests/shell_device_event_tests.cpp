@@ -156,7 +156,7 @@ TEST_F(DeviceEventTest, RemovingTheSelectedCameraClosesTheDialogsOnXuctl) {
 // Any removal while the Orpiment or Jasper camera is selected reaches the flag its dialog reads.
 TEST_F(DeviceEventTest, RemovalMarksTheOrpimentAndJasperDialogs) {
     for (int type : {CameraOrpiment, CameraJasper}) {
-        g_bOrpimentRemoved = g_bJasperRemoved = 0;
+        xudialogs::ResetCameraRemoval();
         StartOn({MakerPath(type), MakerPath(CameraAgate)});
         Broadcast other(kCaptureClass, MakerPath(CameraAgate));
         Send(DBT_DEVICEREMOVECOMPLETE, other);
@@ -164,7 +164,7 @@ TEST_F(DeviceEventTest, RemovalMarksTheOrpimentAndJasperDialogs) {
         EXPECT_EQ(g_bJasperRemoved, type == CameraJasper ? 1 : 0);
         Stop();
     }
-    g_bOrpimentRemoved = g_bJasperRemoved = 0;
+    xudialogs::ResetCameraRemoval();
 }
 
 TEST_F(DeviceEventTest, RemovingTheLastCameraLeavesNoType) {

@@ -52,7 +52,7 @@ protected:
 
     void Start() {
         // What the program has at load; earlier tests of this process may have changed it.
-        g_bHIDBound = 0;
+        shell::ResetMainWindowFlags();
         ostrel::devices::ResetSelection();
         ASSERT_EQ(InitInstance(GetModuleHandleW(nullptr)), 1);
         ASSERT_TRUE(IsWindow(g_hMainWnd));

@@ -587,7 +587,7 @@ TEST_F(ShellTest, RegionModesSetOrClearTheClickFlags) {
             EXPECT_EQ(g_uAEWindowSize, 6) << c.exposureRead;
         }
     }
-    g_bAFRoiManual = g_bAERoiManual = 0;
+    xudialogs::ResetClickState();
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ HWND g_hGpioDialogs[5] = {};
 
 namespace xudialogs {
 
+void ResetClickState() {
+    g_bAFRoiManual = g_bAERoiManual = 0;
+    g_uAFWindowSize = g_uAEWindowSize = 1;
+    g_uRoiClickX = g_uRoiClickY = 0;
+}
+
 namespace {
 
 struct GpioControls {

@@ -80,8 +80,7 @@ protected:
     static void SetUpTestSuite() { InitControls(); }
     void SetUp() override {
         g_state = ExtensionUnitDialogState();
-        g_bAERoiManual = 0;
-        g_uAEWindowSize = 1;
+        xudialogs::ResetClickState();
         Camera::Get().Reset();
         SetUserPrompts(&m_prompts);
         SetDialogHost(&m_host);

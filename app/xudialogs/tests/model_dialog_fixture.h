@@ -40,9 +40,7 @@ protected:
     void SetUp() override {
         xudialogs::ResetModelDialogStates();
         ostrel_fakes::Reset();
-        g_bAFRoiManual = g_bAERoiManual = 0;
-        g_uAFWindowSize = g_uAEWindowSize = 1;
-        g_uRoiClickX = g_uRoiClickY = 0;
+        xudialogs::ResetClickState();
         xudialogs::SetUserPrompts(&m_prompts);
         xudialogs::SetDialogHost(&m_host);
     }

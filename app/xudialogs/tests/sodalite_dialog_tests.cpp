@@ -53,7 +53,7 @@ protected:
         SetUserPrompts(nullptr);
         SetDialogHost(nullptr);
         g_hExtensionUnitDlg = nullptr;
-        g_bAFRoiManual = 0;
+        xudialogs::ResetClickState();
     }
     HWND Open(const Model& m) {
         if (m_dialog) DestroyWindow(m_dialog);

@@ -1,7 +1,7 @@
-// Globals the capture engine defines and owns. The shell writes the first group (its menu and
-// click state) and the engine reads it; the rest is the engine's own state that the shell and
-// the dialogs read. All are plain values shared on the UI thread, except the still request,
-// which the grabber callbacks clear on the streaming thread.
+// Globals the capture engine defines and owns. The first group is the shell's menu and click
+// state: the engine reads it, the shell sets it through the setters below. The rest is the
+// engine's own state that the shell and the dialogs read. All are plain values shared on the UI
+// thread, except the still request, which the grabber callbacks clear on the streaming thread.
 #pragma once
 
 #include <cstdint>
@@ -26,3 +26,16 @@ extern double g_dShownWidth;
 extern double g_dShownHeight;
 extern double g_dBarWidth;
 extern double g_dBarHeight;
+
+namespace capture {
+
+// The shell's menu and click state.
+void SetIRDataWindow(int on);
+void SetFitToWindow(int on);
+void SetClickPosition(double x, double y);
+void SetMagnetiteStreamMode(int mode);
+// Each group back to its values at load (the tests, between cases).
+void ResetShellViewState();
+void ResetEngineFlags();
+
+}  // namespace capture

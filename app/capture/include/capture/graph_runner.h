@@ -7,12 +7,13 @@
 #include <strmif.h>
 #include <control.h>
 
+#include "ostrel/seam.h"
+
 namespace capture {
 
-typedef HRESULT (*GraphRunner)(IMediaControl* control);
-// Replaces the runner (null restores IMediaControl::Run); returns the previous one.
-GraphRunner SetGraphRunner(GraphRunner runner);
-HRESULT RunGraph(IMediaControl* control);
+using GraphRunner = HRESULT(IMediaControl* control);
+extern ostrel::Seam<GraphRunner> g_graphRunnerSeam;
+inline HRESULT RunGraph(IMediaControl* control) { return g_graphRunnerSeam(control); }
 
 // How long the UI thread waits for a graph to stop. A stop that takes longer (a filter that never
 // lets its streaming thread go) answers HRESULT_FROM_WIN32(ERROR_TIMEOUT) and runs on by itself.

@@ -21,12 +21,14 @@ using namespace recording;
 
 namespace {
 
+long long FileSystemFreeSpace(const char* utf8Path) { return H264AviWriter::FreeBytesFor(utf8Path); }
+
 H264AviWriter& Writer() {
-    static H264AviWriter writer;
+    static H264AviWriter writer(H264AviWriter::SteadyMilliseconds, [](const std::string& path) {
+        return static_cast<int64_t>(g_h264FreeSpaceSeam(path.c_str()));
+    });
     return writer;
 }
-
-H264FreeSpaceCheck g_freeSpaceCheck = nullptr;
 
 GUID FourccGuid(const wchar_t* text) {
     const DWORD fourcc = static_cast<DWORD>(text[0]) | static_cast<DWORD>(text[1]) << 8 |
@@ -136,13 +138,4 @@ bool EndH264RecordingIfWriterStopped() {
     return true;
 }
 
-H264FreeSpaceCheck SetH264FreeSpaceCheck(H264FreeSpaceCheck check) {
-    const H264FreeSpaceCheck previous = g_freeSpaceCheck;
-    g_freeSpaceCheck = check;
-    if (check) {
-        Writer().SetFreeSpace([check](const std::string& path) { return static_cast<int64_t>(check(path.c_str())); });
-    } else {
-        Writer().SetFreeSpace(H264AviWriter::FreeBytesFor);
-    }
-    return previous;
-}
+ostrel::Seam<H264FreeSpaceCheck> g_h264FreeSpaceSeam{&FileSystemFreeSpace};

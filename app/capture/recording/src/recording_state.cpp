@@ -32,7 +32,6 @@ std::unique_ptr<SourceReaderTechnique::DeviceProperty> g_readerRecord;
 INT_PTR SystemModalRunner(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure) {
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(resource), owner, procedure, 0);
 }
-ModalDialogRunner g_modalRunner = nullptr;
 
 void ClearCameraPropertyRecords() {
     for (auto* record : {g_engineRecord.get(), g_readerRecord.get()})
@@ -51,8 +50,7 @@ SourceReaderTechnique::DeviceProperty* EngineRecord() { return g_engineRecord.ge
 SourceReaderTechnique::DeviceProperty* ReaderRecord() { return g_readerRecord.get(); }
 
 INT_PTR RunModal(int resource, DLGPROC procedure) {
-    return (g_modalRunner ? g_modalRunner : SystemModalRunner)(g_state.instance, resource, g_state.mainWindow,
-                                                               procedure);
+    return g_modalDialogRunnerSeam(g_state.instance, resource, g_state.mainWindow, procedure);
 }
 
 std::string Narrow(const wchar_t* text) {
@@ -273,8 +271,4 @@ void NotifyBayerPropPageValueChanged(int cameraType, BayerPropPageValue values) 
     });
 }
 
-ModalDialogRunner SetModalDialogRunner(ModalDialogRunner runner) {
-    ModalDialogRunner previous = g_modalRunner;
-    g_modalRunner = runner;
-    return previous;
-}
+ostrel::Seam<ModalDialogRunner> g_modalDialogRunnerSeam{&SystemModalRunner};

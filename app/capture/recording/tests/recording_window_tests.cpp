@@ -103,7 +103,6 @@ protected:
                                  GetModuleHandleW(nullptr), nullptr);
         int parts[3] = {300, 600, -1};
         SendMessageW(m_status, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
-        m_previousRunner = SetModalDialogRunner(AnswerModal);
         m_folder = fs::temp_directory_path() / ("ostrel-recording-" + std::to_string(GetCurrentProcessId()));
         fs::create_directories(m_folder);
 
@@ -125,7 +124,6 @@ protected:
         DestroyRecordStatusDialogs();
         UIVideoRecording::SetVideoRecordingState(0);
         UIMFDestroyInstance();
-        SetModalDialogRunner(m_previousRunner);
         if (m_main) DestroyWindow(m_main);
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
@@ -151,7 +149,7 @@ protected:
     ostrel::ScopedOverride<capture::UserInterface> m_uiOverride{capture::g_userInterfaceSeam, m_ui};
     ostrel::ScopedOverride<recording::RecordingLibraries> m_librariesOverride{recording::g_recordingLibrariesSeam,
                                                                               m_libraries};
-    ModalDialogRunner m_previousRunner = nullptr;
+    ostrel::ScopedOverride<ModalDialogRunner> m_modalOverride{g_modalDialogRunnerSeam, &AnswerModal};
     HMENU m_menu = nullptr;
     HWND m_main = nullptr;
     HWND m_status = nullptr;
@@ -437,7 +435,7 @@ TEST_F(Recording, AFullDiskEndsAnH264RecordingAndKeepsItsFinishedFile) {
     ASSERT_EQ(PrepareH264Recording(path), 1);
     ASSERT_EQ(OpenH264Muxer(fs::path(path).u8string().c_str(), 64, 48, 30), 1);
     g_freeSpaceAnswers = 0;
-    const H264FreeSpaceCheck previous = SetH264FreeSpaceCheck(ThreePacketsOfRoom);
+    ostrel::ScopedOverride<H264FreeSpaceCheck> smallDisk(g_h264FreeSpaceSeam, &ThreePacketsOfRoom);
     const char idr[] = {0, 0, 0, 1, 0x65, char(0x88), char(0x84), 0x21, char(0xa0), 0x10};
     for (int i = 0; i < 10; ++i) WriteH264PacketCB(idr, sizeof idr);
     m_ui.boxes.clear();
@@ -445,7 +443,6 @@ TEST_F(Recording, AFullDiskEndsAnH264RecordingAndKeepsItsFinishedFile) {
     HWND dialog = GetRecordPreviewDialog();
     ASSERT_NE(dialog, nullptr);
     SendMessageW(dialog, WM_TIMER, 122, 0);
-    SetH264FreeSpaceCheck(previous);
 
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_EQ(m_ui.boxes[0].caption, L"VideoRecording Error");

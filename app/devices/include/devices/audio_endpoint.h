@@ -22,6 +22,9 @@ int GetAudioState();
 void SetAudioState(int enabled);
 // The chosen device's name (the device list's buffer; the record keeps the pointer).
 void SetAudioDeviceFriendlyName(const wchar_t* name);
+// The format and the average bit rate the settings dialog chose for the next recording.
+void SetAudioFormat(UINT32 channels, UINT32 sampleRate);
+void SetAverageBytesPerSecond(UINT32 bytesPerSecond);
 }  // namespace AudioSetting
 
 // The 16-bit PCM formats an endpoint may accept in exclusive mode, in the order they are tried.

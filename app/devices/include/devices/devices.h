@@ -158,4 +158,8 @@ namespace ostrel::devices {
 using DeviceEnumFactory = std::function<HRESULT(ICreateDevEnum** enumerator)>;
 void SetDeviceEnumFactory(DeviceEnumFactory factory);
 
+// A listing's caller starts its count at 0 (g_iVideoNameCount, g_iAudioNameCount).
+void ClearVideoNameCount();
+void ClearAudioNameCount();
+
 }  // namespace ostrel::devices

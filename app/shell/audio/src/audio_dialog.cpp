@@ -228,8 +228,7 @@ int SetAudioChannelAndSamplerate() {
         DebugMessage(1, L"AudioSetting::SetAudioChannelAndSamplerate - No audio support\r\n");
         return 0;
     }
-    g_AudioDeviceProperty.uChannels = channels;
-    g_AudioDeviceProperty.uSampleRate = rate;
+    SetAudioFormat(channels, rate);
     if (FAILED(InitializeAudioClient(g_AudioDeviceProperty))) {
         DebugMessage(1, L"AudioSetting::InitializeAudioClient failed\r\n");
         return 0;
@@ -238,7 +237,7 @@ int SetAudioChannelAndSamplerate() {
 }
 
 void SetAudioBitrate(int index) {
-    if (const uint32_t rate = shell::AudioBitrateForIndex(index)) g_AudioDeviceProperty.uAvgBytesPerSecond = rate;
+    if (const uint32_t rate = shell::AudioBitrateForIndex(index)) SetAverageBytesPerSecond(rate);
 }
 
 // The window handles come with the settings object (start-up).

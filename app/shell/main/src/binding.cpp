@@ -113,7 +113,7 @@ void BindCameraControl() {
     }
 
     if (Engine().SelectedCamera() == CameraMagnetite && SetStreamModeMagnetite(1))
-        g_eMagnetiteStreamMode = 1;
+        capture::SetMagnetiteStreamMode(1);
 
     if (IsRhyoliteSelected()) {
         DeinitExtUnit();

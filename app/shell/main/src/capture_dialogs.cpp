@@ -253,7 +253,7 @@ void GetConfigureStillPath(HWND owner) {
     shell::GuardedVoid(L"Exception GetConfigureStillPath....\r\n", [owner] {
         wchar_t folder[MAX_PATH] = {};
         if (CurrentCaptureSettingsEngine().BrowseForFolder(owner, folder))
-            shell::CopyBounded(g_szStillPath, _countof(g_szStillPath), folder);
+            ostrel::devices::SetStillFolder(folder);
     });
 }
 

@@ -127,7 +127,7 @@ void GeneralI2C() {
 
 void IRDataWindow() {
     DebugMessage(1, L"\t\t.....ID_OPTIONS_IRDATAWINDOW\r\n");
-    g_bIRDataWindow = !g_bIRDataWindow;
+    capture::SetIRDataWindow(!g_bIRDataWindow);
     if (g_bIRDataWindow) {
         if (g_bWindows7) {
             HWND notice = CreateDialogParamW(g_hInst, MAKEINTRESOURCEW(kDialogIRNotice), g_hMainWnd, IRMessageProc, 0);
@@ -153,10 +153,10 @@ void FitToWindow() {
     if (!Engine().PreviewRunning()) return;
     const DWORD before = CheckMenuItem(g_hOptionsMenu, ID_OPTIONS_FITTOWINDOW, MF_BYCOMMAND | MF_UNCHECKED);
     if (before != static_cast<DWORD>(-1) && (before & MF_CHECKED)) {
-        g_bFitToWindow = 0;
+        capture::SetFitToWindow(0);
     } else {
         CheckMenuItem(g_hOptionsMenu, ID_OPTIONS_FITTOWINDOW, MF_BYCOMMAND | MF_CHECKED);
-        g_bFitToWindow = 1;
+        capture::SetFitToWindow(1);
     }
     Engine().EnableFitToWindow();
     if (g_eSelectedCamera == CameraRhyolite) Engine().ResizeSourceReaderPreview();

@@ -98,8 +98,8 @@ void RemoveSelectedCamera() {
     xudialogs::CloseExtensionUnitDialogRutile();
 
     g_bFreezeFrame = 0;
-    g_bFitToWindow = 0;
-    g_bIRDataWindow = 0;
+    capture::SetFitToWindow(0);
+    capture::SetIRDataWindow(0);
     Uncheck(ID_OPTIONS_FREEZEFRAME);
     Uncheck(ID_OPTIONS_FITTOWINDOW);
     Uncheck(ID_OPTIONS_IRDATAWINDOW);
@@ -173,7 +173,7 @@ void OnArrival() {
         // The only camera is selected at once.
         if (DevicesClass::GetInstance()->GetVideoDeviceCount() == 1)
             PostMessageW(g_hMainWnd, WM_COMMAND, ID_VIDEO_DEVICE_FIRST, 0);
-        g_bFitToWindow = IsFitToWindowDefault();
+        capture::SetFitToWindow(IsFitToWindowDefault());
         g_bDeviceRemoved = 0;
         Engine().SetDeviceRemovedState(0);
     }
@@ -191,8 +191,8 @@ void BroadcastName(const DEV_BROADCAST_DEVICEINTERFACE_W* broadcast, wchar_t (&n
 }
 
 void OnRemoval(const DEV_BROADCAST_DEVICEINTERFACE_W* broadcast) {
-    if (SelectedIdsAre(CameraOrpiment)) g_bOrpimentRemoved = 1;
-    if (SelectedIdsAre(CameraJasper)) g_bJasperRemoved = 1;
+    if (SelectedIdsAre(CameraOrpiment)) xudialogs::MarkOrpimentRemoved();
+    if (SelectedIdsAre(CameraJasper)) xudialogs::MarkJasperRemoved();
     DebugMessage(1, L"DBT_DEVICEREMOVECOMPLETE...\r\n");
     wchar_t name[kMaxDevicePath];
     BroadcastName(broadcast, name);
@@ -240,9 +240,9 @@ int FinishReEnumeration(int result) {
     Engine().EnableDisableMenuItem(1);
     if (g_bFitForcedForRecording) {
         g_bFitForcedForRecording = 0;
-        g_bFitToWindow = 0;
+        capture::SetFitToWindow(0);
     } else {
-        g_bFitToWindow = 1;
+        capture::SetFitToWindow(1);
     }
     Engine().EnableFitToWindow();
     if (g_eSelectedCamera == CameraRhyolite) Engine().ResizeSourceReaderPreview();
@@ -380,7 +380,7 @@ int ReEnumerateDevice() {
     DebugMessage(1, L"GetCurVideoMoniker....\r\n");
     if (Engine().StartDShowPreview()) {
         ostrel::devices::SelectTwoStreamMjpg(1);
-        g_bFitToWindow = 1;
+        capture::SetFitToWindow(1);
         Engine().EnableFitToWindow();
         result = 1;
     }

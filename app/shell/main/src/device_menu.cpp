@@ -73,7 +73,7 @@ void AddVideoDevicesToMenu() {
     shell::GuardedVoid(L"Exception AddVideoDevicesToMenu....\r\n", [] {
         g_hDevicesMenu = GetSubMenu(GetMenu(g_hMainWnd), 1);
         DevicesClass* devices = DevicesClass::GetInstance();
-        g_iVideoNameCount = 0;
+        ostrel::devices::ClearVideoNameCount();
         if (devices->GetVideoDevicesName(g_names) != S_OK) return;
         int current = 0;
         devices->GetCurSelectDeviceIndex(&current);
@@ -110,7 +110,7 @@ void AddAudioDevicesToMenu() {
     shell::GuardedVoid(L"Exception AddAudioDevicesToMenu....\r\n", [] {
         DebugMessage(1, L"GetAudioDeviceFriendlyName....\r\n");
         DevicesClass* devices = DevicesClass::GetInstance();
-        g_iAudioNameCount = 0;
+        ostrel::devices::ClearAudioNameCount();
         bool anyChecked = false;
         if (devices->GetAudioDevicesName(g_names) == S_OK) {
             AppendMenuW(g_hDevicesMenu, MF_SEPARATOR, 0, nullptr);

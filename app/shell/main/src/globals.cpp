@@ -48,4 +48,14 @@ wchar_t g_szVersion[260] = L"0.0.0.0";
 
 namespace shell {
 SourceReaderClass* g_pAppSourceReader = nullptr;
+
+void ResetMainWindowFlags() {
+    g_bCodecMsgAllowed = g_bStillPathDlgAllowed = g_bStillPinDlgAllowed = 1;
+    g_bFreezeFrame = 0;
+    g_bFitForcedForRecording = 0;
+    g_bDeviceRemoved = 0;
+    g_hActiveDlg = nullptr;
+    g_bActiveDlgModal = 0;
+    g_bHIDBound = 0;
+}
 }  // namespace shell

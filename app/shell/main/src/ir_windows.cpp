@@ -140,12 +140,12 @@ INT_PTR CALLBACK IRMessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             SendMessageW(g_hMainWnd, WM_SIZE, SIZE_RESTORED, 0);
             DestroyWindow(dialog);
         } else if (LOWORD(wParam) == IDC_BTN_Nephrite_CANCEL) {
-            g_bIRDataWindow = 0;
+            capture::SetIRDataWindow(0);
             DestroyWindow(dialog);
         }
         return 0;
     case WM_CLOSE:
-        g_bIRDataWindow = 0;
+        capture::SetIRDataWindow(0);
         DestroyWindow(dialog);
         return 0;
     case WM_CTLCOLORSTATIC:

@@ -59,8 +59,7 @@ void OnSize(WPARAM kind) {
 void OnLeftButtonDown(HWND window, LPARAM lParam) {
     const int x = LOWORD(lParam);
     const int y = HIWORD(lParam);
-    g_iXPos = x;
-    g_iYPos = y;
+    capture::SetClickPosition(x, y);
     const int recording = Engine().GetVideoRecordingState();
     if (!Engine().IsPreviewRunning() || recording) {
         DebugMessage(1, L"Ostrel WM_LBUTTONDOWN pressed\r\n");

@@ -248,7 +248,7 @@ void FinishTwoStreamMjpgPreview() {
 int IsFitToWindowDefault() { return shell::IsFitToWindowDefaultFor(g_eSelectedCamera) ? 1 : 0; }
 
 void ApplyFitToWindowDefault() {
-    g_bFitToWindow = IsFitToWindowDefault();
+    capture::SetFitToWindow(IsFitToWindowDefault());
     CheckMenuItem(g_hOptionsMenu, ID_OPTIONS_FITTOWINDOW, MF_BYCOMMAND | (g_bFitToWindow ? MF_CHECKED : MF_UNCHECKED));
     Engine().EnableFitToWindow();
     if (g_eSelectedCamera == CameraRhyolite) Engine().ResizeSourceReaderPreview();

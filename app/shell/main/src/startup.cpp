@@ -170,7 +170,9 @@ void InitializeApplication() {
         if (!WTSRegisterSessionNotification(g_hMainWnd, NOTIFY_FOR_THIS_SESSION))
             DebugMessage(1, L"InitializeApplication::WTSRegisterSessionNotification failed %d\r\n", GetLastError());
 
-        DesktopFolder(g_szStillPath);
+        wchar_t desktop[MAX_PATH];
+        DesktopFolder(desktop);
+        ostrel::devices::SetStillFolder(desktop);
         DebugMessage(1, L"Still path %s\r\n", g_szStillPath);
         shell::CopyBounded(g_szVideoPath, _countof(g_szVideoPath), g_szStillPath);
         DebugMessage(1, L"Video path %s\r\n", g_szVideoPath);
@@ -195,7 +197,7 @@ void InitializeApplication() {
             devices->GetDevicePathForVideoMoniker(g_SelectddevicePath);
             GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
             Select(CurrentSelection().WithRutileFamily(IsRutileSelected()));
-            g_bFitToWindow = IsFitToWindowDefault();
+            capture::SetFitToWindow(IsFitToWindowDefault());
             AddVideoDevicesToMenu();
             Engine().SetSelectedDevicePath(g_SelectddevicePath);
         } else {

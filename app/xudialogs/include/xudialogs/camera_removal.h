@@ -4,3 +4,13 @@
 
 extern int g_bJasperRemoved;    // read and cleared by the Jasper dialog
 extern int g_bOrpimentRemoved;  // moved into the Orpiment dialog's restore-on-reconnect flags
+
+namespace xudialogs {
+
+// The shell's removal handling raises the flag of the camera it saw go.
+void MarkJasperRemoved();
+void MarkOrpimentRemoved();
+// Both flags down, as at load (the tests, between cases).
+void ResetCameraRemoval();
+
+}  // namespace xudialogs

@@ -14,6 +14,10 @@ extern uint8_t g_uAFWindowSize;  // 1 to 8, sent with a click
 extern uint8_t g_uAEWindowSize;
 extern uint8_t g_uRoiClickX;     // the last click sent, 0 to 255 per axis
 extern uint8_t g_uRoiClickY;
+namespace xudialogs {
+// The click state back to its values at load (the tests, between cases).
+void ResetClickState();
+}  // namespace xudialogs
 
 // GPIO display state: which GPIO dialog is open and the pin its level exports use.
 enum GpioDialog { kGpioTopaz = 0, kGpioOlivine = 1, kGpioPeridot = 2, kGpioGalena = 3, kGpioUnakite = 4 };

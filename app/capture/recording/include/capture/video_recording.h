@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "ostrel/seam.h"
 #include "ostrel/shared_types_win.h"
 
 class SourceReaderClass;
@@ -161,12 +162,11 @@ void DrawHorizontalLine(int x, int y, int length, HWND dialog);
 void PaintHeadingSeparator(HWND dialog, int heading);
 
 // Dialogs of the module (their procedures are reachable for tests, which create them
-// modeless). Modal dialogs go through a seam tests answer.
+// modeless). Modal dialogs go through a seam tests answer: DialogBoxParamW unless overridden.
 INT_PTR CALLBACK VideoCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK RawDumpMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-using ModalDialogRunner = INT_PTR (*)(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure);
-// Replaces DialogBoxParamW (null restores it); returns the previous runner.
-ModalDialogRunner SetModalDialogRunner(ModalDialogRunner runner);
+using ModalDialogRunner = INT_PTR(HINSTANCE instance, int resource, HWND owner, DLGPROC procedure);
+extern ostrel::Seam<ModalDialogRunner> g_modalDialogRunnerSeam;
 
 // ---- overlays and the recording preview dialog ----
 void CreateDlgForMFVideoRecord();
@@ -196,10 +196,9 @@ int CloseH264Muxer();
 // open).
 bool EndH264RecordingIfWriterStopped();
 // The writer's free-space check (a function of the file's UTF-8 path giving the bytes free, or a
-// negative number when unknown); tests stand in a small disk. Null restores the file system's
-// answer. Returns the previous check.
-using H264FreeSpaceCheck = long long (*)(const char* utf8Path);
-H264FreeSpaceCheck SetH264FreeSpaceCheck(H264FreeSpaceCheck check);
+// negative number when unknown): the file system's answer unless a test stands in a small disk.
+using H264FreeSpaceCheck = long long(const char* utf8Path);
+extern ostrel::Seam<H264FreeSpaceCheck> g_h264FreeSpaceSeam;
 
 // Fit-to-window changed (or set at selection): while a preview runs, the preview and the IR data
 // window are sized again and the recording libraries told.

@@ -66,3 +66,10 @@ extern BYTE g_byRecordStreamMode;          // the frame-storage camera's mode re
 
 // The program's version text (VERSIONINFO of the program file), "0.0.0.0" until start-up reads it.
 extern wchar_t g_szVersion[260];
+
+namespace shell {
+// The main window's flags back to their values at load (the tests, before each start): the dialog
+// guards, the frozen preview, the fit a recording forced, the removal, the active dialog and the
+// control library's binding.
+void ResetMainWindowFlags();
+}  // namespace shell
