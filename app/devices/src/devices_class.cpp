@@ -343,4 +343,5 @@ int IsWulfeniteSelected() { return SelectedPathPasses(ModelTest::Wulfenite); }
 namespace ostrel::devices {
 void ClearVideoNameCount() { g_iVideoNameCount = 0; }
 void ClearAudioNameCount() { g_iAudioNameCount = 0; }
+void ClearVideoDevicePaths() { ZeroMemory(g_VideoDevicePaths, sizeof(g_VideoDevicePaths)); }
 }  // namespace ostrel::devices

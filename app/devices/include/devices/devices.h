@@ -161,5 +161,7 @@ void SetDeviceEnumFactory(DeviceEnumFactory factory);
 // A listing's caller starts its count at 0 (g_iVideoNameCount, g_iAudioNameCount).
 void ClearVideoNameCount();
 void ClearAudioNameCount();
+// Empties the video device path table (g_VideoDevicePaths).
+void ClearVideoDevicePaths();
 
 }  // namespace ostrel::devices

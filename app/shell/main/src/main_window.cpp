@@ -114,7 +114,7 @@ void OnDestroy() {
     Engine().StopAllPreviews();
 
     DevicesClass::DestroyInstance();
-    ZeroMemory(g_VideoDevicePaths, sizeof(g_VideoDevicePaths));
+    ostrel::devices::ClearVideoDevicePaths();
 
     if (DeinitExtensionUnit()) {
         g_bHIDBound = 0;

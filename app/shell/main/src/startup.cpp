@@ -183,7 +183,7 @@ void InitializeApplication() {
 
         RemoveAllDevicesFromMenu();
         // The path table starts empty on every start, whatever an earlier run left in it.
-        ZeroMemory(g_VideoDevicePaths, sizeof(g_VideoDevicePaths));
+        ostrel::devices::ClearVideoDevicePaths();
 
         Engine().SetProgramWindows(g_hMainWnd, g_hInst, g_hStatusBar, g_hRecordingMenu);
         DebugMessage(1, L"AudioSetting::SetMainAppWindowHandleForAudio\r\n");
