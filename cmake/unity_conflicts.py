@@ -9,7 +9,7 @@ combined units wherever two sources share such a name or bring in different name
 left can be combined without any name meaning something else than in its own source.
 
 Usage: unity_conflicts.py SOURCE...        prints the sources to keep apart, separated by ';'
-       unity_conflicts.py --spec FILE       FILE has a line "target|source|source..." for each
+       unity_conflicts.py --list FILE       FILE has a line "target|source|source..." for each
                                             program; prints "target|apart|apart..." for each
 """
 import re
@@ -173,7 +173,7 @@ def apart(paths):
 
 
 def main(args):
-    if args[:1] == ['--spec']:
+    if args[:1] == ['--list']:
         with open(args[1], encoding='utf-8') as f:
             for line in f.read().splitlines():
                 if line:
