@@ -479,10 +479,10 @@ function(ostrel_precompile_headers)
 endfunction()
 
 # Test programs compile their sources in combined units of up to 16 (unity builds): a unit loads
-# the precompiled header and instantiates Google Test's templates once, not once a source, which
-# cut the test programs' compile time to a third. A source whose file-level names could meet
-# another's is compiled on its own: cmake/unity_conflicts.py reads them. Called once the whole tree
-# is read; OSTREL_UNITY_TESTS=OFF compiles every source alone.
+# the precompiled header and instantiates Google Test's templates once, not once a source (twelve
+# sources of one program took a third of their time apart). A source whose file-level names could
+# meet another's is compiled on its own: cmake/unity_conflicts.py reads them. Called once the whole
+# tree is read; OSTREL_UNITY_TESTS=OFF compiles every source alone.
 option(OSTREL_UNITY_TESTS "Compile each test program's sources in combined units" ON)
 function(ostrel_unity_tests)
   get_property(programs GLOBAL PROPERTY OSTREL_TEST_PROGRAMS)
