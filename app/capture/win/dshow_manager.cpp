@@ -156,7 +156,9 @@ DShowManager::DShowManager()
     LOG(L"\r\n DevicesClass::GetInstance \r\n");
 }
 
-DShowManager::~DShowManager() = default;
+DShowManager::~DShowManager() {
+    if (g_pListeningEngine == this) g_pListeningEngine = nullptr;
+}
 
 bool DShowManager::HoldsGraph() const {
     const GraphState state =
