@@ -139,7 +139,14 @@ void HearSelection(const ostrel::devices::Selection& now) {
 
 DShowManager* DShowManager::GetInstance() {
     LOG(L"\r\n DShowManager::GetInstance \r\n");
-    static DShowManager* instance = new DShowManager();
+    // The one instance hears the selection from the moment it exists (the constructor is private,
+    // so no other instance can take the notification over).
+    static DShowManager* instance = [] {
+        DShowManager* made = new DShowManager();
+        g_pListeningEngine = made;
+        ostrel::devices::ListenToSelection(&HearSelection);
+        return made;
+    }();
     return instance;
 }
 
@@ -151,8 +158,6 @@ DShowManager::DShowManager()
     LARGE_INTEGER frequency;
     if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart >= 1000) m_llCounterPerMs = frequency.QuadPart / 1000;
     AllocateColourCorrection();
-    g_pListeningEngine = this;
-    ostrel::devices::ListenToSelection(&HearSelection);
     LOG(L"\r\n DevicesClass::GetInstance \r\n");
 }
 

@@ -344,4 +344,14 @@ namespace ostrel::devices {
 void ClearVideoNameCount() { g_iVideoNameCount = 0; }
 void ClearAudioNameCount() { g_iAudioNameCount = 0; }
 void ClearVideoDevicePaths() { ZeroMemory(g_VideoDevicePaths, sizeof(g_VideoDevicePaths)); }
+
+wchar_t* TakeSelectedDevicePath() {
+    DevicesClass::GetInstance()->GetDevicePathForVideoMoniker(g_SelectddevicePath);
+    return g_SelectddevicePath;
+}
+
+void UpperCaseSelectedDevicePath() {
+    for (wchar_t* c = g_SelectddevicePath; c < g_SelectddevicePath + kMaxDevicePath && *c; ++c)
+        *c = static_cast<wchar_t>(towupper(*c));
+}
 }  // namespace ostrel::devices

@@ -15,8 +15,9 @@
 // Entry i holds the path of video list entry i (both entries of the two-stream camera hold its
 // path). Static storage: zero from start-up on, cleared when the list is rebuilt.
 extern wchar_t g_VideoDevicePaths[ostrel::devices::kDevicePathSlots][kMaxDevicePath];
-// The application's copy of the chosen video device's path; the selection code fills it and the
-// "...Selected" predicates read it (upper-casing it).
+// The application's copy of the chosen video device's path, written only here (the selection code
+// has it filled through TakeSelectedDevicePath); the "...Selected" predicates read it
+// (upper-casing it).
 extern wchar_t g_SelectddevicePath[kMaxDevicePath];
 // Names delivered by GetVideoDevicesName and GetAudioDevicesName; callers set them to 0 first.
 extern int g_iVideoNameCount;
@@ -163,5 +164,10 @@ void ClearVideoNameCount();
 void ClearAudioNameCount();
 // Empties the video device path table (g_VideoDevicePaths).
 void ClearVideoDevicePaths();
+// The current video moniker's "DevicePath" into g_SelectddevicePath ("" without a current
+// moniker or when the path cannot be read); returns it.
+wchar_t* TakeSelectedDevicePath();
+// Upper-cases g_SelectddevicePath in place, as the "...Selected" predicates do.
+void UpperCaseSelectedDevicePath();
 
 }  // namespace ostrel::devices

@@ -231,10 +231,6 @@ void RunSessionStep(shell::SessionStateMachine::Step step) {
     }
 }
 
-void Upper(wchar_t* text) {
-    for (; *text; ++text) *text = static_cast<wchar_t>(towupper(*text));
-}
-
 // The end of ReEnumerateDevice on every path: the recording's menu state and the fit state back.
 int FinishReEnumeration(int result) {
     Engine().EnableDisableMenuItem(1);
@@ -361,8 +357,7 @@ int ReEnumerateDevice() {
     if (!DeviceManager::SelectVideoDeviceByPath(g_SelectddevicePath)) return FinishReEnumeration(0);
 
     int result = 0;
-    DevicesClass::GetInstance()->GetDevicePathForVideoMoniker(g_SelectddevicePath);
-    GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
+    shell::ReadSelectedDevicePath();
     Engine().SetSelectedDevicePath(g_SelectddevicePath);
     DebugMessage(1, L"UIVideoRecording::GetCurrentTechnique....\r\n");
     const int technique = Engine().GetCurrentMFTechnique();
@@ -384,7 +379,7 @@ int ReEnumerateDevice() {
         Engine().EnableFitToWindow();
         result = 1;
     }
-    Upper(g_SelectddevicePath);
+    ostrel::devices::UpperCaseSelectedDevicePath();
     shell::CopyBounded(g_szBindDevicePath, _countof(g_szBindDevicePath), g_SelectddevicePath);
     DebugMessage(1, L"g_szBindDevicePath %s\r\n", g_szBindDevicePath);
     BindCameraControl();
@@ -399,8 +394,7 @@ void ReEnumerateDevice_Rhyolite() {
     if (!shell::SelectedPathIs(CameraRhyolite)) return;
     if (g_bRhyoliteMJPG) {
         SelectCamera(CameraRhyolite);
-        DevicesClass::GetInstance()->GetDevicePathForVideoMoniker(g_SelectddevicePath);
-        GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
+        shell::ReadSelectedDevicePath();
         Engine().SetSelectedDevicePath(g_SelectddevicePath);
         Engine().GetHIDClassInformation();
         Select(CurrentSelection().WithRoiCameraTaken());

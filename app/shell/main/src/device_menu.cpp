@@ -55,8 +55,7 @@ VideoItemRoute RouteOfVideoItem(int id) {
 
 bool SelectedPathIs(int cameraType) {
     if (cameraType < 0 || cameraType >= ostrel::kCameraTypeCount) return false;
-    for (wchar_t* c = g_SelectddevicePath; *c && c < g_SelectddevicePath + kMaxDevicePath; ++c)
-        *c = static_cast<wchar_t>(towupper(*c));
+    ostrel::devices::UpperCaseSelectedDevicePath();
     return wcsstr(g_SelectddevicePath, CameraVIDTable[0]) && wcsstr(g_SelectddevicePath, CameraPIDTable[cameraType]);
 }
 

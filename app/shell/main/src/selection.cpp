@@ -33,8 +33,7 @@ void TakeSelectedPath(int index) {
     devices->SetCurSelectDeviceIndex(index);
     shell::CopyBounded(g_szBindDevicePath, _countof(g_szBindDevicePath), g_VideoDevicePaths[index]);
     DebugMessage(1, L"g_szBindDevicePath %s\r\n", g_szBindDevicePath);
-    devices->GetDevicePathForVideoMoniker(g_SelectddevicePath);
-    GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
+    shell::ReadSelectedDevicePath();
 }
 
 void HandSelectedPathToModules() {
@@ -230,6 +229,10 @@ void FinishSelection() {
 }  // namespace
 
 namespace shell {
+
+void ReadSelectedDevicePath() {
+    GetVidPidFromDevicePath(ostrel::devices::TakeSelectedDevicePath(), g_SelctdVid, g_SelctdPid);
+}
 
 void FinishTwoStreamMjpgPreview() {
     ostrel::devices::SelectTwoStreamMjpg(1);

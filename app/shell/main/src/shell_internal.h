@@ -50,6 +50,10 @@ void UncheckVideoItems(int count);
 // The application's own instance of mfgrab's facade (the second one lives in DShowManager).
 extern SourceReaderClass* g_pAppSourceReader;
 
+// The current video moniker's path becomes the selected path (the device list's), and its vendor
+// and product IDs the shell's g_SelctdVid and g_SelctdPid.
+void ReadSelectedDevicePath();
+
 // The selected path names the maker's vendor ID and the given camera type's product ID
 // (IDs searched anywhere in the upper-cased g_SelectddevicePath).
 bool SelectedPathIs(int cameraType);

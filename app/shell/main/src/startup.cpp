@@ -194,8 +194,7 @@ void InitializeApplication() {
         if (DeviceManager::DetectDevice()) {
             Engine().GetHIDClassInformation();
             Select(CurrentSelection().WithRoiCameraTaken());
-            devices->GetDevicePathForVideoMoniker(g_SelectddevicePath);
-            GetVidPidFromDevicePath(g_SelectddevicePath, g_SelctdVid, g_SelctdPid);
+            shell::ReadSelectedDevicePath();
             Select(CurrentSelection().WithRutileFamily(IsRutileSelected()));
             capture::SetFitToWindow(IsFitToWindowDefault());
             AddVideoDevicesToMenu();
