@@ -8,7 +8,8 @@
                                          blue in both (a window over part of the second aside),
                                          nearly all are the other way round in the second
 
-Prints what it measured and exits 0 when the check holds, 1 when not.
+Prints what it measured and exits 0 when the check holds, 1 when not (moves: 3 when the two shots
+are of different sizes).
 """
 import sys
 
@@ -62,7 +63,7 @@ def moves(path1, path2):
     w2, h2, p2 = read_ppm(path2)
     if (w1, h1) != (w2, h2):
         print(f'sizes differ: {w1}x{h1} {w2}x{h2}')
-        return False
+        return None
     changed = sum(1 for i in range(0, len(p1), 3)
                   if abs(p1[i] - p2[i]) + abs(p1[i + 1] - p2[i + 1]) + abs(p1[i + 2] - p2[i + 2]) > 48)
     print(f'changed={changed} of {w1 * h1}')
@@ -91,7 +92,8 @@ def main(argv):
     if len(argv) >= 3 and argv[1] == 'picture':
         return 0 if picture(argv[2], len(argv) > 3 and argv[3] == 'colour') else 1
     if len(argv) == 4 and argv[1] == 'moves':
-        return 0 if moves(argv[2], argv[3]) else 1
+        moved = moves(argv[2], argv[3])
+        return 3 if moved is None else 0 if moved else 1
     if len(argv) == 4 and argv[1] == 'swapped':
         return 0 if swapped(argv[2], argv[3]) else 1
     print(__doc__, file=sys.stderr)

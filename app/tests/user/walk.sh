@@ -24,12 +24,16 @@ work=$(cd "$work" && pwd)
 rm -rf "$work/shots"
 mkdir -p "$work/shots"
 # A display of the walk's own (the first free one from OSTREL_USER_DISPLAY_BASE, 300 unless set),
-# so walks run side by side without one's windows in another's screenshots or focus.
+# so walks run side by side without one's windows in another's screenshots or focus. A display
+# that answers is taken too: a run in a chroot has a /tmp of its own but shares the abstract
+# sockets that X clients try first, so its lock files say nothing of the host's displays.
 xvfb_pid=
 (
   flock 8
   n=${OSTREL_USER_DISPLAY_BASE:-300}
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || xdpyinfo -display ":$n" >/dev/null 2>&1; do
+    n=$((n + 1))
+  done
   setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 8>&- &
   echo "$n $!" >"$work/display"
   for _ in $(seq 1 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && break; sleep 0.1; done
@@ -182,13 +186,24 @@ check_preview() {
     sleep 1
   done
   # The moving block may sit where a filled window crops the picture: a few looks before giving up.
-  local look_again
-  for look_again in 2 3 4; do
+  # A look of another size than the first means the window was still taking its new size (a
+  # maximise on a busy machine): that look becomes the one the next are compared with.
+  local look_again resized=0 status
+  for look_again in 2 3 4 5 6; do
     sleep 0.5
     shot "preview$look_again" || fail "no screenshot"
-    python3 "$here/pixels.py" moves "$work/shots/preview1.ppm" "$work/shots/preview$look_again.ppm" && return 0
+    status=0
+    python3 "$here/pixels.py" moves "$work/shots/preview1.ppm" "$work/shots/preview$look_again.ppm" || status=$?
+    [ "$status" = 0 ] && return 0
+    if [ "$status" = 3 ] && [ "$resized" -lt 2 ]; then
+      resized=$((resized + 1))
+      cp "$work/shots/preview$look_again.ppm" "$work/shots/preview1.ppm"
+      cp "$work/shots/preview$look_again.png" "$work/shots/preview1.png"
+    elif [ "$look_again" -ge $((4 + resized)) ]; then
+      break
+    fi
   done
-  fail "the preview does not move ($work/shots/preview1.png to preview4.png)"
+  fail "the preview does not move ($work/shots/preview1.png to preview$look_again.png)"
 }
 
 no_popups() { [ -z "$(drive popups)" ]; }
