@@ -117,7 +117,11 @@ void BindCameraControl() {
 
     if (IsRhyoliteSelected()) {
         DeinitExtUnit();
-        if (InitExtensionUnitRhyolite(g_SelectddevicePath)) DebugMessage(1, L"InitExtensionUnitRhyolite succeded");
+        // The library upper-cases the path it is given, and the selected path is the device
+        // list's: it gets a copy (the predicate above has upper-cased the path already).
+        wchar_t path[kMaxDevicePath];
+        shell::CopyBounded(path, _countof(path), g_SelectddevicePath);
+        if (InitExtensionUnitRhyolite(path)) DebugMessage(1, L"InitExtensionUnitRhyolite succeded");
     }
 }
 
