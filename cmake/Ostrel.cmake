@@ -10,11 +10,14 @@
 
 # ccache, when the machine has it: a second build of the same sources (another clone, a CI run
 # after a session) compiles only what changed. The base folder makes hits independent of where
-# the clone sits.
+# the clone sits. Every lookup hashes each file the source includes, the precompiled header among
+# them (about 170 MB in win64): without the inode cache, which keeps a file's hash while the file
+# is unchanged, that took 0.9 s of each compile, hit or miss; with it, a hit takes 0.07 s.
 find_program(OSTREL_CCACHE ccache)
 if(OSTREL_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${OSTREL_CCACHE})
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_INODECACHE=true
+      ${OSTREL_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 
