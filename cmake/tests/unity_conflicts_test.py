@@ -39,16 +39,21 @@ CASES = [
 ]
 
 
+def written(folder, texts):
+    """The sources {name: text} written into folder; their paths in order."""
+    paths = []
+    for name, text in texts.items():
+        paths.append(os.path.join(folder, name))
+        with open(paths[-1], 'w', encoding='utf-8') as f:
+            f.write(text)
+    return paths
+
+
 class UnityConflicts(unittest.TestCase):
     def test_cases(self):
         for what, first, second, apart in CASES:
             with self.subTest(what), tempfile.TemporaryDirectory() as folder:
-                paths = []
-                for name, text in (('a.cpp', first), ('b.cpp', second)):
-                    paths.append(os.path.join(folder, name))
-                    with open(paths[-1], 'w', encoding='utf-8') as f:
-                        f.write(text)
-                result = unity_conflicts.apart(paths)
+                result = unity_conflicts.apart(written(folder, {'a.cpp': first, 'b.cpp': second}))
                 if apart:
                     self.assertEqual(len(result), 1, result)  # one of the two is enough
                 else:
@@ -59,11 +64,7 @@ class UnityConflicts(unittest.TestCase):
             texts = {'a.cpp': 'namespace {\nint Shared() { return 1; }\n}\n',
                      'b.cpp': 'namespace {\nint Shared() { return 2; }\n}\nint B() { return 0; }\n',
                      'c.cpp': 'int C() { return 3; }\n'}
-            paths = []
-            for name, text in texts.items():
-                paths.append(os.path.join(folder, name))
-                with open(paths[-1], 'w', encoding='utf-8') as f:
-                    f.write(text)
+            paths = written(folder, texts)
             result = unity_conflicts.apart(paths)
             self.assertEqual(len(result), 1)
             self.assertNotIn(paths[2], result)

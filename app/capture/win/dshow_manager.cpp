@@ -161,9 +161,7 @@ DShowManager::DShowManager()
     LOG(L"\r\n DevicesClass::GetInstance \r\n");
 }
 
-DShowManager::~DShowManager() {
-    if (g_pListeningEngine == this) g_pListeningEngine = nullptr;
-}
+DShowManager::~DShowManager() = default;
 
 bool DShowManager::HoldsGraph() const {
     const GraphState state =

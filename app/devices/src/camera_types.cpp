@@ -87,6 +87,10 @@ void LowerCaseDevicePath(wchar_t* path) {
     if (path != nullptr) ConvertInPlace(path, LowerAscii);
 }
 
+void UpperCaseDevicePath(wchar_t* path) {
+    if (path != nullptr) ConvertInPlace(path, UpperAscii);
+}
+
 CameraEnum IdentifyCamera(const wchar_t* vid, const wchar_t* pid) {
     if (IsEmpty(vid) || IsEmpty(pid)) return CameraNone;
     bool vendorListed = false;

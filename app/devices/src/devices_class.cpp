@@ -350,8 +350,5 @@ wchar_t* TakeSelectedDevicePath() {
     return g_SelectddevicePath;
 }
 
-void UpperCaseSelectedDevicePath() {
-    for (wchar_t* c = g_SelectddevicePath; c < g_SelectddevicePath + kMaxDevicePath && *c; ++c)
-        *c = static_cast<wchar_t>(towupper(*c));
-}
+void UpperCaseSelectedDevicePath() { UpperCaseDevicePath(g_SelectddevicePath); }
 }  // namespace ostrel::devices

@@ -82,6 +82,22 @@ TEST(DevicePath, SplitNeverReadsPastTheLongestPath) {
     EXPECT_EQ(unterminated[kMaxDevicePath], L'A');  // untouched past the limit
 }
 
+TEST(DevicePath, CaseChangesOnlyAsciiLettersUpToTheNulOrTheLongestPath) {
+    std::wstring path = L"\\\\?\\usb#vid_2560&PID_c1d0#5&ab\u00e9{65E8}";
+    UpperCaseDevicePath(path.data());
+    EXPECT_EQ(path, L"\\\\?\\USB#VID_2560&PID_C1D0#5&AB\u00e9{65E8}");
+    LowerCaseDevicePath(path.data());
+    EXPECT_EQ(path, L"\\\\?\\usb#vid_2560&pid_c1d0#5&ab\u00e9{65e8}");
+    wchar_t cut[] = L"ab\0cd";
+    UpperCaseDevicePath(cut);
+    EXPECT_EQ(std::wstring(cut, 5), std::wstring(L"AB\0cd", 5));
+    std::vector<wchar_t> unterminated(kMaxDevicePath + 8, L'a');
+    UpperCaseDevicePath(unterminated.data());
+    EXPECT_EQ(unterminated[kMaxDevicePath - 1], L'A');
+    EXPECT_EQ(unterminated[kMaxDevicePath], L'a');  // untouched past the limit
+    UpperCaseDevicePath(nullptr);
+}
+
 TEST(Identification, EverySlotWithEveryListedVendor) {
     for (const wchar_t* vendor : CameraVIDTable) {
         for (int slot = 0; slot < ostrel::kCameraTypeCount; ++slot) {

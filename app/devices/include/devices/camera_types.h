@@ -27,8 +27,10 @@ void GetVidPidFromDevicePath(wchar_t* path, wchar_t* vid, wchar_t* pid);
 
 namespace ostrel::devices {
 
-// Lower-cases ASCII letters of path in place, up to its NUL or kMaxDevicePath characters.
+// Lower- or upper-cases the ASCII letters of path in place, up to its NUL or kMaxDevicePath
+// characters (the model predicates upper-case the path they test the same way).
 void LowerCaseDevicePath(wchar_t* path);
+void UpperCaseDevicePath(wchar_t* path);
 
 // The camera type of a vendor and product ID (any case): any listed vendor accepts any listed
 // product, the first matching slot wins, slots 26 and 31 fold onto CameraRutile. CameraNone
